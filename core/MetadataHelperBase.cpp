@@ -1,0 +1,191 @@
+// The helper object: binding to a document, lifetime of the two parsed documents, and /Info.
+//
+// Invariant: m_metadataDoc and m_templateDoc are the pointers held by m_metadataDocOwner and
+// m_templateDocOwner. Copies of a helper share the documents (their field records point into
+// them), so a document lives until the last helper holding it lets go.
+#include <pdfxmp/MetadataHelperBase.h>
+
+#include "host/Platform.h"
+
+#include <pdfxmp/UnicodeHelper.h>
+
+#include <wx/xml/xml.h>
+
+namespace {
+
+// The dictionary an indirect object holds, or null.
+CPdfDictionary* DictionaryOf(CPdfIndirectObject* object) {
+    if (object == nullptr || object->GetObject() == nullptr ||
+        object->GetObject()->GetType() != kPdfDictionary) {
+        return nullptr;
+    }
+    return static_cast<CPdfDictionary*>(object->GetObject());
+}
+
+// The /Info dictionary of `db`, or null. A damaged trailer may point /Info at nothing or at
+// something other than an indirect dictionary; that counts as no /Info.
+CPdfDictionary* LookUpDocInfo(IPdfObjectDataBase* db) {
+    if (db == nullptr) {
+        return nullptr;
+    }
+    CPdfItem* reference = db->GetInfoReference();
+    if (reference == nullptr) {
+        return nullptr;
+    }
+    return DictionaryOf(db->GetReferencedObject(reference));
+}
+
+bool EndsBlank(const std::wstring& value) {
+    return wxString(value).Trim(true).empty();
+}
+
+} // namespace
+
+CMetadataHelperBase::CMetadataHelperBase(IPdfObjectDataBase* db, CPdfItem* metadataItem)
+    : m_database(db), m_rootObject(nullptr), m_docInfo(nullptr), m_metadataDoc(nullptr),
+      m_templateDoc(nullptr), m_metadataObject(nullptr), m_doFixing(false), m_modified(false) {
+    wchar_t path[kPathCapacity] = {};
+    osal_Directory_GetSupportResourcesDirectory(path, kPathCapacity);
+    osal_Path_Combine(path, L"metadata.xml", kPathCapacity, path);
+    LoadMetadataTemplate(path);
+    // The database must give a root object; a host that gives none gets a helper bound to no
+    // catalog, whose operations then find no /Metadata and create none.
+    m_rootObject = db != nullptr ? db->GetRootObject() : nullptr;
+    m_docInfo = LookUpDocInfo(db);
+    m_metadataObject = metadataItem;
+}
+
+CMetadataHelperBase::CMetadataHelperBase(IPdfObjectDataBase* db, bool /*unused*/)
+    : m_database(db), m_rootObject(nullptr), m_docInfo(nullptr), m_metadataDoc(nullptr),
+      m_templateDoc(nullptr), m_metadataObject(nullptr), m_doFixing(false), m_modified(false) {
+    m_rootObject = db != nullptr ? db->GetRootObject() : nullptr;
+    m_docInfo = LookUpDocInfo(db);
+    CPdfDictionary* catalog = DictionaryOf(m_rootObject);
+    CPdfItem* item = catalog != nullptr ? catalog->GetDictionaryItem("Metadata") : nullptr;
+    if (item == nullptr) {
+        return;
+    }
+    m_metadataObject = item;
+    if (LoadMetaData(item)) {
+        ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr);
+    }
+}
+
+CMetadataHelperBase::CMetadataHelperBase(const CMetadataHelperBase& other)
+    : m_database(other.m_database), m_rootObject(other.m_rootObject), m_docInfo(other.m_docInfo),
+      m_metadataDoc(other.m_metadataDoc), m_metadataFields(other.m_metadataFields),
+      m_templateDoc(other.m_templateDoc), m_templateFields(other.m_templateFields),
+      m_metadataObject(other.m_metadataObject), m_doFixing(other.m_doFixing),
+      m_objectName(other.m_objectName), m_modified(other.m_modified),
+      m_metadataDocOwner(other.m_metadataDocOwner), m_templateDocOwner(other.m_templateDocOwner) {
+}
+
+CMetadataHelperBase& CMetadataHelperBase::operator=(const CMetadataHelperBase& other) {
+    if (this == &other) {
+        return *this;
+    }
+    m_database = other.m_database;
+    m_rootObject = other.m_rootObject;
+    m_docInfo = other.m_docInfo;
+    m_metadataDoc = other.m_metadataDoc;
+    m_metadataFields = other.m_metadataFields;
+    m_templateDoc = other.m_templateDoc;
+    m_templateFields = other.m_templateFields;
+    m_metadataObject = other.m_metadataObject;
+    m_doFixing = other.m_doFixing;
+    m_objectName = other.m_objectName;
+    m_modified = other.m_modified;
+    m_metadataDocOwner = other.m_metadataDocOwner;
+    m_templateDocOwner = other.m_templateDocOwner;
+    return *this;
+}
+
+CMetadataHelperBase::~CMetadataHelperBase() {
+    if (m_modified) {
+        ApplyMetadataObject(m_metadataObject, 0, true);
+    }
+}
+
+void CMetadataHelperBase::ReplaceMetadataDoc(wxXmlDocument* doc) {
+    m_metadataDocOwner.reset(doc);
+    m_metadataDoc = doc;
+}
+
+void CMetadataHelperBase::ReplaceTemplateDoc(wxXmlDocument* doc) {
+    m_templateDocOwner.reset(doc);
+    m_templateDoc = doc;
+}
+
+wxXmlDocument* CMetadataHelperBase::GetLoadedMetadataXmlDocument() {
+    return m_metadataDoc;
+}
+
+MetadataNodesToSet* CMetadataHelperBase::GetMetadataFields() {
+    return &m_metadataFields;
+}
+
+bool CMetadataHelperBase::IsPDFA1b() {
+    return m_metadataFields.m_hasPdfaId;
+}
+
+wxXmlDocument* CMetadataHelperBase::GetTemplateSchemasDoc() {
+    return m_templateDoc;
+}
+
+MetadataNodesToSet* CMetadataHelperBase::GetTemplateMetadataFields() {
+    return &m_templateFields;
+}
+
+CPdfDictionary* CMetadataHelperBase::GetDocInfoDict() {
+    return LookUpDocInfo(m_database);
+}
+
+bool CMetadataHelperBase::GetDocInfoField(const char* key, std::wstring& value, bool* isUnicode) {
+    value.clear();
+    if (m_docInfo == nullptr || m_database == nullptr || key == nullptr) {
+        return false;
+    }
+    CPdfItem* item = m_database->ResolveValue(m_docInfo->GetDictionaryItem(key));
+    if (item == nullptr) {
+        return false;
+    }
+    if (item->GetType() != kPdfString) {
+        return true;
+    }
+    const std::string& bytes = static_cast<CPdfStringObject*>(item)->GetBytes();
+    if (isUnicode != nullptr) {
+        *isUnicode = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
+    }
+    value = UnicodeHelper::pdfStringToUnicode(bytes);
+    if (EndsBlank(value)) {
+        value.clear();
+    }
+    return true;
+}
+
+void CMetadataHelperBase::SetDocInfoField(const char* key, const std::wstring& value, bool asAnsi) {
+    if (m_docInfo == nullptr && m_database != nullptr) {
+        CPdfIndirectObject* object = m_database->CreateIndirectObject();
+        if (object != nullptr) {
+            auto* dictionary = new CPdfDictionary();
+            object->SetObject(dictionary);
+            m_docInfo = dictionary;
+            m_database->SetInfoObject(object);
+        }
+    }
+    if (m_docInfo == nullptr || key == nullptr) {
+        return;
+    }
+    if (value.empty()) {
+        m_docInfo->AddDictionaryItem(key, static_cast<CPdfItem*>(nullptr));
+        return;
+    }
+    std::string bytes = asAnsi ? UnicodeHelper::unicodeStringToAnsiString(value)
+                               : UnicodeHelper::unicodeStringToPdfUnicodeString(value);
+    CPdfItem* found = m_database->ResolveValue(m_docInfo->GetDictionaryItem(key));
+    if (found == nullptr) {
+        m_docInfo->AddDictionaryItem(key, CPdfStringObject(bytes));
+    } else if (found->GetType() == kPdfString) {
+        static_cast<CPdfStringObject*>(found)->SetBytes(bytes);
+    }
+}

@@ -1,0 +1,230 @@
+// CMetadataHelperBase: the XMP metadata of one open PDF document.
+//
+// A helper is bound for its whole life to the object database a host opened; it must be
+// destroyed while that database is alive. It owns exactly two parsed XML documents, the
+// document's packet and the metadata template, and nothing it obtains from the database.
+// Objects it creates for the document (a new /Info dictionary, a new metadata stream) are
+// handed to the database as the object of a new indirect object.
+//
+// Findings are reported through the four protected _WriteIssue callbacks (severity, check
+// identifier, message identifier, arguments; see IssueIds.h). The base class accepts every
+// finding and reports nothing; a host derives and overrides them. A callback's result is the
+// host's consent to repair what it reports.
+//
+// Nothing here is thread-safe: use a helper and its document from one thread at a time.
+#pragma once
+
+#include <pdfxmp/Export.h>
+#include <pdfxmp/MetadataNodesToSet.h>
+#include <pdfxmp/PdfDatabase.h>
+#include <pdfxmp/PdfObjects.h>
+#include <pdfxmp/SystemTime.h>
+
+#include <wx/string.h>
+
+#include <memory>
+#include <string>
+
+class wxXmlDocument;
+class wxXmlNode;
+class IPDFAProgress; // the host's progress interface; accepted and never used
+
+namespace pdfxmp::detail {
+class IssueSink;
+class PacketLoader;
+class PacketWriter;
+class DocInfoMatcher;
+} // namespace pdfxmp::detail
+
+class PDFXMP_EXPORT CMetadataHelperBase {
+public:
+    // Binds to `db` and loads the metadata template "metadata.xml" from the support-resources
+    // directory. The document's packet is not loaded; `metadataItem` (the catalog's /Metadata
+    // value, or null) is kept as the metadata object.
+    CMetadataHelperBase(IPdfObjectDataBase* db, CPdfItem* metadataItem);
+    // Binds to `db`, and loads and parses the document's packet (findings go to the
+    // callbacks). The template is not loaded. The bool is not used.
+    CMetadataHelperBase(IPdfObjectDataBase* db, bool unused);
+    // Copies share the two parsed documents with their source; the documents are destroyed
+    // with the last helper that holds them.
+    CMetadataHelperBase(const CMetadataHelperBase& other);
+    CMetadataHelperBase& operator=(const CMetadataHelperBase& other);
+    // Writes the packet back first when SetPropertyValue changed it and it was not written.
+    virtual ~CMetadataHelperBase();
+
+    // ---- document and /Info ----------------------------------------------------------------
+    // The document's parsed packet, or null. Owned by the helper.
+    wxXmlDocument* GetLoadedMetadataXmlDocument();
+    // The document packet's field record (owned by the helper).
+    MetadataNodesToSet* GetMetadataFields();
+    // True when the packet carries a PDF/A identification (any part and conformance).
+    bool IsPDFA1b();
+    // The /Info dictionary looked up afresh, or null. Owned by the database.
+    CPdfDictionary* GetDocInfoDict();
+    // Reads /Info `key` (without the slash) as text. False when there is no /Info or no such
+    // key; true with an empty value when the key holds something other than a string or only
+    // white space. `isUnicode` (may be null) tells whether the string is stored as UTF-16BE;
+    // it is left alone when the key holds no string.
+    bool GetDocInfoField(const char* key, std::wstring& value, bool* isUnicode);
+    // Writes /Info `key`, creating /Info when the document has none. An empty value removes
+    // the key; a key holding something other than a string is left alone. `asAnsi` selects
+    // the 8-bit form, else the Unicode form.
+    void SetDocInfoField(const char* key, const std::wstring& value, bool asAnsi);
+
+    // ---- loading and parsing ---------------------------------------------------------------
+    // Resolves `metadataItem`, checks the packet wrapper and parses the XML into the document
+    // packet. False when the item does not resolve, is not a stream, holds no locatable XMP,
+    // or the XML has no root element. Reports: WrongReference, HasFilter, the wrapper
+    // findings of CheckPacketProperties, XMLCorrupted.
+    bool LoadMetaData(CPdfItem* metadataItem);
+    // Fills `fields` from `doc`: 1 when the packet's structure was understood, else 0.
+    // `progress` is not used.
+    static int
+    ParseMetadata(wxXmlDocument* doc, MetadataNodesToSet* fields, IPDFAProgress* progress);
+
+    // ---- template --------------------------------------------------------------------------
+    // Loads the template at `path`: true when it exists, has a root and parses.
+    bool LoadMetadataTemplate(const wchar_t* path);
+    wxXmlDocument* GetTemplateSchemasDoc();
+    MetadataNodesToSet* GetTemplateMetadataFields();
+
+    // ---- write-back ------------------------------------------------------------------------
+    // Wraps serialised XML into an XMP packet: processing instructions removed, the xpacket
+    // header, ten lines of padding and the writable trailer.
+    static void PackMetadata(wxString& xml);
+    // Serialises the document's packet (`useDocumentPacket`) or the template and writes it
+    // into the metadata stream `metadataItem`, or into a new stream referenced under
+    // "Metadata" from object `rootObjectNumber` (0: the catalog). Returns the stream written,
+    // owned by the database, or null when nothing was written.
+    CPdfItem* ApplyMetadataObject(CPdfItem* metadataItem,
+                                  unsigned int rootObjectNumber,
+                                  bool useDocumentPacket);
+    // Writes the document's packet back into the metadata object; true when written.
+    bool ApplyMetadataObject();
+
+    // ---- dates -----------------------------------------------------------------------------
+    // «YYYY-MM-DDThh:mm:ssZ» from a clock reading.
+    static std::string FormatSystemToMetaDate(SYSTEMTIME& time);
+
+    // ---- well-known fields -----------------------------------------------------------------
+    // Each empties `value`; true when the property exists in the packet, whatever its value.
+    bool GetTitle(std::wstring& value);
+    bool GetSubject(std::wstring& value);
+    bool GetAuthor(std::wstring& value);
+    bool GetKeywords(std::wstring& value);
+    bool GetCreator(std::wstring& value);
+    bool GetProducer(std::wstring& value);
+    bool GetDocumentID(std::wstring& value);
+    // Dates as PDF date strings; empty when the XMP date does not convert.
+    bool GetCreationDate(std::wstring& value);
+    bool GetModDate(std::wstring& value);
+
+    // ---- /Info and XMP in step -------------------------------------------------------------
+    // Compares and reconciles /Info with the packet (metadataParsed) or the template. Always
+    // true. Reports DocInfoAndMetadataValuesNotSync, DocInfoUnicodeEncoding, ProhibitedValue.
+    bool MatchDocInfoToMetadata(bool metadataParsed, bool preferDocInfo);
+    // Reloads the packet, reconciles it with /Info and writes it back; true when written.
+    bool RegenMetadata(bool removePdfaLabel, bool preferDocInfo);
+    // Removes the pdfaid description from the document's packet or the template.
+    bool DeletePDFALabel(bool fromDocument);
+    // Stamps an existing /PieceInfo /LastModified string of the catalog; 1 when changed.
+    int ChangeLastModificationDate(const std::string& pdfDate);
+
+protected:
+    // ---- issue callbacks -------------------------------------------------------------------
+    // All texts are owned by the caller and valid only during the call; any may be null.
+    // The result is the host's consent to repair the finding.
+    virtual bool _WriteIssue(int severity,
+                             const wchar_t* checkId,
+                             const wchar_t* messageId,
+                             const wchar_t* clause,
+                             const wchar_t* standard);
+    virtual bool _WriteIssue1(int severity,
+                              const wchar_t* checkId,
+                              const wchar_t* messageId,
+                              const wchar_t* arg1,
+                              const wchar_t* clause,
+                              const wchar_t* standard);
+    virtual bool _WriteIssue2(int severity,
+                              const wchar_t* checkId,
+                              const wchar_t* messageId,
+                              const wchar_t* arg1,
+                              const wchar_t* arg2,
+                              const wchar_t* clause,
+                              const wchar_t* standard);
+    virtual bool _WriteIssue3(int severity,
+                              const wchar_t* checkId,
+                              const wchar_t* messageId,
+                              const wchar_t* arg1,
+                              const wchar_t* arg2,
+                              const wchar_t* arg3,
+                              const wchar_t* clause,
+                              const wchar_t* standard);
+    // Builds a missing property node. The base form builds nothing and returns null.
+    virtual wxXmlNode* GenerateMissedPropertyNode(wxString qualifiedName,
+                                                  wxString& value,
+                                                  wxXmlNode*& description,
+                                                  wxXmlNode* rdfRoot,
+                                                  bool& flag);
+
+    // Checks the xpacket wrapper of `packet` and replaces its header by an XML declaration.
+    // False when no XML could be located.
+    bool CheckPacketProperties(std::string& packet);
+
+    // What CheckRDFDescription gathers across the descriptions of one packet.
+    struct CDescriptionFields {
+        bool m_pdfaIdFound = false;
+        wchar_t m_part = L' ';
+        wchar_t m_conformance = L' ';
+    };
+    static int CheckRDFDescription(MetadataNodesToSet* fields,
+                                   wxXmlNode* description,
+                                   CDescriptionFields& found);
+
+    // ---- setters: change the tree of the record passed in ----------------------------------
+    // An empty value removes the property; a missing property is handed to
+    // GenerateMissedPropertyNode. Values are stored as given (dates as XMP dates).
+    void SetCreateDate(MetadataNodesToSet* fields, wxString& value);
+    void SetCreatorTool(MetadataNodesToSet* fields, wxString& value);
+    void SetModifyDate(MetadataNodesToSet* fields, wxString& value);
+    void SetMetadataDate(MetadataNodesToSet* fields, wxString& value);
+    void SetKeywords(MetadataNodesToSet* fields, wxString& value);
+    void SetProducer(MetadataNodesToSet* fields, wxString& value);
+    void SetDocumentID(MetadataNodesToSet* fields, wxString& value);
+    void SetInstanceID(MetadataNodesToSet* fields, wxString& value);
+    void SetTitle(MetadataNodesToSet* fields, wxString& value);
+    void SetSubject(MetadataNodesToSet* fields, wxString& value);
+    void SetAuthor(MetadataNodesToSet* fields, wxString& value);
+
+    IPdfObjectDataBase* m_database;
+    CPdfIndirectObject* m_rootObject;
+    CPdfDictionary* m_docInfo;
+    wxXmlDocument* m_metadataDoc;
+    MetadataNodesToSet m_metadataFields;
+    wxXmlDocument* m_templateDoc;
+    MetadataNodesToSet m_templateFields;
+    CPdfItem* m_metadataObject;
+    bool m_doFixing;
+    std::string m_objectName;
+    bool m_modified;
+
+private:
+    // The internal units that implement this class's operations.
+    friend class pdfxmp::detail::IssueSink;
+    friend class pdfxmp::detail::PacketLoader;
+    friend class pdfxmp::detail::PacketWriter;
+    friend class pdfxmp::detail::DocInfoMatcher;
+
+    // Replace the document packet or the template (null destroys it). Every document is held
+    // by shared ownership so that copies of a helper can share it; m_metadataDoc and
+    // m_templateDoc always equal the pointers held here.
+    PDFXMP_LOCAL void ReplaceMetadataDoc(wxXmlDocument* doc);
+    PDFXMP_LOCAL void ReplaceTemplateDoc(wxXmlDocument* doc);
+
+    std::shared_ptr<wxXmlDocument> m_metadataDocOwner;
+    std::shared_ptr<wxXmlDocument> m_templateDocOwner;
+};
+
+// Loads the document's packet, reconciles it with /Info and writes the packet back, all in one
+// call (fixing on, every finding accepted). 1 when a metadata stream was written, else 0.
+extern "C" PDFXMP_EXPORT int SyncMetadataDocInfo(IPdfObjectDataBase* db);

@@ -1,0 +1,93 @@
+// The object database of one open PDF document, as libpdfxmp sees it, and an in-memory
+// implementation that hosts and tests fill.
+#pragma once
+
+#include <pdfxmp/Export.h>
+#include <pdfxmp/PdfObjects.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+// What the library requires of the host's PDF object library. The virtual operations are
+// declared in the order the library's binary interface fixes; new ones go at the end.
+class PDFXMP_EXPORT IPdfObjectDataBase {
+public:
+    // A new indirect object with the next free object number and no object yet. The database
+    // owns it.
+    virtual CPdfIndirectObject* CreateIndirectObject() = 0;
+    // Fills `storage` with a reference to `target` and returns it.
+    virtual CPdfItem* MakeReference(CPdfReference& storage, const CPdfIndirectObject* target) = 0;
+    // The indirect object with this number, or null when the document has none.
+    virtual CPdfIndirectObject* GetIndirectObject(std::uint32_t objectNumber,
+                                                  std::uint16_t generation = 0) = 0;
+    // The indirect object `reference` denotes, or null (also when it is not a reference).
+    virtual CPdfIndirectObject* GetReferencedObject(CPdfItem* reference) = 0;
+    // The direct object of `item`: `item` itself, or the object a reference (or a chain of
+    // them) leads to. Null for null and for a reference to nothing.
+    virtual CPdfItem* ResolveObject(CPdfItem* item) = 0;
+    virtual CPdfItem* ResolveValue(CPdfItem* item) = 0;
+    // The trailer's /Info entry (normally a reference), or null.
+    virtual CPdfItem* GetInfoReference() = 0;
+    // Makes `object` the document information dictionary.
+    virtual void SetInfoObject(CPdfIndirectObject* object) = 0;
+    // The catalog's indirect object; never null for an open document.
+    virtual CPdfIndirectObject* GetRootObject() = 0;
+
+    virtual ~IPdfObjectDataBase();
+};
+
+// An object database held entirely in memory. Objects can be added up front, or supplied on
+// first use by a derived class that overrides LoadIndirectObject (an adapter over another PDF
+// library does so).
+class PDFXMP_EXPORT CPdfMemoryDataBase : public IPdfObjectDataBase {
+public:
+    CPdfMemoryDataBase();
+    ~CPdfMemoryDataBase() override;
+    CPdfMemoryDataBase(const CPdfMemoryDataBase&) = delete;
+    CPdfMemoryDataBase& operator=(const CPdfMemoryDataBase&) = delete;
+
+    CPdfIndirectObject* CreateIndirectObject() override;
+    CPdfItem* MakeReference(CPdfReference& storage, const CPdfIndirectObject* target) override;
+    CPdfIndirectObject* GetIndirectObject(std::uint32_t objectNumber,
+                                          std::uint16_t generation = 0) override;
+    CPdfIndirectObject* GetReferencedObject(CPdfItem* reference) override;
+    CPdfItem* ResolveObject(CPdfItem* item) override;
+    CPdfItem* ResolveValue(CPdfItem* item) override;
+    CPdfItem* GetInfoReference() override;
+    void SetInfoObject(CPdfIndirectObject* object) override;
+    CPdfIndirectObject* GetRootObject() override;
+
+    // Host side: adds (or replaces) indirect object `objectNumber` holding `object` (owned).
+    CPdfIndirectObject*
+    AddObject(std::uint32_t objectNumber, CPdfItem* object, std::uint16_t generation = 0);
+    // Host side: makes indirect object `objectNumber` the catalog.
+    void SetRootObjectNumber(std::uint32_t objectNumber);
+    // Host side: sets the trailer's /Info to a reference to `objectNumber`, 0 for none.
+    void SetInfoObjectNumber(std::uint32_t objectNumber);
+    // The next number CreateIndirectObject gives; never below 1 nor below a number in use.
+    void SetNextObjectNumber(std::uint32_t objectNumber);
+
+    // Every indirect object held so far, by number (loaded, added or created).
+    const std::map<std::uint32_t, std::unique_ptr<CPdfIndirectObject>>& GetObjects() const {
+        return m_objects;
+    }
+    // Numbers of the objects made by CreateIndirectObject, in creation order.
+    const std::vector<std::uint32_t>& GetCreatedObjectNumbers() const {
+        return m_created;
+    }
+
+protected:
+    // Called when an object number is asked for that is not held yet. Returns the object's
+    // content (ownership passes to the database) or null when the document has no such
+    // object. The base form has no document behind it and returns null.
+    virtual CPdfItem* LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation);
+
+private:
+    std::map<std::uint32_t, std::unique_ptr<CPdfIndirectObject>> m_objects;
+    std::vector<std::uint32_t> m_created;
+    std::uint32_t m_nextObjectNumber = 1;
+    std::uint32_t m_rootObjectNumber = 0;
+    CPdfReference m_infoReference;
+    bool m_hasInfo = false;
+};
