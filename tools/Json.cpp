@@ -1,0 +1,148 @@
+// The JSON writer of the --json output.
+#include "Json.h"
+
+#include "Text.h"
+
+#include <cstdio>
+
+namespace pdfxmp::cli {
+
+std::string JsonQuote(std::string_view text) {
+    std::string valid = SanitizeUtf8(text);
+    std::string out;
+    out.reserve(valid.size() + 2);
+    out += '"';
+    for (char ch : valid) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+void JsonWriter::NewLine() {
+    m_out += '\n';
+    m_out.append(m_levels.size() * 2, ' ');
+}
+
+void JsonWriter::BeforeValue() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (m_levels.empty()) {
+        return;
+    }
+    if (!m_levels.back().empty) {
+        m_out += ',';
+    }
+    m_levels.back().empty = false;
+    NewLine();
+}
+
+void JsonWriter::Open(char bracket) {
+    BeforeValue();
+    m_out += bracket;
+    m_levels.push_back(Level{});
+}
+
+void JsonWriter::Close(char bracket) {
+    bool empty = m_levels.empty() || m_levels.back().empty;
+    if (!m_levels.empty()) {
+        m_levels.pop_back();
+    }
+    if (!empty) {
+        NewLine();
+    }
+    m_out += bracket;
+    if (m_levels.empty()) {
+        m_out += '\n';
+    }
+}
+
+void JsonWriter::BeginObject() {
+    Open('{');
+}
+
+void JsonWriter::EndObject() {
+    Close('}');
+}
+
+void JsonWriter::BeginArray() {
+    Open('[');
+}
+
+void JsonWriter::EndArray() {
+    Close(']');
+}
+
+void JsonWriter::Key(std::string_view key) {
+    BeforeValue();
+    m_out += JsonQuote(key);
+    m_out += ": ";
+    m_afterKey = true;
+}
+
+void JsonWriter::String(std::string_view utf8) {
+    BeforeValue();
+    m_out += JsonQuote(utf8);
+}
+
+void JsonWriter::String(std::wstring_view text) {
+    String(ToUtf8(text));
+}
+
+void JsonWriter::OptionalString(const std::optional<std::wstring>& text) {
+    if (text) {
+        String(*text);
+    } else {
+        Null();
+    }
+}
+
+void JsonWriter::Number(long long value) {
+    BeforeValue();
+    m_out += std::to_string(value);
+}
+
+void JsonWriter::Bool(bool value) {
+    BeforeValue();
+    m_out += value ? "true" : "false";
+}
+
+void JsonWriter::Null() {
+    BeforeValue();
+    m_out += "null";
+}
+
+} // namespace pdfxmp::cli

@@ -1,0 +1,57 @@
+// Opening a PDF with libqpdf and saving it without ever leaving a partial file behind.
+//
+// Every failure is a CliError whose text is one line naming the file and the reason. qpdf's own
+// warnings are never printed by qpdf: they are collected and handed back as lines.
+#pragma once
+
+#include <qpdf/QPDF.hh>
+
+#include <stdexcept>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace pdfxmp::cli {
+
+class CliError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Opens `path` into `qpdf`. `password` may be null. A damaged file that qpdf recovers is opened,
+// and the recovery is described in `warnings`.
+void OpenPdf(QPDF& qpdf,
+             const std::string& path,
+             const char* password,
+             std::vector<std::string>& warnings);
+
+// Moves qpdf's collected warnings into `warnings`, as one summary line per batch.
+void CollectWarnings(QPDF& qpdf, const std::string& path, std::vector<std::string>& warnings);
+
+// Throws when writing to `output` would overwrite `input` (the same file, by device and inode,
+// so also through another name or a link).
+void CheckNotSameFile(const std::string& input, const std::string& output);
+
+struct SaveOptions {
+    // Read the written file back with qpdf before it replaces the target.
+    bool verify = false;
+    // Permissions for the file written; -1 keeps those of an existing target, else 0666 less
+    // the umask.
+    int mode = -1;
+};
+
+// Writes `qpdf` to `target`: into a new temporary file in the target's directory, synced to
+// disk, then renamed over the target. On any failure the temporary file is removed and the
+// target is left as it was.
+void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options);
+
+// The file's permission bits; throws when it cannot be examined.
+mode_t FileMode(const std::string& path);
+
+// `path` with symbolic links resolved, or `path` itself when it cannot be resolved.
+std::string ResolvedPath(const std::string& path);
+
+// Removes the temporary file being written, if any, when the process is interrupted.
+void InstallInterruptCleanup();
+
+} // namespace pdfxmp::cli

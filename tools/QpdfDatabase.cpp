@@ -1,0 +1,178 @@
+// Conversion from qpdf's object model into the library's, on demand.
+//
+// Invariant: an object of the database is converted at most once, when it is first asked for;
+// indirect objects nested in it become references and are not read. Stream content is decoded
+// by qpdf where it can (the library then reads it as in-memory content and still sees /Filter);
+// content qpdf cannot decode is kept as stored, for the library's own decoder to try.
+#include "QpdfDatabase.h"
+
+#include <qpdf/Buffer.hh>
+
+#include <limits>
+#include <stdexcept>
+
+namespace pdfxmp::cli {
+
+namespace {
+
+// Direct objects nested deeper than this become null. qpdf's parser refuses far less deep
+// nesting than the stack could take; this only bounds the recursion for a hand-built document.
+constexpr int kMaxDepth = 500;
+
+std::string NameWithoutSlash(const std::string& name) {
+    return !name.empty() && name[0] == '/' ? name.substr(1) : name;
+}
+
+std::string BufferBytes(const std::shared_ptr<Buffer>& buffer) {
+    if (!buffer || buffer->getSize() == 0) {
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+// The trailer entry `key`; a direct dictionary there is made an indirect object first.
+QPDFObjectHandle IndirectTrailerEntry(QPDF& qpdf, const char* key) {
+    QPDFObjectHandle trailer = qpdf.getTrailer();
+    QPDFObjectHandle value = trailer.getKey(key);
+    if (!value.isIndirect() && value.isDictionary()) {
+        value = qpdf.makeIndirectObject(value);
+        trailer.replaceKey(key, value);
+    }
+    return value;
+}
+
+std::uint32_t NumberOf(QPDFObjectHandle& object) {
+    return static_cast<std::uint32_t>(object.getObjectID());
+}
+
+} // namespace
+
+QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
+    QPDFObjectHandle root = IndirectTrailerEntry(qpdf, "/Root");
+    if (!root.isIndirect() || !root.isDictionary()) {
+        throw std::runtime_error("the trailer has no /Root dictionary");
+    }
+    m_generations[NumberOf(root)] = root.getGeneration();
+    SetRootObjectNumber(NumberOf(root));
+
+    QPDFObjectHandle info = IndirectTrailerEntry(qpdf, "/Info");
+    if (info.isIndirect()) {
+        m_originalInfo = NumberOf(info);
+        m_generations[m_originalInfo] = info.getGeneration();
+        SetInfoObjectNumber(m_originalInfo);
+    }
+    // New objects are numbered above every number the file uses.
+    SetNextObjectNumber(static_cast<std::uint32_t>(qpdf.getObjectCount()) + 1);
+}
+
+int QpdfDatabase::GenerationOf(std::uint32_t objectNumber) {
+    auto it = m_generations.find(objectNumber);
+    if (it == m_generations.end() && !m_xrefRead) {
+        m_xrefRead = true;
+        for (const auto& entry : m_qpdf.getXRefTable()) {
+            m_generations.emplace(static_cast<std::uint32_t>(entry.first.getObj()),
+                                  entry.first.getGen());
+        }
+        it = m_generations.find(objectNumber);
+    }
+    return it == m_generations.end() ? 0 : it->second;
+}
+
+CPdfItem* QpdfDatabase::LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation) {
+    if (objectNumber > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+        return nullptr;
+    }
+    int gen = 0;
+    try {
+        gen = GenerationOf(objectNumber);
+        QPDFObjectHandle object = m_qpdf.getObject(static_cast<int>(objectNumber), gen);
+        // A missing object reads as null, and an indirect null is no object at all.
+        if (object.isNull()) {
+            return nullptr;
+        }
+        generation = static_cast<std::uint16_t>(gen);
+        return object.isStream() ? ConvertStream(object) : Convert(object, 0);
+    } catch (std::exception& e) {
+        m_problems.push_back("object " + std::to_string(objectNumber) + " " + std::to_string(gen) +
+                             " cannot be read: " + e.what());
+        return nullptr;
+    }
+}
+
+CPdfItem* QpdfDatabase::Convert(QPDFObjectHandle object, int depth) {
+    if (depth > 0 && object.isIndirect()) {
+        std::uint32_t number = NumberOf(object);
+        m_generations.emplace(number, object.getGeneration());
+        return new CPdfReference(number, static_cast<std::uint16_t>(object.getGeneration()));
+    }
+    if (depth > kMaxDepth) {
+        return new CPdfNullObject();
+    }
+    if (object.isBool()) {
+        return new CPdfBooleanObject(object.getBoolValue());
+    }
+    if (object.isInteger()) {
+        return new CPdfNumericObject(object.getIntValue());
+    }
+    if (object.isReal()) {
+        return new CPdfNumericObject(object.getNumericValue(), object.getRealValue());
+    }
+    if (object.isString()) {
+        return new CPdfStringObject(object.getStringValue());
+    }
+    if (object.isName()) {
+        return new CPdfNamedObject(NameWithoutSlash(object.getName()));
+    }
+    if (object.isArray()) {
+        auto* array = new CPdfArray();
+        for (QPDFObjectHandle& item : object.getArrayAsVector()) {
+            array->Append(Convert(item, depth + 1));
+        }
+        return array;
+    }
+    if (object.isDictionary()) {
+        auto* dictionary = new CPdfDictionary();
+        for (auto& [key, value] : object.getDictAsMap()) {
+            // A direct null is an absent entry. isIndirect() is asked first: isNull() would
+            // read the referenced object, and nested objects are read only when asked for.
+            if (!value.isIndirect() && value.isNull()) {
+                continue;
+            }
+            dictionary->AddDictionaryItem(NameWithoutSlash(key).c_str(), Convert(value, depth + 1));
+        }
+        return dictionary;
+    }
+    // Null, and what has no counterpart (operators and inline images of content streams).
+    return new CPdfNullObject();
+}
+
+CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {
+    CPdfItem* converted = Convert(stream.getDict(), 1);
+    CPdfDictionary* dictionary = nullptr;
+    if (converted != nullptr && converted->GetType() == kPdfDictionary) {
+        dictionary = static_cast<CPdfDictionary*>(converted);
+    } else {
+        delete converted;
+    }
+    auto* result = new CPdfStreamObj(dictionary, this);
+    bool decoded = false;
+    try {
+        // Throws when qpdf cannot decode the stream's filters.
+        result->SetContentBytes(BufferBytes(stream.getStreamData(qpdf_dl_generalized)));
+        decoded = true;
+    } catch (std::exception&) {
+        try {
+            result->SetContentBytes(BufferBytes(stream.getRawStreamData()));
+        } catch (std::exception& e) {
+            m_problems.push_back("the data of stream " + std::to_string(stream.getObjectID()) +
+                                 " cannot be read: " + e.what());
+        }
+    }
+    result->SetContentState(0);
+    if (decoded) {
+        result->setStreamImportInfo(true, nullptr);
+    }
+    return result;
+}
+
+} // namespace pdfxmp::cli

@@ -1,0 +1,70 @@
+// The object database of a PDF opened with libqpdf, as libpdfxmp sees it.
+//
+// Objects are converted from qpdf's model on first use only: asking for the catalog converts the
+// catalog, and an indirect object inside it stays a CPdfReference until someone asks for that
+// object too. A document of thousands of objects therefore costs the few objects the metadata
+// code touches (catalog, /Info, the metadata stream, /PieceInfo).
+//
+// After the library has run, WriteBack() puts every change into the QPDF document: created
+// objects become new indirect objects, changed objects replace their originals, a rewritten
+// stream gets its new (unencoded) data, and a new /Info is entered in the trailer. Objects the
+// library did not change are left exactly as qpdf holds them.
+//
+// The database refers to the QPDF object, which must outlive it. Conversion never throws into
+// the library: an object qpdf cannot read counts as absent and is listed in GetProblems().
+#pragma once
+
+#include <pdfxmp/PdfDatabase.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pdfxmp::cli {
+
+class QpdfDatabase : public CPdfMemoryDataBase {
+public:
+    // Binds to `qpdf`, whose trailer must have a /Root dictionary. A direct /Root or /Info in
+    // the trailer is first made an indirect object (the library addresses both by number).
+    // Throws std::runtime_error when the trailer has no /Root dictionary.
+    explicit QpdfDatabase(QPDF& qpdf);
+
+    // Writes every object the library changed or created back into the QPDF document. Throws
+    // what libqpdf throws.
+    void WriteBack();
+
+    // Objects that could not be converted, one description each.
+    const std::vector<std::string>& GetProblems() const {
+        return m_problems;
+    }
+
+protected:
+    CPdfItem* LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation) override;
+
+private:
+    int GenerationOf(std::uint32_t objectNumber);
+    CPdfItem* Convert(QPDFObjectHandle object, int depth);
+    CPdfItem* ConvertStream(QPDFObjectHandle stream);
+
+    QPDFObjectHandle ToQpdf(const CPdfItem* item, int depth);
+    void CreateObjects();
+    void WriteLoadedObject(std::uint32_t number, const CPdfIndirectObject& object);
+    void WriteStream(QPDFObjectHandle target, const CPdfStreamObj& stream, bool isNew);
+    void WriteInfoReference();
+
+    QPDF& m_qpdf;
+    // Generation numbers learnt from references converted so far; the xref table is read only
+    // for a number not met in any reference.
+    std::map<std::uint32_t, int> m_generations;
+    bool m_xrefRead = false;
+    std::uint32_t m_originalInfo = 0;
+    // The qpdf object made for each object the library created, by the library's number.
+    std::map<std::uint32_t, QPDFObjectHandle> m_createdObjects;
+    std::vector<std::string> m_problems;
+};
+
+} // namespace pdfxmp::cli

@@ -1,0 +1,145 @@
+// The writing pipeline. The input is never opened for writing: the result goes to a temporary
+// file that replaces the target only once it is complete (and, for --in-place, read back).
+#include "WritePipeline.h"
+
+#include "Commands.h"
+#include "FieldSnapshot.h"
+#include "PdfFile.h"
+#include "Report.h"
+#include "Text.h"
+
+#include <memory>
+
+namespace pdfxmp::cli {
+
+namespace {
+
+struct WriteResult {
+    std::string target;
+    std::vector<Change> changes;
+    std::vector<Finding> findings;
+    std::vector<std::string> warnings;
+};
+
+// The well-known fields as the database holds them now. The helper only reads.
+Snapshot SnapshotOf(QpdfDatabase& db) {
+    CMetadataHelperBase reader(&db, false);
+    return TakeSnapshot(reader);
+}
+
+WriteResult Process(const std::string& input,
+                    const CommonOptions& options,
+                    const MetadataOperation& operation) {
+    WriteResult result;
+    result.target = options.inPlace ? ResolvedPath(input) : *options.output;
+    if (!options.inPlace) {
+        CheckNotSameFile(input, result.target);
+    }
+    QPDF qpdf;
+    OpenPdf(qpdf, input, options.password ? options.password->c_str() : nullptr, result.warnings);
+    std::unique_ptr<QpdfDatabase> db;
+    try {
+        db = std::make_unique<QpdfDatabase>(qpdf);
+    } catch (std::exception& e) {
+        throw CliError(SanitizeUtf8(input) + ": damaged beyond repair: " + e.what());
+    }
+    Snapshot before = SnapshotOf(*db);
+    if (!operation(*db, result.findings)) {
+        throw CliError(SanitizeUtf8(input) +
+                       ": no metadata was written (is the template metadata.xml installed?)");
+    }
+    result.changes = DiffSnapshots(before, SnapshotOf(*db));
+    for (const std::string& problem : db->GetProblems()) {
+        result.warnings.push_back(SanitizeUtf8(input) + ": " + problem);
+    }
+    try {
+        db->WriteBack();
+    } catch (std::exception& e) {
+        throw CliError(SanitizeUtf8(input) + ": cannot store the new metadata: " + e.what());
+    }
+    SaveOptions save;
+    save.verify = options.inPlace;
+    if (options.inPlace) {
+        save.mode = static_cast<int>(FileMode(result.target));
+    }
+    SavePdf(qpdf, result.target, save);
+    CollectWarnings(qpdf, input, result.warnings);
+    return result;
+}
+
+void PrintText(const std::string& input, const WriteResult& result, const Style& style) {
+    std::string out = std::string(style.Bold()) + SanitizeUtf8(input) + style.Reset();
+    if (result.target != input) {
+        out += " -> " + SanitizeUtf8(result.target);
+    }
+    out += "\n";
+    PrintFindings(out, result.findings, style);
+    PrintChanges(out, result.changes, style);
+    Emit(out);
+}
+
+void WriteJson(JsonWriter& json,
+               const std::string& input,
+               const WriteResult* result,
+               const std::string& error) {
+    json.BeginObject();
+    json.Key("file");
+    json.String(input);
+    if (result == nullptr) {
+        json.Key("error");
+        json.String(error);
+        json.EndObject();
+        return;
+    }
+    json.Key("output");
+    json.String(result->target);
+    json.Key("changes");
+    WriteChangesJson(json, result->changes);
+    json.Key("findings");
+    WriteFindingsJson(json, result->findings);
+    json.Key("warnings");
+    json.BeginArray();
+    for (const std::string& warning : result->warnings) {
+        json.String(warning);
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
+} // namespace
+
+int RunWriteCommand(const CommonOptions& options, const MetadataOperation& operation) {
+    InstallInterruptCleanup();
+    std::string jsonText;
+    JsonWriter json(jsonText);
+    if (options.json) {
+        json.BeginArray();
+    }
+    int exitCode = kExitOk;
+    for (const std::string& input : options.files) {
+        try {
+            WriteResult result = Process(input, options, operation);
+            for (const std::string& warning : result.warnings) {
+                PrintWarning(warning);
+            }
+            if (options.json) {
+                WriteJson(json, input, &result, std::string());
+            } else {
+                PrintText(input, result, StyleFor(stdout));
+            }
+        } catch (CliError& e) {
+            PrintError(e.what());
+            if (options.json) {
+                WriteJson(json, input, nullptr, e.what());
+            }
+            exitCode = kExitError;
+        }
+    }
+    if (options.json) {
+        json.EndArray();
+        Emit(jsonText);
+    }
+    return exitCode;
+}
+
+} // namespace pdfxmp::cli
