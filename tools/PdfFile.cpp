@@ -289,6 +289,20 @@ void CheckNotSameFile(const std::string& input, const std::string& output) {
     }
 }
 
+void CheckOutputFolder(const std::string& target) {
+    std::string directory = DirectoryOf(target);
+    struct stat st {};
+    if (stat(directory.c_str(), &st) != 0) {
+        Fail(target, "cannot write in " + Quoted(directory) + ": " + ErrnoText(errno));
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        Fail(target, "cannot write in " + Quoted(directory) + ": " + ErrnoText(ENOTDIR));
+    }
+    if (access(directory.c_str(), W_OK | X_OK) != 0) {
+        Fail(target, "cannot write in " + Quoted(directory) + ": " + ErrnoText(errno));
+    }
+}
+
 void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options) {
     struct stat existing {};
     bool exists = stat(target.c_str(), &existing) == 0;

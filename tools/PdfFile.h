@@ -32,6 +32,10 @@ void CollectWarnings(QPDF& qpdf, const std::string& path, std::vector<std::strin
 // so also through another name or a link).
 void CheckNotSameFile(const std::string& input, const std::string& output);
 
+// Throws when a file cannot be created in the folder that would hold `target`, so that a command
+// fails before doing any work.
+void CheckOutputFolder(const std::string& target);
+
 struct SaveOptions {
     // Read the written file back with qpdf before it replaces the target.
     bool verify = false;

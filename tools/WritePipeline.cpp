@@ -35,6 +35,7 @@ WriteResult Process(const std::string& input,
     if (!options.inPlace) {
         CheckNotSameFile(input, result.target);
     }
+    CheckOutputFolder(result.target);
     QPDF qpdf;
     OpenPdf(qpdf, input, options.password ? options.password->c_str() : nullptr, result.warnings);
     std::unique_ptr<QpdfDatabase> db;

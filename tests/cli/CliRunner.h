@@ -1,0 +1,41 @@
+// Running the built pdfxmp program (and the qpdf program) from the tests, and scratch folders.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int exitCode = -1; // 128 + signal number when the process was killed
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` (no shell), capturing standard output and error.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+// Runs the pdfxmp program under test.
+RunResult RunCli(const std::vector<std::string>& args);
+// Runs qpdf from PATH.
+RunResult RunQpdf(const std::vector<std::string>& args);
+
+// A fresh directory, removed with everything in it when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const {
+        return m_path;
+    }
+    std::string File(const std::string& name) const {
+        return m_path + "/" + name;
+    }
+    // The names of the entries, sorted (hidden ones included).
+    std::vector<std::string> List() const;
+
+private:
+    std::string m_path;
+};
+
+// The folder of the sample PDFs copied for these tests.
+std::string CliDataPath(const std::string& name);

@@ -1,0 +1,157 @@
+// PDF assembly for the tests.
+#include "PdfBuilder.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+std::string AssemblePdf(const std::vector<PdfObjectText>& objects,
+                        const std::string& trailerEntries,
+                        const std::string& version) {
+    std::string out = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
+    int size = 1;
+    std::vector<std::pair<int, std::pair<std::size_t, int>>> offsets;
+    for (const PdfObjectText& object : objects) {
+        offsets.push_back({object.number, {out.size(), object.generation}});
+        out += std::to_string(object.number) + " " + std::to_string(object.generation) + " obj\n" +
+               object.body + "\nendobj\n";
+        size = std::max(size, object.number + 1);
+    }
+    std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
+    for (int number = 1; number < size; ++number) {
+        char line[32];
+        std::snprintf(line, sizeof line, "0000000000 00000 f \n");
+        for (const auto& [n, entry] : offsets) {
+            if (n == number) {
+                std::snprintf(line, sizeof line, "%010zu %05d n \n", entry.first, entry.second);
+            }
+        }
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(size) + " " + trailerEntries + " >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+std::string StreamBody(const std::string& dictionaryEntries, const std::string& data) {
+    return "<< " + dictionaryEntries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+           data + "\nendstream";
+}
+
+std::string Deflate(const std::string& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    if (compress(reinterpret_cast<Bytef*>(out.data()),
+                 &size,
+                 reinterpret_cast<const Bytef*>(bytes.data()),
+                 static_cast<uLong>(bytes.size())) != Z_OK) {
+        throw std::runtime_error("compress failed");
+    }
+    out.resize(size);
+    return out;
+}
+
+std::string XmpPacket(const std::string& descriptions) {
+    std::string packet = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
+    packet += "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+              "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n";
+    packet += descriptions;
+    packet += "</rdf:RDF>\n</x:xmpmeta>\n";
+    for (int i = 0; i < 20; ++i) {
+        packet += std::string(99, ' ') + "\n";
+    }
+    packet += "<?xpacket end=\"w\"?>";
+    return packet;
+}
+
+namespace {
+
+std::string Element(const std::string& name, const std::string& value) {
+    return value.empty() ? std::string() : "<" + name + ">" + value + "</" + name + ">\n";
+}
+
+std::string Alt(const std::string& name, const std::string& value) {
+    return value.empty() ? std::string()
+                         : "<" + name + "><rdf:Alt><rdf:li xml:lang=\"x-default\">" + value +
+                               "</rdf:li></rdf:Alt></" + name + ">\n";
+}
+
+std::string Description(const std::string& namespaces, const std::string& body) {
+    return body.empty() ? std::string()
+                        : "<rdf:Description rdf:about=\"\" " + namespaces + ">\n" + body +
+                              "</rdf:Description>\n";
+}
+
+} // namespace
+
+std::string XmpDescriptions(const XmpFields& f) {
+    std::string dc = Alt("dc:title", f.title) + Alt("dc:description", f.subject);
+    if (!f.author.empty()) {
+        dc += "<dc:creator><rdf:Seq><rdf:li>" + f.author + "</rdf:li></rdf:Seq></dc:creator>\n";
+    }
+    std::string out;
+    out += Description("xmlns:dc=\"http://purl.org/dc/elements/1.1/\"", dc);
+    out += Description("xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"",
+                       Element("xmp:CreatorTool", f.creatorTool) +
+                           Element("xmp:CreateDate", f.createDate) +
+                           Element("xmp:ModifyDate", f.modifyDate));
+    out += Description("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"",
+                       Element("pdf:Keywords", f.keywords) + Element("pdf:Producer", f.producer));
+    out += Description("xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\"",
+                       Element("xmpMM:DocumentID", f.documentId) +
+                           Element("xmpMM:InstanceID", f.instanceId));
+    out += Description("xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"",
+                       Element("pdfaid:part", f.pdfaPart) +
+                           Element("pdfaid:conformance", f.pdfaConformance));
+    return out;
+}
+
+std::string MakeDocument(const DocumentSpec& spec) {
+    std::vector<PdfObjectText> objects;
+    std::string catalog = "<< /Type /Catalog /Pages 3 0 R";
+    if (spec.packet) {
+        catalog += " /Metadata 4 0 R";
+        std::string data = spec.flate ? Deflate(*spec.packet) : *spec.packet;
+        objects.push_back({4,
+                           0,
+                           StreamBody(std::string("/Type /Metadata /Subtype /XML") +
+                                          (spec.flate ? " /Filter /FlateDecode" : ""),
+                                      data)});
+    }
+    objects.push_back({1, 0, catalog + " >>"});
+    std::string trailer = "/Root 1 0 R";
+    if (!spec.info.empty()) {
+        std::string info = "<<";
+        for (const auto& [key, value] : spec.info) {
+            info += " /" + key + " " + value;
+        }
+        objects.push_back({2, 0, info + " >>"});
+        trailer += " /Info 2 0 R";
+    }
+    objects.push_back({3, 0, "<< /Type /Pages /Kids [5 0 R] /Count 1 >>"});
+    objects.push_back({5,
+                       0,
+                       "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 200] /Contents 6 0 R "
+                       "/Resources << >> >>"});
+    objects.push_back({6, 0, StreamBody("", "0 0 m 100 100 l S")});
+    return AssemblePdf(objects, trailer);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}

@@ -1,0 +1,46 @@
+// Small PDFs for the command-line tests, assembled byte by byte with a correct xref table, so a
+// test states exactly the objects it needs (generation numbers, direct /Info, filters...).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct PdfObjectText {
+    int number;
+    int generation;
+    std::string body; // what stands between "n g obj" and "endobj"
+};
+
+// The file: header, objects, xref table, trailer holding `trailerEntries` and /Size.
+std::string AssemblePdf(const std::vector<PdfObjectText>& objects,
+                        const std::string& trailerEntries,
+                        const std::string& version = "1.4");
+// A stream object's body: `dictionaryEntries` plus /Length, then the data.
+std::string StreamBody(const std::string& dictionaryEntries, const std::string& data);
+// zlib compression.
+std::string Deflate(const std::string& bytes);
+
+// An XMP packet as a conforming writer makes it: header with BOM, `descriptions` inside
+// x:xmpmeta/rdf:RDF, 2000 bytes of padding, writable trailer.
+std::string XmpPacket(const std::string& descriptions);
+// rdf:Description elements for the usual fields; empty arguments are left out.
+struct XmpFields {
+    std::string title, author, subject, keywords, creatorTool, producer, createDate, modifyDate;
+    std::string documentId, instanceId;
+    std::string pdfaPart, pdfaConformance;
+};
+std::string XmpDescriptions(const XmpFields& fields);
+
+// A one-page document. `info` entries are key and PDF value text ("(Title)"); no /Info when
+// empty. `packet` becomes the catalog's /Metadata stream (Flate-compressed with `flate`).
+struct DocumentSpec {
+    std::vector<std::pair<std::string, std::string>> info;
+    std::optional<std::string> packet;
+    bool flate = false;
+};
+std::string MakeDocument(const DocumentSpec& spec);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
