@@ -88,6 +88,7 @@ bool ReadArrayItem(const MetadataNodeEntry& entry, const wchar_t* container, std
 }
 
 bool ReadDate(const MetadataNodeEntry& entry, std::wstring& value) {
+    value.clear();
     std::wstring metaDate;
     if (!ReadScalar(entry, metaDate)) {
         return false;
