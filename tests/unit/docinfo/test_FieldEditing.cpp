@@ -1,6 +1,5 @@
 #include <pdfxmp/MetadataHelperBase.h>
 
-#include "docinfo/DateConversion.h"
 #include "docinfo/FieldReaders.h"
 #include "fakes/RecordingHelper.h"
 #include "fakes/TestDocument.h"
@@ -333,9 +332,6 @@ TEST(AFieldGetter, ReadsTheHelpersOwnRecord) {
 }
 
 TEST(AFieldGetter, GivesDatesAsPdfDates) {
-    if (pdfxmp::PdfDateToMetaDate("D:20110506070809").empty()) {
-        GTEST_SKIP() << "date conversion not built yet";
-    }
     // clang-format off
     const GetterRow rows[] = {
         {"zone kept", Desc("", "<xmp:CreateDate>2011-05-06T07:08:09+02:00</xmp:CreateDate>"),
