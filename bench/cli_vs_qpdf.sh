@@ -1,0 +1,59 @@
+#!/bin/sh
+# Whole-process wall time of `pdfxmp sync IN -o OUT` against a plain `qpdf IN OUT` rewrite, on
+# the benchmark inputs small, medium and large.pdf. Each pair of commands runs in turn (A B A B
+# ...) after one warm-up run; the figures are medians, and the ratio is the median of the
+# pairwise ratios. A second baseline, qpdf copying streams as stored (what pdfxmp's writer
+# does), is printed for comparison. Not a test: run it by hand.
+#
+# Usage: bench/cli_vs_qpdf.sh [PDFXMP] [INPUT_DIR] [RUNS]
+#   PDFXMP     the program (default: build/tools/pdfxmp)
+#   INPUT_DIR  folder with small.pdf, medium.pdf, large.pdf (default: ../shared/bench-inputs)
+#   RUNS       pairs per input, at least 5 (default: 7)
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+pdfxmp=${1:-$root/build/tools/pdfxmp}
+inputs=${2:-$root/../shared/bench-inputs}
+runs=${3:-7}
+[ "$runs" -ge 5 ] || runs=5
+[ -x "$pdfxmp" ] || { echo "no program at $pdfxmp (build it first)" >&2; exit 2; }
+command -v qpdf > /dev/null || { echo "qpdf is not installed" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+# Milliseconds (with fractions) that the command takes; its output goes nowhere.
+elapsed() {
+    start=$(date +%s%N)
+    "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 2; }
+    end=$(date +%s%N)
+    echo "$start $end" | awk '{ printf "%.2f\n", ($2 - $1) / 1000000 }'
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+printf '%-8s %12s %12s %8s %14s %8s\n' input "pdfxmp ms" "qpdf ms" ratio "qpdf-copy ms" ratio
+for name in small medium large; do
+    in=$inputs/$name.pdf
+    [ -f "$in" ] || { echo "missing $in" >&2; exit 2; }
+    out=$work/out.pdf
+    elapsed "$pdfxmp" sync "$in" -o "$out" > /dev/null
+    elapsed qpdf "$in" "$out" > /dev/null
+    : > "$work/a"; : > "$work/b"; : > "$work/c"; : > "$work/ab"; : > "$work/ac"
+    i=0
+    while [ "$i" -lt "$runs" ]; do
+        a=$(elapsed "$pdfxmp" sync "$in" -o "$out")
+        b=$(elapsed qpdf "$in" "$out")
+        c=$(elapsed qpdf --compress-streams=n --decode-level=none "$in" "$out")
+        echo "$a" >> "$work/a"
+        echo "$b" >> "$work/b"
+        echo "$c" >> "$work/c"
+        echo "$a $b" | awk '{ printf "%.4f\n", $1 / $2 }' >> "$work/ab"
+        echo "$a $c" | awk '{ printf "%.4f\n", $1 / $2 }' >> "$work/ac"
+        i=$((i + 1))
+    done
+    printf '%-8s %12s %12s %8s %14s %8s\n' "$name" "$(median < "$work/a")" "$(median < "$work/b")" \
+        "$(median < "$work/ab")" "$(median < "$work/c")" "$(median < "$work/ac")"
+done
+echo "ratio = pdfxmp / qpdf, median of $runs paired runs; target: at most 1.10 on medium and large"
