@@ -40,19 +40,20 @@ public:
     }
 };
 
+const option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"in-place", no_argument, nullptr, kOptionInPlace},
+    {"remove-pdfa-label", no_argument, nullptr, kOptionRemovePdfaLabel},
+    {"prefer-info", no_argument, nullptr, kOptionPreferInfo},
+    {"json", no_argument, nullptr, kOptionJson},
+    {"password", required_argument, nullptr, kOptionPassword},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
 } // namespace
 
 int RunRegen(int argc, char** argv) {
-    static const option kLongOptions[] = {
-        {"output", required_argument, nullptr, 'o'},
-        {"in-place", no_argument, nullptr, kOptionInPlace},
-        {"remove-pdfa-label", no_argument, nullptr, kOptionRemovePdfaLabel},
-        {"prefer-info", no_argument, nullptr, kOptionPreferInfo},
-        {"json", no_argument, nullptr, kOptionJson},
-        {"password", required_argument, nullptr, kOptionPassword},
-        {"help", no_argument, nullptr, 'h'},
-        {nullptr, 0, nullptr, 0},
-    };
     CommonOptions options;
     bool removeLabel = false;
     bool preferInfo = false;

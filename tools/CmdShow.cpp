@@ -77,9 +77,7 @@ ShowResult Inspect(const std::string& path, const CommonOptions& options) {
 
 void PrintText(const std::string& path, const ShowResult& result, const Style& style) {
     std::string out = std::string(style.Bold()) + SanitizeUtf8(path) + style.Reset() + "\n";
-    PrintFieldTable(out, result.snapshot, result.findings, style);
-    out +=
-        "   " + std::string("packet") + std::string(9, ' ') + PacketStateName(result.packet) + "\n";
+    PrintFieldTable(out, result.snapshot, result.findings, PacketStateName(result.packet), style);
     PrintFindings(out, result.findings, style);
     Emit(out);
 }

@@ -8,7 +8,6 @@
 
 #include <qpdf/Buffer.hh>
 
-#include <limits>
 #include <stdexcept>
 
 namespace pdfxmp::cli {
@@ -62,7 +61,8 @@ QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
         SetInfoObjectNumber(m_originalInfo);
     }
     // New objects are numbered above every number the file uses.
-    SetNextObjectNumber(static_cast<std::uint32_t>(qpdf.getObjectCount()) + 1);
+    m_highestObject = static_cast<std::uint32_t>(qpdf.getObjectCount());
+    SetNextObjectNumber(m_highestObject + 1);
 }
 
 int QpdfDatabase::GenerationOf(std::uint32_t objectNumber) {
@@ -79,7 +79,8 @@ int QpdfDatabase::GenerationOf(std::uint32_t objectNumber) {
 }
 
 CPdfItem* QpdfDatabase::LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation) {
-    if (objectNumber > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+    // The database probes the number after the highest before it creates an object.
+    if (objectNumber > m_highestObject) {
         return nullptr;
     }
     int gen = 0;
@@ -124,26 +125,34 @@ CPdfItem* QpdfDatabase::Convert(QPDFObjectHandle object, int depth) {
         return new CPdfNamedObject(NameWithoutSlash(object.getName()));
     }
     if (object.isArray()) {
-        auto* array = new CPdfArray();
-        for (QPDFObjectHandle& item : object.getArrayAsVector()) {
-            array->Append(Convert(item, depth + 1));
-        }
-        return array;
+        return ConvertArray(object, depth);
     }
     if (object.isDictionary()) {
-        auto* dictionary = new CPdfDictionary();
-        for (auto& [key, value] : object.getDictAsMap()) {
-            // A direct null is an absent entry. isIndirect() is asked first: isNull() would
-            // read the referenced object, and nested objects are read only when asked for.
-            if (!value.isIndirect() && value.isNull()) {
-                continue;
-            }
-            dictionary->AddDictionaryItem(NameWithoutSlash(key).c_str(), Convert(value, depth + 1));
-        }
-        return dictionary;
+        return ConvertDictionary(object, depth);
     }
     // Null, and what has no counterpart (operators and inline images of content streams).
     return new CPdfNullObject();
+}
+
+CPdfItem* QpdfDatabase::ConvertArray(QPDFObjectHandle array, int depth) {
+    auto* result = new CPdfArray();
+    for (QPDFObjectHandle& item : array.getArrayAsVector()) {
+        result->Append(Convert(item, depth + 1));
+    }
+    return result;
+}
+
+CPdfItem* QpdfDatabase::ConvertDictionary(QPDFObjectHandle dictionary, int depth) {
+    auto* result = new CPdfDictionary();
+    for (auto& [key, value] : dictionary.getDictAsMap()) {
+        // A direct null is an absent entry. isIndirect() is asked first: isNull() would read
+        // the referenced object, and nested objects are read only when asked for.
+        if (!value.isIndirect() && value.isNull()) {
+            continue;
+        }
+        result->AddDictionaryItem(NameWithoutSlash(key).c_str(), Convert(value, depth + 1));
+    }
+    return result;
 }
 
 CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {

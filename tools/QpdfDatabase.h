@@ -48,9 +48,14 @@ protected:
 private:
     int GenerationOf(std::uint32_t objectNumber);
     CPdfItem* Convert(QPDFObjectHandle object, int depth);
+    CPdfItem* ConvertArray(QPDFObjectHandle array, int depth);
+    CPdfItem* ConvertDictionary(QPDFObjectHandle dictionary, int depth);
     CPdfItem* ConvertStream(QPDFObjectHandle stream);
 
     QPDFObjectHandle ToQpdf(const CPdfItem* item, int depth);
+    QPDFObjectHandle ReferenceToQpdf(const CPdfReference& reference);
+    QPDFObjectHandle ArrayToQpdf(const CPdfArray& array, int depth);
+    QPDFObjectHandle DictionaryToQpdf(const CPdfDictionary& dictionary, int depth);
     void CreateObjects();
     void WriteLoadedObject(std::uint32_t number, const CPdfIndirectObject& object);
     void WriteStream(QPDFObjectHandle target, const CPdfStreamObj& stream, bool isNew);
@@ -61,6 +66,8 @@ private:
     // for a number not met in any reference.
     std::map<std::uint32_t, int> m_generations;
     bool m_xrefRead = false;
+    // The highest object number of the file; above it there is nothing to read.
+    std::uint32_t m_highestObject = 0;
     std::uint32_t m_originalInfo = 0;
     // The qpdf object made for each object the library created, by the library's number.
     std::map<std::uint32_t, QPDFObjectHandle> m_createdObjects;

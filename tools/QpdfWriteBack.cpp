@@ -69,35 +69,12 @@ QPDFObjectHandle QpdfDatabase::ToQpdf(const CPdfItem* item, int depth) {
     case kPdfName:
         return QPDFObjectHandle::newName("/" +
                                          static_cast<const CPdfNamedObject*>(item)->GetName());
-    case kPdfReference: {
-        const auto* reference = static_cast<const CPdfReference*>(item);
-        auto created = m_createdObjects.find(reference->GetObjectNumber());
-        if (created != m_createdObjects.end()) {
-            return created->second;
-        }
-        return m_qpdf.getObject(static_cast<int>(reference->GetObjectNumber()),
-                                reference->GetGeneration());
-    }
-    case kPdfArray: {
-        const auto* array = static_cast<const CPdfArray*>(item);
-        std::vector<QPDFObjectHandle> items;
-        items.reserve(array->GetCount());
-        for (std::size_t i = 0; i < array->GetCount(); ++i) {
-            items.push_back(ToQpdf(array->GetItem(i), depth + 1));
-        }
-        return QPDFObjectHandle::newArray(items);
-    }
-    case kPdfDictionary: {
-        const auto* dictionary = static_cast<const CPdfDictionary*>(item);
-        std::map<std::string, QPDFObjectHandle> items;
-        for (std::size_t i = 0; i < dictionary->GetCount(); ++i) {
-            const CPdfItem* value = dictionary->GetItemAt(i);
-            if (value != nullptr && value->GetType() != kPdfNull) {
-                items["/" + dictionary->GetKeyAt(i)] = ToQpdf(value, depth + 1);
-            }
-        }
-        return QPDFObjectHandle::newDictionary(items);
-    }
+    case kPdfReference:
+        return ReferenceToQpdf(*static_cast<const CPdfReference*>(item));
+    case kPdfArray:
+        return ArrayToQpdf(*static_cast<const CPdfArray*>(item), depth);
+    case kPdfDictionary:
+        return DictionaryToQpdf(*static_cast<const CPdfDictionary*>(item), depth);
     case kPdfStream: {
         // A stream held inside a container: PDF streams are always indirect, so it becomes a
         // new indirect object, referenced from where it stood.
@@ -108,6 +85,35 @@ QPDFObjectHandle QpdfDatabase::ToQpdf(const CPdfItem* item, int depth) {
     default:
         return QPDFObjectHandle::newNull();
     }
+}
+
+QPDFObjectHandle QpdfDatabase::ReferenceToQpdf(const CPdfReference& reference) {
+    auto created = m_createdObjects.find(reference.GetObjectNumber());
+    if (created != m_createdObjects.end()) {
+        return created->second;
+    }
+    return m_qpdf.getObject(static_cast<int>(reference.GetObjectNumber()),
+                            reference.GetGeneration());
+}
+
+QPDFObjectHandle QpdfDatabase::ArrayToQpdf(const CPdfArray& array, int depth) {
+    std::vector<QPDFObjectHandle> items;
+    items.reserve(array.GetCount());
+    for (std::size_t i = 0; i < array.GetCount(); ++i) {
+        items.push_back(ToQpdf(array.GetItem(i), depth + 1));
+    }
+    return QPDFObjectHandle::newArray(items);
+}
+
+QPDFObjectHandle QpdfDatabase::DictionaryToQpdf(const CPdfDictionary& dictionary, int depth) {
+    std::map<std::string, QPDFObjectHandle> items;
+    for (std::size_t i = 0; i < dictionary.GetCount(); ++i) {
+        const CPdfItem* value = dictionary.GetItemAt(i);
+        if (value != nullptr && value->GetType() != kPdfNull) {
+            items["/" + dictionary.GetKeyAt(i)] = ToQpdf(value, depth + 1);
+        }
+    }
+    return QPDFObjectHandle::newDictionary(items);
 }
 
 void QpdfDatabase::WriteLoadedObject(std::uint32_t number, const CPdfIndirectObject& object) {

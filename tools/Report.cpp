@@ -102,6 +102,7 @@ void WriteFindingsJson(JsonWriter& json, const std::vector<Finding>& findings) {
 void PrintFieldTable(std::string& out,
                      const Snapshot& snapshot,
                      const std::vector<Finding>& findings,
+                     const char* packet,
                      const Style& style) {
     std::vector<std::string> info;
     std::vector<std::string> xmp;
@@ -130,7 +131,7 @@ void PrintFieldTable(std::string& out,
     }
     out += "   " + Padded("PDF/A", kLabelWidth) + " ";
     out += snapshot.pdfa.empty() ? std::string("none") : ToUtf8(snapshot.pdfa);
-    out += "\n";
+    out += "\n   " + Padded("packet", kLabelWidth) + " " + packet + "\n";
     if (marked) {
         out += std::string(style.Dim()) + "   ! marks a field whose /Info and XMP values disagree" +
                style.Reset() + "\n";

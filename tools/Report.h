@@ -41,9 +41,11 @@ void PrintFindings(std::string& out, const std::vector<Finding>& findings, const
 void WriteFindingsJson(JsonWriter& json, const std::vector<Finding>& findings);
 
 // The /Info and XMP values side by side; rows named by a /Info–XMP finding are marked "!".
+// `packet` says what became of the packet.
 void PrintFieldTable(std::string& out,
                      const Snapshot& snapshot,
                      const std::vector<Finding>& findings,
+                     const char* packet,
                      const Style& style);
 void WriteFieldsJson(JsonWriter& json,
                      const Snapshot& snapshot,

@@ -15,7 +15,8 @@ namespace pdfxmp::cli {
 namespace {
 
 struct WriteResult {
-    std::string target;
+    std::string target; // as the user named it
+    std::string file;   // the file written: the target with symbolic links resolved
     std::vector<Change> changes;
     std::vector<Finding> findings;
     std::vector<std::string> warnings;
@@ -31,11 +32,13 @@ WriteResult Process(const std::string& input,
                     const CommonOptions& options,
                     const MetadataOperation& operation) {
     WriteResult result;
-    result.target = options.inPlace ? ResolvedPath(input) : *options.output;
+    // A symbolic link is followed, so the file it names is replaced and the link stays.
+    result.target = options.inPlace ? input : *options.output;
+    result.file = ResolvedPath(result.target);
     if (!options.inPlace) {
-        CheckNotSameFile(input, result.target);
+        CheckNotSameFile(input, result.file);
     }
-    CheckOutputFolder(result.target);
+    CheckOutputFolder(result.file);
     QPDF qpdf;
     OpenPdf(qpdf, input, options.password ? options.password->c_str() : nullptr, result.warnings);
     std::unique_ptr<QpdfDatabase> db;
@@ -61,9 +64,9 @@ WriteResult Process(const std::string& input,
     SaveOptions save;
     save.verify = options.inPlace;
     if (options.inPlace) {
-        save.mode = static_cast<int>(FileMode(result.target));
+        save.mode = static_cast<int>(FileMode(result.file));
     }
-    SavePdf(qpdf, result.target, save);
+    SavePdf(qpdf, result.file, save);
     CollectWarnings(qpdf, input, result.warnings);
     return result;
 }
