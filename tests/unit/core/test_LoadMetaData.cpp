@@ -164,6 +164,22 @@ TEST_F(LoadMetaDataTest, ReportsAFilterAndChecksTheDecodedContentAllTheSame) {
     EXPECT_EQ(FormatValue(), "x");
 }
 
+TEST_F(LoadMetaDataTest, DecodesAFlateStreamAndChecksItsPacket) {
+    doc.SetMetadata(WrapPacket(XmpBody(FormatDescription("deflated"))), true);
+    EXPECT_TRUE(helper.LoadMetaData(MetadataItem()));
+    EXPECT_EQ(helper.findings, std::vector<Finding>{HasFilter()});
+    EXPECT_EQ(FormatValue(), "deflated");
+}
+
+TEST_F(LoadMetaDataTest, TakesAStreamThatDoesNotDecodeAsAnEmptyPacket) {
+    CPdfStreamObj* stream = doc.SetMetadata(WrapPacket(XmpBody("")));
+    stream->GetDictionary()->AddDictionaryItem("Filter", new CPdfNamedObject("FlateDecode"));
+    EXPECT_FALSE(helper.LoadMetaData(MetadataItem()));
+    EXPECT_EQ(helper.findings,
+              (std::vector<Finding>{HasFilter(), MissingHeader(L""), BadTrailer()}));
+    EXPECT_EQ(helper.GetLoadedMetadataXmlDocument(), nullptr);
+}
+
 TEST_F(LoadMetaDataTest, ReadsContentTheLibraryReplacedThroughTheStream) {
     CPdfStreamObj* stream = doc.SetMetadata("stale bytes");
     stream->setStreamImportInfo(true, nullptr);
