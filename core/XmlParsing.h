@@ -5,7 +5,7 @@
 // that hold only white space dropped, the version, encoding and DOCTYPE of the document kept,
 // references to internal entities in content dropped, external entities never fetched. It is
 // built in time linear in the packet's size and never deeper than kMaxXmlDepth, which
-// wxXmlDocument::Load does not guarantee (see the source).
+// wxXmlDocument::Load does not guarantee (XmlParsing.cpp says why).
 #pragma once
 
 #include <wx/xml/xml.h>
