@@ -13,7 +13,10 @@ namespace pdfxmp::cli {
 namespace {
 
 constexpr std::size_t kLabelWidth = 14;
-constexpr std::size_t kMaxCellChars = 36;
+// The /Info column is cut so that the XMP column stays in line; the XMP column, the last one,
+// only so that a very long value does not flood the terminal.
+constexpr std::size_t kMaxInfoChars = 40;
+constexpr std::size_t kMaxXmpChars = 64;
 constexpr std::size_t kMaxChangeChars = 60;
 
 std::string Cell(const std::optional<std::wstring>& value, std::size_t maxChars, bool* cut) {
@@ -113,7 +116,7 @@ void PrintFieldTable(std::string& out,
         info.push_back(row.field->infoKey == nullptr ? ""
                                                      : Cell(row.info, kMaxCellChars, &cellCut));
         cut = cut || cellCut;
-        xmp.push_back(Cell(row.xmp, kMaxCellChars, &cellCut));
+        xmp.push_back(Cell(row.xmp, kMaxXmpChars, &cellCut));
         cut = cut || cellCut;
         infoWidth = std::max(infoWidth, DisplayWidth(info.back()));
     }

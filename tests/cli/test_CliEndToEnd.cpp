@@ -17,7 +17,17 @@
 namespace {
 
 const std::string kPacketHead = "<?xpacket begin=";
-const std::string kPacketTail = "<?xpacket end=\"w\"?>";
+// The writable trailer, with either quote character.
+bool EndsWithWritableTrailer(const std::string& packet) {
+    for (const char* trailer : {"<?xpacket end=\"w\"?>", "<?xpacket end='w'?>"}) {
+        std::string tail(trailer);
+        if (packet.size() >= tail.size() &&
+            packet.compare(packet.size() - tail.size(), tail.size(), tail) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The sample files, and documents generated for the cases the samples lack.
 struct Input {
@@ -115,7 +125,7 @@ TEST(TheSyncCommand, WritesASoundFileWhoseInfoAndXmpAgreeAndLeavesTheRestAlone) 
         ASSERT_TRUE(stored.hasStream);
         EXPECT_FALSE(stored.hasFilter);
         EXPECT_EQ(stored.packet.compare(0, kPacketHead.size(), kPacketHead), 0);
-        EXPECT_TRUE(Contains(stored.packet.substr(stored.packet.size() - 40), kPacketTail));
+        EXPECT_TRUE(EndsWithWritableTrailer(stored.packet)) << stored.packet;
         EXPECT_EQ(Lines(FindingsOnReading(out)), "");
         EXPECT_EQ(Lines(StructuralDifferences(in, out)), "");
         EXPECT_EQ(dir.List(), (std::vector<std::string>{"in.pdf", "out.pdf"}));
@@ -211,12 +221,19 @@ TEST(TheShowCommand, PrintsOneJsonObjectPerFileAndAnErrorForABadOne) {
     EXPECT_EQ(Text(Member(title, "xmp")), "Test_title");
     bool differs = false;
     EXPECT_TRUE(Member(title, "differs").getBool(differs) && differs);
-    JSON finding = Item(Member(mismatch, "findings"), 0);
-    EXPECT_EQ(Text(Member(finding, "message")),
-              pdfxmp::cli::ToUtf8(pdfxmp::msg::kDocInfoAndMetadataValuesNotSync));
+    // The file's packet header also carries a double-encoded byte order mark (reported first).
+    JSON finding = JSON::makeNull();
+    Member(mismatch, "findings").forEachArrayItem([&](JSON item) {
+        if (Text(Member(item, "message")) ==
+            pdfxmp::cli::ToUtf8(pdfxmp::msg::kDocInfoAndMetadataValuesNotSync)) {
+            finding = item;
+        }
+    });
     EXPECT_EQ(Text(Member(finding, "check")), pdfxmp::cli::ToUtf8(pdfxmp::check::kDocInfoSync));
     EXPECT_EQ(Text(Item(Member(finding, "arguments"), 0)), "Title");
+    EXPECT_EQ(Text(Item(Member(finding, "arguments"), 1)), "dc:title");
     EXPECT_EQ(Text(Member(finding, "level")), "error");
+    EXPECT_TRUE(Contains(Text(Member(finding, "text")), "disagree"));
 
     EXPECT_TRUE(Contains(Text(Member(Item(all, 1), "error")), "No such file"));
     EXPECT_EQ(Text(Member(Member(Item(all, 2), "pdfa"), "part")), "1");
