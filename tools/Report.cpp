@@ -114,7 +114,7 @@ void PrintFieldTable(std::string& out,
     for (const FieldRow& row : snapshot.rows) {
         bool cellCut = false;
         info.push_back(row.field->infoKey == nullptr ? ""
-                                                     : Cell(row.info, kMaxCellChars, &cellCut));
+                                                     : Cell(row.info, kMaxInfoChars, &cellCut));
         cut = cut || cellCut;
         xmp.push_back(Cell(row.xmp, kMaxXmpChars, &cellCut));
         cut = cut || cellCut;
