@@ -1,6 +1,7 @@
 // Opening and atomic saving. A file is written under a temporary name in the target's own
-// directory (so the final rename cannot cross file systems), flushed and synced, optionally read
-// back, given its permissions, and only then renamed over the target. Until that rename the
+// directory (so the final rename cannot cross file systems), given its permissions, flushed
+// (for an in-place rewrite also synced to disk and read back), and only then renamed over the
+// target. Until that rename the
 // target is untouched; after any failure the temporary file is gone.
 #include "PdfFile.h"
 
@@ -153,7 +154,7 @@ void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
     }
 }
 
-void WriteTo(QPDF& qpdf, TempFile& temp, const std::string& target) {
+void WriteTo(QPDF& qpdf, TempFile& temp, const std::string& target, bool durable) {
     FILE* file = fdopen(temp.fd(), "wb");
     if (file == nullptr) {
         Fail(target, "cannot write: " + ErrnoText(errno));
@@ -170,7 +171,7 @@ void WriteTo(QPDF& qpdf, TempFile& temp, const std::string& target) {
         failed = true;
         reason = e.what();
     }
-    if (!failed && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+    if (!failed && (std::fflush(file) != 0 || (durable && fsync(fileno(file)) != 0))) {
         failed = true;
         reason = ErrnoText(errno);
     }
@@ -316,12 +317,14 @@ void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options) 
     if (fchmod(temp.fd(), mode) != 0) {
         Fail(target, "cannot set permissions: " + ErrnoText(errno));
     }
-    WriteTo(qpdf, temp, target);
-    if (options.verify) {
+    WriteTo(qpdf, temp, target, options.durable);
+    if (options.durable) {
         VerifyWritten(temp, target);
     }
     temp.Commit(target);
-    SyncDirectory(DirectoryOf(target));
+    if (options.durable) {
+        SyncDirectory(DirectoryOf(target));
+    }
 }
 
 } // namespace pdfxmp::cli

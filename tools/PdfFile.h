@@ -37,15 +37,17 @@ void CheckNotSameFile(const std::string& input, const std::string& output);
 void CheckOutputFolder(const std::string& target);
 
 struct SaveOptions {
-    // Read the written file back with qpdf before it replaces the target.
-    bool verify = false;
+    // Sync the written file to disk and read it back with qpdf before it replaces the target:
+    // for rewriting a file in place, where the original is at stake. A new output file is
+    // written as cp or qpdf write one, without waiting for the disk.
+    bool durable = false;
     // Permissions for the file written; -1 keeps those of an existing target, else 0666 less
     // the umask.
     int mode = -1;
 };
 
-// Writes `qpdf` to `target`: into a new temporary file in the target's directory, synced to
-// disk, then renamed over the target. On any failure the temporary file is removed and the
+// Writes `qpdf` to `target`: into a new temporary file in the target's directory, then renamed
+// over the target. On any failure the temporary file is removed and the
 // target is left as it was.
 void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options);
 

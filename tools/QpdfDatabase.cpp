@@ -8,6 +8,7 @@
 
 #include <qpdf/Buffer.hh>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pdfxmp::cli {
@@ -47,34 +48,35 @@ std::uint32_t NumberOf(QPDFObjectHandle& object) {
 } // namespace
 
 QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
+    // Generations and the highest number come from the xref table, which qpdf holds already
+    // (QPDF::getObjectCount would parse every object of the file to find the highest).
+    for (const auto& entry : qpdf.getXRefTable()) {
+        Register(static_cast<std::uint32_t>(entry.first.getObj()), entry.first.getGen());
+    }
     QPDFObjectHandle root = IndirectTrailerEntry(qpdf, "/Root");
     if (!root.isIndirect() || !root.isDictionary()) {
         throw std::runtime_error("the trailer has no /Root dictionary");
     }
-    m_generations[NumberOf(root)] = root.getGeneration();
+    Register(NumberOf(root), root.getGeneration());
     SetRootObjectNumber(NumberOf(root));
 
     QPDFObjectHandle info = IndirectTrailerEntry(qpdf, "/Info");
     if (info.isIndirect()) {
         m_originalInfo = NumberOf(info);
-        m_generations[m_originalInfo] = info.getGeneration();
+        Register(m_originalInfo, info.getGeneration());
         SetInfoObjectNumber(m_originalInfo);
     }
     // New objects are numbered above every number the file uses.
-    m_highestObject = static_cast<std::uint32_t>(qpdf.getObjectCount());
     SetNextObjectNumber(m_highestObject + 1);
 }
 
-int QpdfDatabase::GenerationOf(std::uint32_t objectNumber) {
+void QpdfDatabase::Register(std::uint32_t objectNumber, int generation) {
+    m_generations.emplace(objectNumber, generation);
+    m_highestObject = std::max(m_highestObject, objectNumber);
+}
+
+int QpdfDatabase::GenerationOf(std::uint32_t objectNumber) const {
     auto it = m_generations.find(objectNumber);
-    if (it == m_generations.end() && !m_xrefRead) {
-        m_xrefRead = true;
-        for (const auto& entry : m_qpdf.getXRefTable()) {
-            m_generations.emplace(static_cast<std::uint32_t>(entry.first.getObj()),
-                                  entry.first.getGen());
-        }
-        it = m_generations.find(objectNumber);
-    }
     return it == m_generations.end() ? 0 : it->second;
 }
 
@@ -102,9 +104,8 @@ CPdfItem* QpdfDatabase::LoadIndirectObject(std::uint32_t objectNumber, std::uint
 
 CPdfItem* QpdfDatabase::Convert(QPDFObjectHandle object, int depth) {
     if (depth > 0 && object.isIndirect()) {
-        std::uint32_t number = NumberOf(object);
-        m_generations.emplace(number, object.getGeneration());
-        return new CPdfReference(number, static_cast<std::uint16_t>(object.getGeneration()));
+        return new CPdfReference(NumberOf(object),
+                                 static_cast<std::uint16_t>(object.getGeneration()));
     }
     if (depth > kMaxDepth) {
         return new CPdfNullObject();

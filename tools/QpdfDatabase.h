@@ -46,7 +46,8 @@ protected:
     CPdfItem* LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation) override;
 
 private:
-    int GenerationOf(std::uint32_t objectNumber);
+    void Register(std::uint32_t objectNumber, int generation);
+    int GenerationOf(std::uint32_t objectNumber) const;
     CPdfItem* Convert(QPDFObjectHandle object, int depth);
     CPdfItem* ConvertArray(QPDFObjectHandle array, int depth);
     CPdfItem* ConvertDictionary(QPDFObjectHandle dictionary, int depth);
@@ -62,10 +63,8 @@ private:
     void WriteInfoReference();
 
     QPDF& m_qpdf;
-    // Generation numbers learnt from references converted so far; the xref table is read only
-    // for a number not met in any reference.
+    // The generation of each object number, from the xref table.
     std::map<std::uint32_t, int> m_generations;
-    bool m_xrefRead = false;
     // The highest object number of the file; above it there is nothing to read.
     std::uint32_t m_highestObject = 0;
     std::uint32_t m_originalInfo = 0;

@@ -62,7 +62,7 @@ WriteResult Process(const std::string& input,
         throw CliError(SanitizeUtf8(input) + ": cannot store the new metadata: " + e.what());
     }
     SaveOptions save;
-    save.verify = options.inPlace;
+    save.durable = options.inPlace;
     if (options.inPlace) {
         save.mode = static_cast<int>(FileMode(result.file));
     }

@@ -302,3 +302,13 @@ TEST_F(AQpdfDatabase, EntersANewInfoDictionaryInTheTrailer) {
     ASSERT_TRUE(info.isIndirect());
     EXPECT_EQ(info.getKey("/Title").getStringValue(), std::string("\xFE\xFF\x00T", 4));
 }
+
+TEST_F(AQpdfDatabase, LeavesObjectsNobodyAskedForUnparsed) {
+    // Object 3 is malformed: qpdf warns only when it parses it.
+    Open(Document("/Broken 3 0 R", {{3, 0, "<< /A 1 /B >>"}}));
+    Catalog();
+    CMetadataHelperBase reader(m_db.get(), false);
+    EXPECT_FALSE(m_qpdf->anyWarnings());
+    Object(3);
+    EXPECT_TRUE(m_qpdf->anyWarnings());
+}
