@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
+#include <pty.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,44 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
 RunResult RunCli(const std::vector<std::string>& args) {
     return RunProgram(PDFXMP_CLI_PATH, args);
+}
+
+RunResult RunCliOnTerminal(const std::vector<std::string>& args, const char* noColor) {
+    std::vector<char*> argv;
+    std::string program = PDFXMP_CLI_PATH;
+    argv.push_back(program.data());
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        throw std::runtime_error("forkpty failed");
+    }
+    if (pid == 0) {
+        if (noColor != nullptr) {
+            setenv("NO_COLOR", noColor, 1);
+        } else {
+            unsetenv("NO_COLOR");
+        }
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    RunResult result;
+    char buffer[4096];
+    ssize_t n = 0;
+    // Reading the terminal ends with EIO once the program has exited.
+    while ((n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) {
+            result.out.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
 }
 
 RunResult RunQpdf(const std::vector<std::string>& args) {

@@ -14,6 +14,9 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 // Runs the pdfxmp program under test.
 RunResult RunCli(const std::vector<std::string>& args);
+// Runs the pdfxmp program with a terminal as standard output and error, NO_COLOR set to
+// `noColor` (or removed when null). The output is what the terminal received.
+RunResult RunCliOnTerminal(const std::vector<std::string>& args, const char* noColor);
 // Runs qpdf from PATH.
 RunResult RunQpdf(const std::vector<std::string>& args);
 

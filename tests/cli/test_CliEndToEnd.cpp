@@ -357,6 +357,14 @@ TEST(ADamagedFile, IsRepairedWithAWarningAndProcessed) {
     EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
 }
 
+TEST(TheShowCommand, ColoursItsOutputOnlyForATerminalWithoutNoColor) {
+    std::string file = CliDataPath("mismatch_title.pdf");
+    EXPECT_TRUE(Contains(RunCliOnTerminal({"show", file}, nullptr).out, "\033[31m"));
+    EXPECT_TRUE(Contains(RunCliOnTerminal({"show", file}, "").out, "\033[31m"))
+        << "an empty NO_COLOR does not count";
+    EXPECT_FALSE(Contains(RunCliOnTerminal({"show", file}, "1").out, "\033["));
+}
+
 TEST(TheProgram, ExplainsEachCommandOnRequest) {
     struct Row {
         std::vector<std::string> args;
