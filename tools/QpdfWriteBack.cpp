@@ -146,9 +146,11 @@ void QpdfDatabase::WriteStream(QPDFObjectHandle target, const CPdfStreamObj& str
     // qpdf writes /Length from the data it writes.
     dictionary.removeKey("/Length");
     if (IsRewritten(stream) || (isNew && stream.GetImportFlag())) {
-        // New content, or decoded content of a new stream: written unencoded.
+        // New content, or decoded content of a new stream: written unencoded. /DL gives the
+        // decoded length of the old data, so it goes too.
         dictionary.removeKey("/Filter");
         dictionary.removeKey("/DecodeParms");
+        dictionary.removeKey("/DL");
         target.replaceDict(dictionary);
         target.replaceStreamData(
             stream.GetContentBytes(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());

@@ -132,6 +132,20 @@ TEST(TheSyncCommand, WritesASoundFileWhoseInfoAndXmpAgreeAndLeavesTheRestAlone) 
     }
 }
 
+TEST(TheSyncCommand, KeepsObjectStreamsAndThePdfVersion) {
+    // The bundled sample keeps its catalog and /Info in an object stream.
+    std::string sample = std::string(PDFXMP_SAMPLES_DIR) + "/sample.pdf";
+    ScratchDir dir;
+    std::string out = dir.File("out.pdf");
+    RunResult run = RunCli({"sync", sample, "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(out).substr(0, 8), ReadFile(sample).substr(0, 8));
+    EXPECT_TRUE(Contains(RunQpdf({"--show-xref", out}).out, "compressed"));
+    EXPECT_EQ(RunQpdf({"--check", out}).exitCode, 0);
+    EXPECT_EQ(Lines(StructuralDifferences(sample, out)), "");
+    EXPECT_EQ(Lines(FindingsOnReading(out)), "");
+}
+
 TEST(TheSyncCommand, TakesTheXmpValueAndSaysWhatItChanged) {
     ScratchDir dir;
     std::string out = dir.File("out.pdf");

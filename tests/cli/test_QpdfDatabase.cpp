@@ -245,7 +245,7 @@ TEST_F(AQpdfDatabase, StoresARewrittenStreamUnencoded) {
                   {{3,
                     0,
                     StreamBody("/Type /Metadata /Subtype /XML /Filter /FlateDecode "
-                               "/DecodeParms << /Predictor 1 >>",
+                               "/DecodeParms << /Predictor 1 >> /DL 10",
                                Deflate("old packet"))}}));
     auto* stream = static_cast<CPdfStreamObj*>(Object(3));
     // What the library does when it writes a packet.
@@ -259,6 +259,7 @@ TEST_F(AQpdfDatabase, StoresARewrittenStreamUnencoded) {
     EXPECT_EQ(written.getObjectID(), 3);
     EXPECT_FALSE(written.getDict().hasKey("/Filter"));
     EXPECT_FALSE(written.getDict().hasKey("/DecodeParms"));
+    EXPECT_FALSE(written.getDict().hasKey("/DL"));
     EXPECT_EQ(written.getDict().getKey("/Subtype").getName(), "/XML");
     EXPECT_EQ(StreamData(written), "new packet");
 }
