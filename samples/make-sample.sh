@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes samples/sample.pdf, the small document the README's examples run on: one page, an
 # /Info dictionary and an XMP packet that disagree in two places (the title's capital letter,
-# and a producer that only /Info names), and a PDF/A-2B label the file does not live up to.
+# and the producer), and a PDF/A-2B label the file does not live up to.
 # The PDF is written by hand, then rewritten by qpdf with object streams and a deterministic
 # /ID, so the same bytes come out on every run.
 #
@@ -31,6 +31,7 @@ packet() {
 </rdf:Description>
 <rdf:Description rdf:about="" xmlns:pdf="http://ns.adobe.com/pdf/1.3/">
 <pdf:Keywords>sales, 2026</pdf:Keywords>
+<pdf:Producer>make-sample.sh and qpdf</pdf:Producer>
 </rdf:Description>
 <rdf:Description rdf:about="" xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/">
 <xmpMM:DocumentID>uuid:6f1d2c3e-8a4b-4c5d-9e6f-7a8b9c0d1e2f</xmpMM:DocumentID>
@@ -73,7 +74,7 @@ printf '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Re
     cat "$work/packet"
     printf '\nendstream'
 } | object 5
-printf '%s' '<< /Title (Quarterly report) /Author <FEFF004A00F6007200670020004D00FC006C006C00650072> /Subject (Sales figures) /Keywords (sales, 2026) /Creator (make-sample.sh) /Producer (hand-written, rewritten by qpdf) /CreationDate (D:20260115093000+01'"'"'00'"'"') /ModDate (D:20260115093000+01'"'"'00'"'"') >>' | object 6
+printf '%s' '<< /Title (Quarterly report) /Author <FEFF004A00F6007200670020004D00FC006C006C00650072> /Subject (Sales figures) /Keywords (sales, 2026) /Creator (make-sample.sh) /Producer (make-sample.sh) /CreationDate (D:20260115093000+01'"'"'00'"'"') /ModDate (D:20260115093000+01'"'"'00'"'"') >>' | object 6
 printf '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>' | object 7
 
 xref=$(wc -c < "$raw" | tr -d ' ')

@@ -46,7 +46,18 @@ private:
 
     static std::set<std::string> IgnoredKeys(const std::string& path) {
         if (path == "trailer") {
-            return {"/ID", "/Info", "/Size", "/Prev", "/XRefStm"};
+            // Also the keys of a cross-reference stream, whose dictionary is the trailer.
+            return {"/ID",
+                    "/Info",
+                    "/Size",
+                    "/Prev",
+                    "/XRefStm",
+                    "/Length",
+                    "/W",
+                    "/Index",
+                    "/Filter",
+                    "/DecodeParms",
+                    "/Type"};
         }
         if (path == "trailer/Root") {
             return {"/Metadata"};
