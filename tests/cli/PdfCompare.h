@@ -8,8 +8,9 @@
 #include <vector>
 
 // Walks both files from their trailers in parallel (following references, each pair of objects
-// once) and lists every difference by path. Ignored: the trailer's /ID, /Info, /Size and xref
-// keys, the catalog's /Metadata, and /Length of streams. Stream data is compared as stored.
+// once) and lists every difference by path. Ignored: the trailer's /ID, /Info, /Size, its xref
+// and cross-reference stream keys, the catalog's /Metadata, and /Length of streams. Stream data
+// is compared as stored.
 std::vector<std::string> StructuralDifferences(const std::string& fileA, const std::string& fileB);
 
 struct StoredMetadata {
