@@ -9,7 +9,13 @@
 
 #include <pdfxmp/IssueIds.h>
 
+#include "QpdfDatabase.h"
+
+#include <pdfxmp/MetadataHelperBase.h>
+
 #include <gtest/gtest.h>
+
+#include <regex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +135,46 @@ TEST(TheSyncCommand, WritesASoundFileWhoseInfoAndXmpAgreeAndLeavesTheRestAlone) 
         EXPECT_EQ(Lines(FindingsOnReading(out)), "");
         EXPECT_EQ(Lines(StructuralDifferences(in, out)), "");
         EXPECT_EQ(dir.List(), (std::vector<std::string>{"in.pdf", "out.pdf"}));
+    }
+}
+
+namespace {
+
+// The packet the library writes for `file`, run in this process on the adapter.
+std::string PacketWrittenInProcess(const std::string& file) {
+    QPDF qpdf;
+    qpdf.setSuppressWarnings(true);
+    qpdf.processFile(file.c_str());
+    pdfxmp::cli::QpdfDatabase db(qpdf);
+    if (SyncMetadataDocInfo(&db) != 1) {
+        return "nothing written";
+    }
+    auto* catalog = static_cast<CPdfDictionary*>(db.GetRootObject()->GetObject());
+    CPdfItem* stream = db.ResolveObject(catalog->GetDictionaryItem("Metadata"));
+    if (stream == nullptr || stream->GetType() != kPdfStream) {
+        return "no stream";
+    }
+    return static_cast<CPdfStreamObj*>(stream)->GetContentBytes();
+}
+
+// `packet` with the current time and fresh identifiers replaced by placeholders.
+std::string Normalised(const std::string& packet) {
+    static const std::regex date("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
+    static const std::regex uuid("uuid:[0-9a-f-]{36}");
+    return std::regex_replace(std::regex_replace(packet, date, "DATE"), uuid, "UUID");
+}
+
+} // namespace
+
+TEST(TheSyncCommand, StoresExactlyThePacketTheLibraryWrote) {
+    for (const char* name : {"info_all_keys.pdf", "xmp_flate.pdf", "xmp_absent.pdf"}) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        std::string out = dir.File("out.pdf");
+        RunResult run = RunCli({"sync", CliDataPath(name), "-o", out});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Normalised(ReadStoredMetadata(out).packet),
+                  Normalised(PacketWrittenInProcess(CliDataPath(name))));
     }
 }
 
