@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,11 +155,40 @@ std::string PacketWrittenInProcess(const std::string& file) {
     return static_cast<CPdfStreamObj*>(stream)->GetContentBytes();
 }
 
+bool MatchesAt(const std::string& text, std::size_t at, const std::string& pattern) {
+    if (at + pattern.size() > text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = text[at + i];
+        bool ok = pattern[i] == 'd' ? (c >= '0' && c <= '9')
+                  : pattern[i] == 'x'
+                      ? ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-')
+                      : c == pattern[i];
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // `packet` with the current time and fresh identifiers replaced by placeholders.
 std::string Normalised(const std::string& packet) {
-    static const std::regex date("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
-    static const std::regex uuid("uuid:[0-9a-f-]{36}");
-    return std::regex_replace(std::regex_replace(packet, date, "DATE"), uuid, "UUID");
+    const std::string date = "dddd-dd-ddTdd:dd:ddZ";
+    const std::string uuid = "uuid:" + std::string(36, 'x');
+    std::string out;
+    for (std::size_t i = 0; i < packet.size();) {
+        if (MatchesAt(packet, i, date)) {
+            out += "DATE";
+            i += date.size();
+        } else if (MatchesAt(packet, i, uuid)) {
+            out += "UUID";
+            i += uuid.size();
+        } else {
+            out += packet[i++];
+        }
+    }
+    return out;
 }
 
 } // namespace
