@@ -174,8 +174,9 @@ bool MatchesAt(const std::string& text, std::size_t at, const std::string& patte
 
 // `packet` with the current time and fresh identifiers replaced by placeholders.
 std::string Normalised(const std::string& packet) {
-    const std::string date = "dddd-dd-ddTdd:dd:ddZ";
-    const std::string uuid = "uuid:" + std::string(36, 'x');
+    // '#' stands for a digit, '%' for a hexadecimal digit or hyphen.
+    const std::string date = "####-##-##T##:##:##Z";
+    const std::string uuid = "uuid:" + std::string(36, '%');
     std::string out;
     for (std::size_t i = 0; i < packet.size();) {
         if (MatchesAt(packet, i, date)) {
