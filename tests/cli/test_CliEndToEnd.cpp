@@ -161,10 +161,10 @@ bool MatchesAt(const std::string& text, std::size_t at, const std::string& patte
     }
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         char c = text[at + i];
-        bool ok = pattern[i] == 'd' ? (c >= '0' && c <= '9')
-                  : pattern[i] == 'x'
-                      ? ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-')
-                      : c == pattern[i];
+        bool digit = c >= '0' && c <= '9';
+        bool ok = pattern[i] == '#'   ? digit
+                  : pattern[i] == '%' ? digit || (c >= 'a' && c <= 'f') || c == '-'
+                                      : c == pattern[i];
         if (!ok) {
             return false;
         }
