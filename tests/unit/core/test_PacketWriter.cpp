@@ -87,10 +87,11 @@ wxXmlNode* FindElement(wxXmlNode* node, const wxString& name) {
     return nullptr;
 }
 
-// Loads the document's packet afresh and returns the findings of that load.
+// Loads the document's packet afresh and returns the findings of that load. The load is called
+// after construction: findings made inside a constructor never reach a derived class.
 std::vector<Finding> ReloadFindings(TestDocument& doc, bool* loaded) {
-    RecordingHelper reader(&doc.db(), false);
-    *loaded = reader.GetLoadedMetadataXmlDocument() != nullptr;
+    RecordingHelper reader(&doc.db(), nullptr);
+    *loaded = reader.LoadMetaData(doc.catalog()->GetDictionaryItem("Metadata"));
     return reader.findings;
 }
 
@@ -216,23 +217,31 @@ TEST(ApplyMetadataObject, GivesTheNewEntryToTheObjectNamed) {
 TEST(ApplyMetadataObject, WritesIntoTheExistingStreamInPlace) {
     struct Row {
         const char* name;
+        std::string packet;
         bool flate;
         bool useDocumentPacket;
         const char* expected;
     };
+    // The document's packet is loaded on demand; one whose descriptions are not understood is
+    // not written back, the template stands in for it.
+    const std::string unparsable = WrapPacket(XmpBody("<rdf:Bag/>"));
     const std::vector<Row> rows = {
-        {"document packet", false, true, kDocumentMark},
-        {"template packet", false, false, kTemplateMark},
-        {"document packet of a compressed stream", true, true, kDocumentMark},
-        {"template packet into a compressed stream", true, false, kTemplateMark},
+        {"document packet", DocumentPacket(), false, true, kDocumentMark},
+        {"template packet", DocumentPacket(), false, false, kTemplateMark},
+        {"document packet of a compressed stream", DocumentPacket(), true, true, kDocumentMark},
+        {"template packet into a compressed stream", DocumentPacket(), true, false, kTemplateMark},
+        {"document packet that does not parse", unparsable, false, true, kTemplateMark},
+        {"document packet that does not load", "<a/>", false, true, kTemplateMark},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestDocument doc;
-        CPdfStreamObj* stream = doc.SetMetadata(DocumentPacket(), row.flate);
+        CPdfStreamObj* stream = doc.SetMetadata(row.packet, row.flate);
         Helper helper(&doc.db(), nullptr);
         CPdfItem* item = doc.catalog()->GetDictionaryItem("Metadata");
         EXPECT_EQ(helper.ApplyMetadataObject(item, 0, row.useDocumentPacket), stream);
+        // Loading on demand fills the document's packet but never its field record.
+        EXPECT_EQ(helper.GetMetadataFields()->m_rdfNode, nullptr);
         EXPECT_TRUE(doc.db().GetCreatedObjectNumbers().empty());
         EXPECT_EQ(MetadataReference(doc.catalog()), 3u);
 
