@@ -3,6 +3,7 @@
 //                             and /Info agree, as most real documents' do;
 //   ParseAndSaveFloor         parsing that packet into a wxXmlDocument and saving it back: the
 //                             floor under any load-and-write-back;
+//   ApplyMetadataObject       writing that packet, loaded and parsed, back into its stream;
 //   LoadMetadataTemplate      reading and parsing the shipped template alone;
 //   PackMetadata/<n>          wrapping serialised XML holding n processing instructions, which
 //                             must stay linear in the text size.
@@ -218,6 +219,19 @@ void ParseAndSaveFloor(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packet.size()));
 }
 BENCHMARK(ParseAndSaveFloor);
+
+void WriteBackBench(benchmark::State& state) {
+    const std::string packet = Packet();
+    std::unique_ptr<CPdfMemoryDataBase> db = MakeDocument(packet);
+    CMetadataHelperBase helper(db.get(), false);
+    int written = 0;
+    for (auto _ : state) {
+        written += helper.ApplyMetadataObject() ? 1 : 0;
+    }
+    state.counters["written"] = benchmark::Counter(written, benchmark::Counter::kAvgIterations);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packet.size()));
+}
+BENCHMARK(WriteBackBench)->Name("ApplyMetadataObject");
 
 void LoadMetadataTemplateBench(benchmark::State& state) {
     CPdfMemoryDataBase db;
