@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages pdfxmp needs to build, test and run. Safe to run again:
+# packages already present are left as they are.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config
+    libwxgtk3.2-dev zlib1g-dev
+    libqpdf-dev qpdf
+    libgtest-dev googletest libbenchmark-dev
+    clang-format-15
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
