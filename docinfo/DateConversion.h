@@ -36,8 +36,10 @@ bool ParsePdfDate(std::string text, SYSTEMTIME* time);
 // The XMP date («YYYY-MM-DDThh:mm:ssZ») of a PDF date, or empty when it does not read.
 std::string PdfDateToMetaDate(std::string pdfDate);
 
-// The PDF date of an XMP date, or empty. `exact` (may be null) becomes false when anything had
-// to be supplied, cut or clamped.
+// The PDF date («D:YYYYMMDDHHmmSS» + "Z" or «±HH'mm'») of an XMP date, or empty when fewer
+// than ten characters remain after trimming. `exact` (may be null) becomes false when anything
+// had to be supplied, cut or clamped. The date components are copied unchecked, so the result
+// may still fail ParsePdfDate.
 std::string MetaDateToPdfDate(std::string metaDate, bool* exact);
 
 // 1 when `value` is a valid XMP date as it stands. A date that reads but is not exact is
@@ -45,8 +47,10 @@ std::string MetaDateToPdfDate(std::string metaDate, bool* exact);
 // read gives 0 and is left alone.
 int CheckMetaDate(wxString& value, bool* fixed);
 
-// RFC 822 fallback for /Info dates: on a successful parse stores the year into `time` and
-// returns the calendar check of the whole record.
+// RFC 822 fallback for /Info dates. On a successful parse stores only the year (in the local
+// time zone) into `time` and returns the calendar check of the whole record, whose other
+// fields are whatever the caller left in it; on a failed parse returns false and leaves
+// `time` alone.
 bool IsValidRfc822Date(const wxString& text, SYSTEMTIME* time);
 
 // "uuid:" followed by a fresh unique string of the platform layer.
