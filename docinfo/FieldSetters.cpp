@@ -1,36 +1,180 @@
-// The setters of the well-known XMP properties.
+// The setters of the well-known XMP properties. They change the tree of the record passed in
+// and keep that record in step: a property element they destroy is cleared from its entry. An
+// attribute-form property that is deleted loses only its attribute; its entry keeps pointing
+// at the description, which is still in the tree. A missing property is handed to
+// GenerateMissedPropertyNode, whose result is not stored: the record learns of a new node only
+// when the packet is parsed again.
 #include <pdfxmp/MetadataHelperBase.h>
 
-// Not built yet: comes with the field-editing work.
-void CMetadataHelperBase::SetCreateDate(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+#include "docinfo/FieldReaders.h"
+#include "docinfo/XmlNodeText.h"
+
+#include <wx/xml/xml.h>
+
+namespace {
+
+using Generator =
+    wxXmlNode* (CMetadataHelperBase::*)(wxString, wxString&, wxXmlNode*&, wxXmlNode*, bool&);
+
+// Asks `helper` (through its virtual) to build a missing property.
+struct MissedNodeMaker {
+    CMetadataHelperBase& helper;
+    Generator generate;
+
+    void operator()(const MetadataNodeEntry& entry,
+                    wxString& value,
+                    wxXmlNode*& description,
+                    wxXmlNode* rdfRoot) const {
+        bool flag = false;
+        (helper.*generate)(wxString(entry.m_qualifiedName), value, description, rdfRoot, flag);
+    }
+};
+
+// Unlinks the property element from its parent and destroys it with its subtree. A node that
+// is not linked to a parent is not destroyed (it may be a document's root); either way the
+// entry forgets it.
+void DestroyPropertyElement(MetadataNodeEntry& entry) {
+    wxXmlNode* node = entry.m_propertyNode;
+    entry.m_propertyNode = nullptr;
+    wxXmlNode* parent = node->GetParent();
+    if (parent != nullptr && parent->RemoveChild(node)) {
+        delete node;
+    }
 }
 
-void CMetadataHelperBase::SetCreatorTool(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+void DeleteScalar(MetadataNodeEntry& entry) {
+    if (entry.m_propertyNode == nullptr) {
+        return;
+    }
+    if (pdfxmp::IsAttributeForm(entry)) {
+        entry.m_ownerDescription->DeleteAttribute(pdfxmp::PropertyAttributeName(entry));
+        return;
+    }
+    DestroyPropertyElement(entry);
 }
 
-void CMetadataHelperBase::SetModifyDate(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+void SetScalar(MetadataNodesToSet* fields,
+               MetadataNodeEntry MetadataNodesToSet::*field,
+               wxString& value,
+               const MissedNodeMaker& make) {
+    if (fields == nullptr) {
+        return;
+    }
+    MetadataNodeEntry& entry = fields->*field;
+    if (value.empty()) {
+        DeleteScalar(entry);
+    } else if (entry.m_propertyNode == nullptr) {
+        make(entry, value, entry.m_ownerDescription, fields->m_rdfNode);
+    } else if (pdfxmp::IsAttributeForm(entry)) {
+        pdfxmp::SetAttributeText(
+            entry.m_ownerDescription, pdfxmp::PropertyAttributeName(entry), value);
+    } else {
+        pdfxmp::SetNodeText(entry.m_propertyNode, value);
+    }
 }
 
-void CMetadataHelperBase::SetMetadataDate(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+// The array properties have no attribute form. An entry that points at its description all
+// the same is never destroyed through it: that would take the whole description with it.
+void SetArray(MetadataNodesToSet* fields,
+              MetadataNodeEntry MetadataNodesToSet::*field,
+              const wchar_t* container,
+              wxString& value,
+              const MissedNodeMaker& make) {
+    if (fields == nullptr) {
+        return;
+    }
+    MetadataNodeEntry& entry = fields->*field;
+    if (value.empty()) {
+        if (entry.m_propertyNode != nullptr && !pdfxmp::IsAttributeForm(entry)) {
+            DestroyPropertyElement(entry);
+        }
+    } else if (entry.m_propertyNode == nullptr) {
+        // A new array property goes into the dc description, not the entry's own slot.
+        make(entry, value, fields->m_dcDescription, fields->m_rdfNode);
+    } else {
+        // Any other shape (another container, a first child that is no rdf:li) is left alone.
+        pdfxmp::SetNodeText(pdfxmp::FirstArrayItem(entry, container), value);
+    }
 }
 
-void CMetadataHelperBase::SetKeywords(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+} // namespace
+
+void CMetadataHelperBase::SetCreateDate(MetadataNodesToSet* fields, wxString& value) {
+    SetScalar(fields,
+              &MetadataNodesToSet::m_createDate,
+              value,
+              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }
 
-void CMetadataHelperBase::SetProducer(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+void CMetadataHelperBase::SetCreatorTool(MetadataNodesToSet* fields, wxString& value) {
+    SetScalar(fields,
+              &MetadataNodesToSet::m_creatorTool,
+              value,
+              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }
 
-void CMetadataHelperBase::SetDocumentID(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+void CMetadataHelperBase::SetModifyDate(MetadataNodesToSet* fields, wxString& value) {
+    SetScalar(fields,
+              &MetadataNodesToSet::m_modifyDate,
+              value,
+              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }
 
-void CMetadataHelperBase::SetInstanceID(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+void CMetadataHelperBase::SetMetadataDate(MetadataNodesToSet* fields, wxString& value) {
+    SetScalar(fields,
+              &MetadataNodesToSet::m_metadataDate,
+              value,
+              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }
 
-void CMetadataHelperBase::SetTitle(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+void CMetadataHelperBase::SetKeywords(MetadataNodesToSet* fields, wxString& value) {
+    SetScalar(fields,
+              &MetadataNodesToSet::m_keywords,
+              value,
+              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }
 
-void CMetadataHelperBase::SetSubject(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+void CMetadataHelperBase::SetProducer(MetadataNodesToSet* fields, wxString& value) {
+    SetScalar(fields,
+              &MetadataNodesToSet::m_producer,
+              value,
+              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }
 
-void CMetadataHelperBase::SetAuthor(MetadataNodesToSet* /*fields*/, wxString& /*value*/) {
+void CMetadataHelperBase::SetDocumentID(MetadataNodesToSet* fields, wxString& value) {
+    SetScalar(fields,
+              &MetadataNodesToSet::m_documentID,
+              value,
+              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
+}
+
+void CMetadataHelperBase::SetInstanceID(MetadataNodesToSet* fields, wxString& value) {
+    SetScalar(fields,
+              &MetadataNodesToSet::m_instanceID,
+              value,
+              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
+}
+
+void CMetadataHelperBase::SetTitle(MetadataNodesToSet* fields, wxString& value) {
+    SetArray(fields,
+             &MetadataNodesToSet::m_title,
+             pdfxmp::kTitleContainer,
+             value,
+             {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
+}
+
+void CMetadataHelperBase::SetSubject(MetadataNodesToSet* fields, wxString& value) {
+    SetArray(fields,
+             &MetadataNodesToSet::m_description,
+             pdfxmp::kDescriptionContainer,
+             value,
+             {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
+}
+
+void CMetadataHelperBase::SetAuthor(MetadataNodesToSet* fields, wxString& value) {
+    SetArray(fields,
+             &MetadataNodesToSet::m_creator,
+             pdfxmp::kCreatorContainer,
+             value,
+             {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }

@@ -1,25 +1,66 @@
-// Text of XML nodes and attributes.
+// Text of XML nodes and attributes. Every operation accepts a null node: readers give the
+// empty text, writers do nothing.
 #include "docinfo/XmlNodeText.h"
+
+#include <wx/xml/xml.h>
 
 namespace pdfxmp {
 
-// Not built yet: comes with the field-editing work.
-wxString GetNodeText(const wxXmlNode* /*node*/) {
+wxString GetNodeText(const wxXmlNode* node) {
+    if (node == nullptr) {
+        return wxString();
+    }
+    const wxXmlNode* child = node->GetChildren();
+    // The reader names its text nodes "text"; an element that happens to be called "text" is
+    // not text content.
+    if (child == nullptr || child->GetType() != wxXML_TEXT_NODE || child->GetName() != "text") {
+        return wxString();
+    }
+    return child->GetContent();
+}
+
+wxString GetFirstItemText(const wxXmlNode* node) {
+    if (node == nullptr || node->GetChildren() == nullptr) {
+        return wxString();
+    }
+    return GetNodeText(node->GetChildren()->GetChildren());
+}
+
+wxString GetAttributeText(const wxXmlNode* node, const wxString& name) {
+    if (node == nullptr) {
+        return wxString();
+    }
+    for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (a->GetName() == name) {
+            return a->GetValue();
+        }
+    }
     return wxString();
 }
 
-wxString GetFirstItemText(const wxXmlNode* /*node*/) {
-    return wxString();
+void SetNodeText(wxXmlNode* node, const wxString& text) {
+    if (node == nullptr) {
+        return;
+    }
+    while (wxXmlNode* child = node->GetChildren()) {
+        node->RemoveChild(child);
+        delete child;
+    }
+    node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, "text", text));
 }
 
-wxString GetAttributeText(const wxXmlNode* /*node*/, const wxString& /*name*/) {
-    return wxString();
-}
-
-void SetNodeText(wxXmlNode* /*node*/, const wxString& /*text*/) {
-}
-
-void SetAttributeText(wxXmlNode* /*node*/, const wxString& /*name*/, const wxString& /*value*/) {
+void SetAttributeText(wxXmlNode* node, const wxString& name, const wxString& value) {
+    if (node == nullptr) {
+        return;
+    }
+    for (wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (a->GetName() == name) {
+            a->SetValue(value);
+            return;
+        }
+    }
+    // wxXmlNode::AddAttribute appends at the end of the attribute list.
+    node->AddAttribute(name, value);
 }
 
 } // namespace pdfxmp

@@ -15,8 +15,11 @@ IPdfObjectDataBase::~IPdfObjectDataBase() = default;
 CPdfMemoryDataBase::CPdfMemoryDataBase() = default;
 CPdfMemoryDataBase::~CPdfMemoryDataBase() = default;
 
+// A number is free only when the database neither holds nor can load an object with it: a
+// derived class that supplies objects on first use may not have loaded them all yet, and a new
+// object must never shadow one of the document's.
 CPdfIndirectObject* CPdfMemoryDataBase::CreateIndirectObject() {
-    while (m_objects.count(m_nextObjectNumber) != 0) {
+    while (m_nextObjectNumber == 0 || GetIndirectObject(m_nextObjectNumber) != nullptr) {
         ++m_nextObjectNumber;
     }
     std::uint32_t number = m_nextObjectNumber++;

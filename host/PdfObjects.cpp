@@ -98,6 +98,11 @@ void CPdfDictionary::AddDictionaryItem(const char* key, CPdfItem* item) {
     }
     for (auto& [name, value] : m_entries) {
         if (name == key) {
+            // Storing the item the key already holds must not destroy it.
+            if (value.get() == item) {
+                static_cast<void>(owned.release());
+                return;
+            }
             value = std::move(owned);
             return;
         }

@@ -1,60 +1,204 @@
-// The platform layer.
+// The platform layer on POSIX systems: the support-resources directory, paths, file tests, the
+// clock and unique strings. Paths are UTF-8 on the file system side and one code point per
+// wchar_t on the library side; the conversion never depends on the process locale.
 #include "host/Platform.h"
 
+#include "host/Utf8.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <sys/random.h>
+#include <sys/stat.h>
 
-// Not built yet: minimal stand-ins until the platform layer lands.
-int osal_Directory_GetSupportResourcesDirectory(wchar_t* buffer, std::size_t capacity) {
-    const char* dir = std::getenv("PDFXMP_RESOURCES");
-    if (dir == nullptr) {
-        dir = PDFXMP_SOURCE_RESOURCES;
-    }
-    std::size_t n = std::mbstowcs(buffer, dir, capacity);
-    if (n == static_cast<std::size_t>(-1) || n >= capacity) {
-        buffer[0] = 0;
+namespace {
+
+pdfxmp::platform::SystemTimeSource g_timeSource = nullptr;
+pdfxmp::platform::UniqueStringSource g_uniqueSource = nullptr;
+
+// Copies `text` into `buffer` with its terminating zero when it fits; otherwise leaves the
+// buffer empty, so that a path is never cut into another, wrong path.
+int CopyToBuffer(const std::wstring& text, wchar_t* buffer, std::size_t capacity) {
+    if (buffer == nullptr || capacity == 0) {
         return 0;
     }
+    if (text.size() >= capacity) {
+        buffer[0] = L'\0';
+        return 0;
+    }
+    std::wmemcpy(buffer, text.c_str(), text.size() + 1);
     return 1;
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Writes a narrow (UTF-8) directory into the buffer; an ill-formed name fails and leaves the
+// buffer empty rather than naming some other directory.
+int CopyNarrowPath(const std::string& path, wchar_t* buffer, std::size_t capacity) {
+    bool valid = true;
+    std::wstring wide = pdfxmp::DecodeUtf8(path, &valid);
+    if (!valid) {
+        buffer[0] = L'\0';
+        return 0;
+    }
+    return CopyToBuffer(wide, buffer, capacity);
+}
+
+// Fills `bytes` from the kernel's random source, falling back to /dev/urandom.
+bool FillRandom(unsigned char* bytes, std::size_t count) {
+    std::size_t filled = 0;
+    while (filled < count) {
+        ssize_t got = getrandom(bytes + filled, count - filled, 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled == count) {
+        return true;
+    }
+    std::FILE* urandom = std::fopen("/dev/urandom", "rb");
+    if (urandom == nullptr) {
+        return false;
+    }
+    bool ok = std::fread(bytes, 1, count, urandom) == count;
+    std::fclose(urandom);
+    return ok;
+}
+
+// A random (version 4, RFC 4122 variant) UUID in its 8-4-4-4-12 lower-case hex form.
+std::string RandomUuid() {
+    unsigned char bytes[16] = {};
+    if (!FillRandom(bytes, sizeof(bytes))) {
+        // Neither source works (no /dev in a sandbox): the clock and a counter at least keep
+        // the strings of this process apart.
+        static std::uint64_t counter = 0;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t mix[2] = {static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+                                    static_cast<std::uint64_t>(now.tv_nsec),
+                                ++counter};
+        for (std::size_t i = 0; i < 16; ++i) {
+            bytes[i] = static_cast<unsigned char>(mix[i / 8] >> (8 * (i % 8)));
+        }
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text += '-';
+        }
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+void RealSystemTime(SYSTEMTIME* time) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm tm{};
+    gmtime_r(&now.tv_sec, &tm);
+    time->wYear = static_cast<std::uint16_t>(tm.tm_year + 1900);
+    time->wMonth = static_cast<std::uint16_t>(tm.tm_mon + 1);
+    time->wDayOfWeek = static_cast<std::uint16_t>(tm.tm_wday);
+    time->wDay = static_cast<std::uint16_t>(tm.tm_mday);
+    time->wHour = static_cast<std::uint16_t>(tm.tm_hour);
+    time->wMinute = static_cast<std::uint16_t>(tm.tm_min);
+    // A leap second (tm_sec 60) is not a time an XMP date can hold.
+    time->wSecond = static_cast<std::uint16_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec);
+    time->wMilliseconds = static_cast<std::uint16_t>(now.tv_nsec / 1000000);
+}
+
+} // namespace
+
+int osal_Directory_GetSupportResourcesDirectory(wchar_t* buffer, std::size_t capacity) {
+    if (buffer == nullptr || capacity == 0) {
+        return 0;
+    }
+    const char* fromEnvironment = std::getenv("PDFXMP_RESOURCES");
+    if (fromEnvironment != nullptr && fromEnvironment[0] != '\0') {
+        return CopyNarrowPath(fromEnvironment, buffer, capacity);
+    }
+#ifdef PDFXMP_INSTALL_DATADIR
+    if (IsRegularFile(std::string(PDFXMP_INSTALL_DATADIR) + "/metadata.xml")) {
+        return CopyNarrowPath(PDFXMP_INSTALL_DATADIR, buffer, capacity);
+    }
+#endif
+#ifdef PDFXMP_SOURCE_RESOURCES
+    return CopyNarrowPath(PDFXMP_SOURCE_RESOURCES, buffer, capacity);
+#else
+    buffer[0] = L'\0';
+    return 0;
+#endif
+}
+
+// Joins with exactly one '/': trailing slashes of the directory and leading slashes of the
+// file name are dropped (the root "/" stays). An empty directory gives the file name alone, an
+// empty file name the directory alone. The result is built apart first, so `out` may be
+// `directory` itself.
 int osal_Path_Combine(const wchar_t* directory,
                       const wchar_t* fileName,
                       std::size_t capacity,
                       wchar_t* out) {
-    std::wstring path = std::wstring(directory) + L"/" + fileName;
-    if (path.size() >= capacity) {
-        out[0] = 0;
+    if (out == nullptr || capacity == 0) {
         return 0;
     }
-    std::wcscpy(out, path.c_str());
-    return 1;
+    std::wstring dir = directory != nullptr ? directory : L"";
+    std::wstring name = fileName != nullptr ? fileName : L"";
+    if (dir.empty()) {
+        return CopyToBuffer(name, out, capacity);
+    }
+    std::size_t start = name.find_first_not_of(L'/');
+    name.erase(0, start == std::wstring::npos ? name.size() : start);
+    while (dir.size() > 1 && dir.back() == L'/') {
+        dir.pop_back();
+    }
+    if (!name.empty() && dir.back() != L'/') {
+        dir += L'/';
+    }
+    return CopyToBuffer(dir + name, out, capacity);
 }
 
-int osal_File_Exists(const wchar_t* /*path*/) {
-    return 0;
+int osal_File_Exists(const wchar_t* path) {
+    if (path == nullptr) {
+        return 0;
+    }
+    bool valid = true;
+    std::string narrow = pdfxmp::EncodeUtf8(path, &valid);
+    return valid && IsRegularFile(narrow) ? 1 : 0;
 }
 
 void osal_GetSystemTime(SYSTEMTIME* time) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    time->wYear = static_cast<std::uint16_t>(tm.tm_year + 1900);
-    time->wMonth = static_cast<std::uint16_t>(tm.tm_mon + 1);
-    time->wDay = static_cast<std::uint16_t>(tm.tm_mday);
-    time->wHour = static_cast<std::uint16_t>(tm.tm_hour);
-    time->wMinute = static_cast<std::uint16_t>(tm.tm_min);
-    time->wSecond = static_cast<std::uint16_t>(tm.tm_sec);
+    if (time == nullptr) {
+        return;
+    }
+    if (g_timeSource != nullptr) {
+        g_timeSource(time);
+        return;
+    }
+    RealSystemTime(time);
 }
 
 std::string quill::platform::CreateUniqueStringA() {
-    static int counter = 0;
-    return "00000000-0000-4000-8000-" + std::to_string(++counter);
+    return g_uniqueSource != nullptr ? g_uniqueSource() : RandomUuid();
 }
 
-void pdfxmp::platform::SetSystemTimeSource(SystemTimeSource) {
+void pdfxmp::platform::SetSystemTimeSource(SystemTimeSource source) {
+    g_timeSource = source;
 }
 
-void pdfxmp::platform::SetUniqueStringSource(UniqueStringSource) {
+void pdfxmp::platform::SetUniqueStringSource(UniqueStringSource source) {
+    g_uniqueSource = source;
 }

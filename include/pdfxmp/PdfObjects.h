@@ -266,10 +266,11 @@ public:
     CPdfDictionary* GetDictionary() const {
         return m_dictionary.get();
     }
-    // Puts the decoded content into `out`. Decodes /FlateDecode (a single filter, or an array
-    // of /FlateDecode filters); content that is already decoded is copied as it is. Returns
-    // non-zero on success; 0 for a filter it cannot decode or for corrupt data, and `out` is
-    // then left empty.
+    // Puts the decoded content into `out`. Decodes /FlateDecode (with the TIFF and PNG
+    // predictors of its /DecodeParms), /ASCIIHexDecode and /ASCII85Decode, given as one name
+    // or an array of names; content that is already decoded is copied as it is. Returns
+    // non-zero on success; 0 for a filter it cannot decode, for corrupt data and for content
+    // that decodes to more than 64 MiB, and `out` is then left empty.
     int ReadContent(quill_basic_stringstream* out, CImage_atributes* attributes);
     // Empties the content.
     void ResetStream();

@@ -391,13 +391,6 @@ TEST(ARfc822Fallback, StoresOnlyTheYearAndChecksTheWholeRecord) {
 
 TEST(AUuidIdentifier, PrefixesEachFreshUniqueString) {
     FakePlatform platform;
-    const std::string first = MakeUuidIdentifier().utf8_string();
-    const std::string second = MakeUuidIdentifier().utf8_string();
-    ASSERT_GT(first.size(), 5u);
-    EXPECT_EQ(first.compare(0, 5, "uuid:"), 0);
-    EXPECT_EQ(second.compare(0, 5, "uuid:"), 0);
-    EXPECT_NE(first, second);
-    for (char c : first) {
-        EXPECT_GT(c, ' ');
-    }
+    EXPECT_EQ(MakeUuidIdentifier(), "uuid:fake-uuid-1");
+    EXPECT_EQ(MakeUuidIdentifier(), "uuid:fake-uuid-2");
 }
