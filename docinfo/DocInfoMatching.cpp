@@ -15,12 +15,10 @@
 #include "core/IssueSink.h"
 #include "core/TextConversion.h"
 #include "docinfo/DateConversion.h"
-#include "docinfo/XmlNodeText.h"
+#include "docinfo/FieldReaders.h"
 #include "host/Platform.h"
 
 #include <pdfxmp/IssueIds.h>
-
-#include <wx/xml/xml.h>
 
 #include <iterator>
 #include <string>
@@ -28,62 +26,11 @@
 namespace pdfxmp {
 namespace {
 
-// How the XMP side of a text key is read.
-enum class ReadAs {
-    Scalar,       // element text, or the attribute of the owning description
-    FirstSeqItem, // first rdf:li of the property's rdf:Seq
-    FirstAltItem, // first rdf:li of the property's rdf:Alt
-};
-
 // When the chosen value is written to /Info.
 enum class InfoWrite {
     Always,    // even when /Info lacked the key
     IfPresent, // only when /Info had the key
 };
-
-// All reading of XMP values happens in the functions below, on the record's entry: an absent
-// property node gives false; otherwise true, with the value the packet holds (empty when the
-// property is shaped differently).
-bool ReadScalar(const MetadataNodeEntry& entry, std::wstring& value) {
-    value.clear();
-    if (entry.m_propertyNode == nullptr) {
-        return false;
-    }
-    // A property written as an attribute of its description has the description as its node.
-    wxString text = entry.m_propertyNode == entry.m_ownerDescription
-                        ? GetAttributeText(entry.m_ownerDescription, entry.m_qualifiedName)
-                        : GetNodeText(entry.m_propertyNode);
-    value = text.ToStdWstring();
-    return true;
-}
-
-bool ReadFirstItem(const MetadataNodeEntry& entry, const wxString& container, std::wstring& value) {
-    value.clear();
-    if (entry.m_propertyNode == nullptr) {
-        return false;
-    }
-    const wxXmlNode* array = entry.m_propertyNode->GetChildren();
-    if (array == nullptr || array->GetName() != container) {
-        return true;
-    }
-    const wxXmlNode* item = array->GetChildren();
-    if (item != nullptr && item->GetName() == "rdf:li") {
-        value = GetNodeText(item).ToStdWstring();
-    }
-    return true;
-}
-
-bool ReadText(const MetadataNodeEntry& entry, ReadAs readAs, std::wstring& value) {
-    switch (readAs) {
-    case ReadAs::FirstSeqItem:
-        return ReadFirstItem(entry, "rdf:Seq", value);
-    case ReadAs::FirstAltItem:
-        return ReadFirstItem(entry, "rdf:Alt", value);
-    case ReadAs::Scalar:
-        break;
-    }
-    return ReadScalar(entry, value);
-}
 
 std::wstring Widen(const std::string& ascii) {
     return wxString::FromAscii(ascii.c_str()).ToStdWstring();
@@ -91,19 +38,6 @@ std::wstring Widen(const std::string& ascii) {
 
 std::string Narrow(const std::wstring& text) {
     return TextToUtf8Bytes(wxString(text));
-}
-
-// The XMP date in PDF date form («D:20110506070809+02'00'»), empty when it does not convert.
-bool ReadDate(const MetadataNodeEntry& entry, std::wstring& value) {
-    std::wstring xmpDate;
-    bool found = ReadScalar(entry, xmpDate);
-    value.clear();
-    std::string pdfDate = MetaDateToPdfDate(Narrow(xmpDate), nullptr);
-    SYSTEMTIME parsed;
-    if (found && ParsePdfDate(pdfDate, &parsed)) {
-        value = Widen(pdfDate);
-    }
-    return found;
 }
 
 // Reads an /Info date as a PDF date, else as an RFC 822 date.
@@ -132,12 +66,12 @@ public:
 private:
     using Setter = void (CMetadataHelperBase::*)(MetadataNodesToSet*, wxString&);
 
-    // One text key: the /Info key (also its name in reports), the XMP entry, how its value is
-    // read, the setter that writes it and when /Info is written.
+    // One text key: the /Info key (also its name in reports), the XMP entry (its qualified name
+    // is the property's name in reports), its reader, its setter and when /Info is written.
     struct TextKey {
         const char* infoKey;
         MetadataNodeEntry MetadataNodesToSet::*entry;
-        ReadAs readAs;
+        FieldReader read;
         Setter setter;
         InfoWrite infoWrite;
     };
@@ -160,7 +94,7 @@ private:
     void MatchModDate();
     void MatchDocumentID();
 
-    DateSides ReadDateSides(const char* infoKey, const MetadataNodeEntry& entry);
+    DateSides ReadDateSides(const char* infoKey, FieldReader read);
     void CompareDates(const DateSides& sides, const MetadataNodeEntry& target);
     std::wstring Choose(const std::wstring& info, const std::wstring& xmp) const;
     bool Repairing() const;
@@ -182,12 +116,12 @@ private:
 
 // clang-format off
 const DocInfoMatcher::TextKey DocInfoMatcher::kTextKeys[] = {
-    {"Author",   &MetadataNodesToSet::m_creator,     ReadAs::FirstSeqItem, &CMetadataHelperBase::SetAuthor,      InfoWrite::Always},
-    {"Title",    &MetadataNodesToSet::m_title,       ReadAs::FirstAltItem, &CMetadataHelperBase::SetTitle,       InfoWrite::IfPresent},
-    {"Subject",  &MetadataNodesToSet::m_description, ReadAs::FirstAltItem, &CMetadataHelperBase::SetSubject,     InfoWrite::IfPresent},
-    {"Creator",  &MetadataNodesToSet::m_creatorTool, ReadAs::Scalar,       &CMetadataHelperBase::SetCreatorTool, InfoWrite::IfPresent},
-    {"Keywords", &MetadataNodesToSet::m_keywords,    ReadAs::Scalar,       &CMetadataHelperBase::SetKeywords,    InfoWrite::IfPresent},
-    {"Producer", &MetadataNodesToSet::m_producer,    ReadAs::Scalar,       &CMetadataHelperBase::SetProducer,    InfoWrite::IfPresent},
+    {"Author",   &MetadataNodesToSet::m_creator,     &ReadAuthor,   &CMetadataHelperBase::SetAuthor,      InfoWrite::Always},
+    {"Title",    &MetadataNodesToSet::m_title,       &ReadTitle,    &CMetadataHelperBase::SetTitle,       InfoWrite::IfPresent},
+    {"Subject",  &MetadataNodesToSet::m_description, &ReadSubject,  &CMetadataHelperBase::SetSubject,     InfoWrite::IfPresent},
+    {"Creator",  &MetadataNodesToSet::m_creatorTool, &ReadCreator,  &CMetadataHelperBase::SetCreatorTool, InfoWrite::IfPresent},
+    {"Keywords", &MetadataNodesToSet::m_keywords,    &ReadKeywords, &CMetadataHelperBase::SetKeywords,    InfoWrite::IfPresent},
+    {"Producer", &MetadataNodesToSet::m_producer,    &ReadProducer, &CMetadataHelperBase::SetProducer,    InfoWrite::IfPresent},
 };
 // clang-format on
 
@@ -217,7 +151,7 @@ void DocInfoMatcher::Run() {
 
 void DocInfoMatcher::MatchTextKey(const TextKey& key) {
     std::wstring xmp;
-    bool found = ReadText(m_source.*key.entry, key.readAs, xmp);
+    bool found = key.read(m_source, xmp);
     std::wstring info;
     bool present = m_helper.GetDocInfoField(key.infoKey, info, nullptr);
     // Exact comparison: case and white space count.
@@ -236,7 +170,7 @@ void DocInfoMatcher::MatchTextKey(const TextKey& key) {
 }
 
 void DocInfoMatcher::MatchCreationDate() {
-    DateSides sides = ReadDateSides("CreationDate", m_source.m_createDate);
+    DateSides sides = ReadDateSides("CreationDate", &ReadCreationDate);
     CompareDates(sides, m_target->m_createDate);
     std::wstring chosen = Choose(sides.info, sides.xmp);
     // A date that does not read leaves the current time; it is reported only when the packet
@@ -262,7 +196,7 @@ void DocInfoMatcher::MatchCreationDate() {
 }
 
 void DocInfoMatcher::MatchModDate() {
-    DateSides sides = ReadDateSides("ModDate", m_source.m_modifyDate);
+    DateSides sides = ReadDateSides("ModDate", &ReadModDate);
     CompareDates(sides, m_target->m_modifyDate);
     // The chosen date is only checked: a repair stamps the current time whatever it says.
     std::wstring chosen = Choose(sides.info, sides.xmp);
@@ -285,7 +219,7 @@ void DocInfoMatcher::MatchModDate() {
 
 void DocInfoMatcher::MatchDocumentID() {
     std::wstring documentID;
-    ReadScalar(m_source.m_documentID, documentID);
+    ReadDocumentID(m_source, documentID);
     if (!Repairing() || !documentID.empty()) {
         return;
     }
@@ -293,11 +227,10 @@ void DocInfoMatcher::MatchDocumentID() {
     m_helper.SetDocumentID(m_target, identifier);
 }
 
-DocInfoMatcher::DateSides DocInfoMatcher::ReadDateSides(const char* infoKey,
-                                                        const MetadataNodeEntry& entry) {
+DocInfoMatcher::DateSides DocInfoMatcher::ReadDateSides(const char* infoKey, FieldReader read) {
     DateSides sides;
     sides.infoKey = infoKey;
-    sides.found = ReadDate(entry, sides.xmp);
+    sides.found = read(m_source, sides.xmp);
     bool isUnicode = false;
     sides.present = m_helper.GetDocInfoField(infoKey, sides.info, &isUnicode);
     // PDF dates are ASCII; a UTF-16 string is reported and then read like any other.
