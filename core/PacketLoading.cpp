@@ -1,11 +1,127 @@
-// Loading of the /Metadata stream and the checks of its xpacket wrapper.
+// Loading of the /Metadata stream into the document's parsed packet.
+//
+// A load fails only when the item does not resolve, when it is not a stream, when no XMP can
+// be located in the packet, or when the XML has no root element; every other defect is
+// reported and loading goes on. The previous document survives a failure that comes before
+// parsing; once parsing starts it is destroyed, and m_metadataDoc is then the new document or
+// null. The stream itself is never changed: the rewritten packet lives only during the load.
 #include <pdfxmp/MetadataHelperBase.h>
 
-// Not built yet: loading and the wrapper checks come with the packet-reading work.
-bool CMetadataHelperBase::LoadMetaData(CPdfItem* /*metadataItem*/) {
-    return false;
+#include "core/IssueSink.h"
+#include "core/LogSilencer.h"
+#include "core/TextConversion.h"
+#include "core/XmlParsing.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <wx/xml/xml.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using pdfxmp::detail::IssueSink;
+
+// The direct object of the /Metadata item. Without a database only a direct object can be
+// used; a reference then leads nowhere.
+CPdfItem* ResolveItem(IPdfObjectDataBase* db, CPdfItem* item) {
+    if (item == nullptr) {
+        return nullptr;
+    }
+    if (db != nullptr) {
+        return db->ResolveObject(item);
+    }
+    return item->GetType() == kPdfReference ? nullptr : item;
 }
 
-bool CMetadataHelperBase::CheckPacketProperties(std::string& /*packet*/) {
-    return false;
+// PDF/A forbids a /Filter on the metadata stream, so that the packet can be found in the file
+// by byte scanning; whatever the filter, the content is still decoded and checked. This
+// object model always gives a stream a dictionary (a null one becomes an empty one); a stream
+// of another model that comes without one has no /Filter to report.
+void ReportFilter(CMetadataHelperBase& helper, const CPdfStreamObj& stream) {
+    const CPdfDictionary* dictionary = stream.GetDictionary();
+    if (dictionary == nullptr || dictionary->GetDictionaryItem("Filter") == nullptr) {
+        return;
+    }
+    IssueSink::Report(helper, 2, pdfxmp::check::kObjectCorrect, pdfxmp::msg::kHasFilter);
+}
+
+// The stream's decoded bytes, or empty when they cannot be read. Content that a host imported
+// and the library has not replaced is taken as it is held in memory; everything else goes
+// through the stream's own decoding.
+std::string ReadPacketBytes(CPdfStreamObj& stream) {
+    if (stream.GetImportFlag() && stream.GetContentState() != 1) {
+        const CPdfStreamContent content = stream.getStreamContentData();
+        if (content.getStreamSize() == 0 || content.getStream() == nullptr) {
+            return std::string();
+        }
+        return std::string(content.getStream(), static_cast<std::size_t>(content.getStreamSize()));
+    }
+    quill_basic_stringstream out;
+    CImage_atributes attributes;
+    if (stream.ReadContent(&out, &attributes) == 0) {
+        return std::string();
+    }
+    return out.str();
+}
+
+} // namespace
+
+namespace pdfxmp::detail {
+
+// The steps of LoadMetaData that reach the helper's private document ownership.
+class PacketLoader {
+public:
+    static bool Load(CMetadataHelperBase& helper, CPdfItem* metadataItem) {
+        CPdfItem* object = ResolveItem(helper.m_database, metadataItem);
+        if (metadataItem != nullptr && object == nullptr) {
+            return false;
+        }
+        helper.m_metadataObject = object;
+        if (object == nullptr || object->GetType() != kPdfStream) {
+            IssueSink::Report(helper, 2, check::kObjectCorrect, msg::kWrongReference);
+            return false;
+        }
+        auto& stream = static_cast<CPdfStreamObj&>(*object);
+        ReportFilter(helper, stream);
+        std::string packet = ReadPacketBytes(stream);
+        if (!helper.CheckPacketProperties(packet)) {
+            return false;
+        }
+        return Parse(helper, packet);
+    }
+
+private:
+    // Replaces the document's packet by the parse of `packet`; false (and no document) when
+    // the XML is corrupted. The packet goes through text so that bytes that are not UTF-8
+    // reach the parser in their ASCII reading; a NUL byte, which XML does not allow, makes it
+    // corrupted. The parser builds wxXmlDocument's tree in linear time and bounded depth, and
+    // never expands or fetches entities beyond expat's limits (XmlParsing.h).
+    static bool Parse(CMetadataHelperBase& helper, const std::string& packet) {
+        const wxString text = PacketBytesToText(packet);
+        std::unique_ptr<wxXmlDocument> document;
+        {
+            LogSilencer silencer;
+            // The field record points into the document destroyed here, and the description
+            // parser fills a record without emptying it first: emptied now, it holds no
+            // pointer into freed nodes whether or not the new packet parses.
+            helper.ReplaceMetadataDoc(nullptr);
+            helper.m_metadataFields = MetadataNodesToSet();
+            document = ParseXmlBytes(TextToUtf8Bytes(text));
+        }
+        // Reported with logging restored, so a host callback that logs through wx is heard.
+        if (document == nullptr) {
+            IssueSink::Report(helper, 2, check::kXMLCorrect, msg::kXMLCorrupted);
+            return false;
+        }
+        helper.ReplaceMetadataDoc(document.release());
+        return true;
+    }
+};
+
+} // namespace pdfxmp::detail
+
+bool CMetadataHelperBase::LoadMetaData(CPdfItem* metadataItem) {
+    return pdfxmp::detail::PacketLoader::Load(*this, metadataItem);
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    libwxgtk3.2-dev zlib1g-dev
+    libwxgtk3.2-dev zlib1g-dev libexpat1-dev
     libqpdf-dev qpdf
     libgtest-dev googletest libbenchmark-dev
     clang-format-15

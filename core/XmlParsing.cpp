@@ -1,0 +1,252 @@
+// Parsing of packet XML into a wxXmlDocument with expat, building the tree that
+// wxXmlDocument::Load builds, node for node.
+//
+// wxXmlDocument::Load (wxWidgets 3.2) cannot be given untrusted packets of any size:
+// - it appends every piece of character data to its text node by copying the whole content
+//   (expat reports a piece at each line end, reference and read boundary), so a text of a
+//   megabyte with short lines takes seconds and one of several megabytes minutes;
+// - it appends every attribute by walking the element's attribute list, quadratic again;
+// - it feeds expat 16 KB at a time, and expat 2.5 rescans a token that spans such reads from
+//   its start at every read, quadratic in the token's length;
+// - it nests without limit, and the tree is destroyed recursively: a packet of a few
+//   megabytes of unclosed start tags overflows the stack.
+// Here text is gathered and stored once per node, attributes are chained in order, the whole
+// input goes to expat in one call, and nesting stops at kMaxXmlDepth. The handlers otherwise
+// do what wxXmlDocument's do, so the rest of the library sees the same trees. One difference
+// remains by design: Load drops a text piece that holds only white space when it opens a text
+// node, and its pieces depend on where its 16 KB reads fall; here they depend on the text
+// alone.
+#include "core/XmlParsing.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace pdfxmp {
+
+namespace {
+
+// The longest input handed to expat in one call (its length is an int).
+constexpr std::size_t kMaxParseChunk = INT_MAX / 2;
+
+struct TreeBuilder {
+    XML_Parser parser = nullptr;
+    wxXmlNode* node = nullptr;      // the element (or the document node) being filled
+    wxXmlNode* lastChild = nullptr; // its last child so far
+    wxXmlNode* openText = nullptr;  // its last child while character data still goes there
+    std::string pendingText;        // character data for openText not stored in it yet
+    int depth = 0;
+    bool tooDeep = false;
+    wxString version;
+    wxString encoding = wxS("UTF-8");
+    wxXmlDoctype doctype;
+};
+
+wxString FromUtf8(const char* text) {
+    return text != nullptr ? wxString::FromUTF8Unchecked(text) : wxString();
+}
+
+int LineNumber(const TreeBuilder& builder) {
+    return static_cast<int>(XML_GetCurrentLineNumber(builder.parser));
+}
+
+bool IsWhiteOnly(const char* text, int length) {
+    return std::all_of(text, text + length, [](char ch) {
+        return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+    });
+}
+
+// Stores the gathered character data in its node and closes it: what follows goes elsewhere.
+void CloseText(TreeBuilder& builder) {
+    if (builder.openText != nullptr && !builder.pendingText.empty()) {
+        builder.openText->SetContent(
+            builder.openText->GetContent() +
+            wxString::FromUTF8Unchecked(builder.pendingText.data(), builder.pendingText.size()));
+    }
+    builder.pendingText.clear();
+    builder.openText = nullptr;
+}
+
+void AddChild(TreeBuilder& builder, wxXmlNode* child) {
+    builder.node->InsertChildAfter(child, builder.lastChild);
+    builder.lastChild = child;
+}
+
+// The attributes in document order, chained as wxXmlNode::AddAttribute would chain them.
+wxXmlAttribute* MakeAttributes(const XML_Char** attributes) {
+    wxXmlAttribute* first = nullptr;
+    wxXmlAttribute* last = nullptr;
+    for (const XML_Char** pair = attributes; pair != nullptr && *pair != nullptr; pair += 2) {
+        auto* attribute = new wxXmlAttribute(FromUtf8(pair[0]), FromUtf8(pair[1]));
+        if (last == nullptr) {
+            first = attribute;
+        } else {
+            last->SetNext(attribute);
+        }
+        last = attribute;
+    }
+    return first;
+}
+
+void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto& builder = *static_cast<TreeBuilder*>(data);
+    if (builder.tooDeep) {
+        return;
+    }
+    CloseText(builder);
+    if (builder.depth >= kMaxXmlDepth) {
+        builder.tooDeep = true;
+        XML_StopParser(builder.parser, XML_FALSE);
+        return;
+    }
+    auto* element =
+        new wxXmlNode(wxXML_ELEMENT_NODE, FromUtf8(name), wxString(), LineNumber(builder));
+    element->SetAttributes(MakeAttributes(attributes));
+    AddChild(builder, element);
+    builder.node = element;
+    builder.lastChild = nullptr;
+    ++builder.depth;
+}
+
+void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
+    auto& builder = *static_cast<TreeBuilder*>(data);
+    if (builder.tooDeep) {
+        return;
+    }
+    CloseText(builder);
+    builder.lastChild = builder.node;
+    builder.node = builder.node->GetParent();
+    --builder.depth;
+}
+
+// A piece of character data joins the open text node; a piece that opens one is dropped when
+// it holds only white space (the indentation between elements).
+void XMLCALL OnCharacterData(void* data, const XML_Char* text, int length) {
+    auto& builder = *static_cast<TreeBuilder*>(data);
+    if (builder.tooDeep || length <= 0) {
+        return;
+    }
+    if (builder.openText == nullptr) {
+        if (IsWhiteOnly(text, length)) {
+            return;
+        }
+        auto* node = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString(), LineNumber(builder));
+        AddChild(builder, node);
+        builder.openText = node;
+    }
+    builder.pendingText.append(text, static_cast<std::size_t>(length));
+}
+
+void XMLCALL OnStartCdata(void* data) {
+    auto& builder = *static_cast<TreeBuilder*>(data);
+    CloseText(builder);
+    auto* node =
+        new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString(), LineNumber(builder));
+    AddChild(builder, node);
+    builder.openText = node;
+}
+
+void XMLCALL OnEndCdata(void* data) {
+    CloseText(*static_cast<TreeBuilder*>(data));
+}
+
+void XMLCALL OnComment(void* data, const XML_Char* text) {
+    auto& builder = *static_cast<TreeBuilder*>(data);
+    CloseText(builder);
+    AddChild(
+        builder,
+        new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), FromUtf8(text), LineNumber(builder)));
+}
+
+void XMLCALL OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text) {
+    auto& builder = *static_cast<TreeBuilder*>(data);
+    CloseText(builder);
+    AddChild(builder,
+             new wxXmlNode(wxXML_PI_NODE, FromUtf8(target), FromUtf8(text), LineNumber(builder)));
+}
+
+void XMLCALL OnStartDoctype(void* data,
+                            const XML_Char* name,
+                            const XML_Char* systemId,
+                            const XML_Char* publicId,
+                            int /*hasInternalSubset*/) {
+    static_cast<TreeBuilder*>(data)->doctype =
+        wxXmlDoctype(FromUtf8(name), FromUtf8(systemId), FromUtf8(publicId));
+}
+
+void XMLCALL OnXmlDeclaration(void* data,
+                              const XML_Char* version,
+                              const XML_Char* encoding,
+                              int /*standalone*/) {
+    auto& builder = *static_cast<TreeBuilder*>(data);
+    if (version != nullptr) {
+        builder.version = FromUtf8(version);
+    }
+    if (encoding != nullptr) {
+        builder.encoding = FromUtf8(encoding);
+    }
+}
+
+// Installing a default handler turns off expat's expansion of internal entities in content:
+// their references come here and are dropped, so no entity can multiply the text. Expansion
+// in attribute values stays, bounded by expat's amplification limit.
+void XMLCALL OnDefault(void* /*data*/, const XML_Char* /*text*/, int /*length*/) {
+}
+
+void InstallHandlers(XML_Parser parser, TreeBuilder& builder) {
+    XML_SetUserData(parser, &builder);
+    XML_SetElementHandler(parser, OnStartElement, OnEndElement);
+    XML_SetCharacterDataHandler(parser, OnCharacterData);
+    XML_SetCdataSectionHandler(parser, OnStartCdata, OnEndCdata);
+    XML_SetCommentHandler(parser, OnComment);
+    XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
+    XML_SetStartDoctypeDeclHandler(parser, OnStartDoctype);
+    XML_SetXmlDeclHandler(parser, OnXmlDeclaration);
+    XML_SetDefaultHandler(parser, OnDefault);
+}
+
+bool Feed(XML_Parser parser, const std::string& bytes) {
+    std::size_t offset = 0;
+    do {
+        const std::size_t chunk = std::min(bytes.size() - offset, kMaxParseChunk);
+        const bool last = offset + chunk == bytes.size();
+        if (XML_Parse(parser, bytes.data() + offset, static_cast<int>(chunk), last ? 1 : 0) !=
+            XML_STATUS_OK) {
+            return false;
+        }
+        offset += chunk;
+    } while (offset < bytes.size());
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    auto root = std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString());
+    TreeBuilder builder;
+    builder.parser = parser;
+    builder.node = root.get();
+    InstallHandlers(parser, builder);
+    const bool parsed = Feed(parser, bytes) && !builder.tooDeep;
+    XML_ParserFree(parser);
+    if (!parsed) {
+        return nullptr;
+    }
+    CloseText(builder);
+    auto document = std::make_unique<wxXmlDocument>();
+    document->SetVersion(builder.version); // empty without a declaration, as Load leaves it
+    document->SetFileEncoding(builder.encoding);
+    document->SetDoctype(builder.doctype);
+    document->SetDocumentNode(root.release());
+    if (document->GetRoot() == nullptr) {
+        return nullptr;
+    }
+    return document;
+}
+
+} // namespace pdfxmp

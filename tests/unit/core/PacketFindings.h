@@ -1,0 +1,90 @@
+// Shorthands for the findings of the packet-wrapper checks and of loading, and the pieces of
+// which test packets are built.
+#pragma once
+
+#include "fakes/RecordingHelper.h"
+#include "fakes/TestDocument.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <string>
+#include <vector>
+
+namespace packet_test {
+
+inline Finding Make(int severity,
+                    const wchar_t* checkId,
+                    const wchar_t* messageId,
+                    std::vector<std::wstring> args = {}) {
+    Finding finding;
+    finding.severity = severity;
+    finding.checkId = checkId;
+    finding.messageId = messageId;
+    finding.args = std::move(args);
+    return finding;
+}
+
+inline Finding MissingHeader(const std::wstring& beginning) {
+    return Make(2,
+                pdfxmp::check::kXMPPacketStructure,
+                pdfxmp::msg::kIncorrectOrMissingXMPpacketHeader,
+                {beginning});
+}
+inline Finding WrongOrder() {
+    return Make(
+        2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kIncorrect_order_begin_id_in_packet);
+}
+inline Finding NotUtf8(const std::wstring& value) {
+    return Make(2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNotUTF8, {value});
+}
+inline Finding WrongPacketId() {
+    return Make(2,
+                pdfxmp::check::kXMPPacketStructure,
+                pdfxmp::msg::kIncorrectPacketID,
+                {L"W5M0MpCehiHzreSzNTczkc9d"});
+}
+inline Finding MissingAttribute(const std::wstring& name) {
+    return Make(2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNoXMPpacketAtribute, {name});
+}
+inline Finding UnexpectedAttributes(const std::wstring& names) {
+    return Make(
+        2, pdfxmp::check::kXMPPacketAttributes, pdfxmp::msg::kUsedUnexpectedAttributes, {names});
+}
+inline Finding BadTrailer() {
+    return Make(2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kIncorrectTrailer);
+}
+inline Finding ReadOnlyTrailer() {
+    return Make(1, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kReadOnlyTrailer);
+}
+inline Finding NoPadding() {
+    return Make(1, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNoOrIncorrectPad);
+}
+inline Finding WrongReference() {
+    return Make(2, pdfxmp::check::kObjectCorrect, pdfxmp::msg::kWrongReference);
+}
+inline Finding HasFilter() {
+    return Make(2, pdfxmp::check::kObjectCorrect, pdfxmp::msg::kHasFilter);
+}
+inline Finding XmlCorrupted() {
+    return Make(2, pdfxmp::check::kXMLCorrect, pdfxmp::msg::kXMLCorrupted);
+}
+
+inline const std::string kHeader = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>";
+inline const std::string kTrailer = "<?xpacket end='w'?>";
+inline const std::string kDeclaration = "<?xml version='1.0' encoding='utf-8'?>";
+inline const std::string kBareRdf =
+    "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"></rdf:RDF>";
+
+inline std::string Spaces(std::size_t count) {
+    return std::string(count, ' ');
+}
+
+// header + body + padding + trailer, the body being an empty x:xmpmeta unless given.
+inline std::string Packet(const std::string& header,
+                          const std::string& padding,
+                          const std::string& trailer,
+                          const std::string& body = std::string()) {
+    return header + (body.empty() ? XmpBody("") : body) + padding + trailer;
+}
+
+} // namespace packet_test

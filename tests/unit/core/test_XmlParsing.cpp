@@ -1,0 +1,141 @@
+// The packet XML parser: the same trees as wxXmlDocument::Load, without its limits on size and
+// depth.
+#include "core/XmlParsing.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using pdfxmp::ParseXmlBytes;
+
+namespace {
+
+// Every node with its type, name, content, line and attributes, indented by depth, and the
+// document's version, encoding and DOCTYPE.
+void Dump(const wxXmlNode* node, int depth, std::string& out) {
+    for (; node != nullptr; node = node->GetNext()) {
+        out += std::string(static_cast<std::size_t>(depth), ' ') + std::to_string(node->GetType()) +
+               " " + node->GetName().utf8_string() + " {" + node->GetContent().utf8_string() +
+               "} L" + std::to_string(node->GetLineNumber());
+        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            out += " @" + a->GetName().utf8_string() + "=" + a->GetValue().utf8_string();
+        }
+        out += "\n";
+        Dump(node->GetChildren(), depth + 1, out);
+    }
+}
+
+std::string Dump(const wxXmlDocument* doc) {
+    if (doc == nullptr || doc->GetRoot() == nullptr) {
+        return "(no document)";
+    }
+    std::string out = "version " + doc->GetVersion().utf8_string() + ", encoding " +
+                      doc->GetFileEncoding().utf8_string() + ", doctype " +
+                      doc->GetDoctype().GetFullString().utf8_string() + "\n";
+    Dump(doc->GetDocumentNode(), 0, out);
+    return out;
+}
+
+std::string Nested(int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) {
+        xml += "<a>";
+    }
+    for (int i = 0; i < depth; ++i) {
+        xml += "</a>";
+    }
+    return xml;
+}
+
+} // namespace
+
+TEST(APacketXmlParser, BuildsTheTreesWxXmlDocumentBuilds) {
+    const char* const inputs[] = {
+        "<?xml version='1.0' encoding='utf-8'?><a>x</a>",
+        "<?xml version='1.0' encoding='utf-8'?>\n<a>\n  <b c='1' d=\"2\">text</b>\n"
+        "  <!-- comment -->\n</a>\n<?xpacket end='w'?>",
+        "<?xml version='1.0'?><a>\nfirst line\nsecond line</a>",
+        "<?xml version='1.0'?><a>  \n  indented</a>",
+        "<?xml version='1.0'?><a>x &amp; y &#65; &lt;z&gt;</a>",
+        "<?xml version='1.0'?><a>pre<![CDATA[ in <cdata> ]]>post</a>",
+        "<?xml version='1.0'?><a><![CDATA[   ]]></a>",
+        "<?xml version='1.0'?><a>t<!--c-->u<?pi data?>v<b/>w</a>",
+        "<?xml version='1.0'?><!DOCTYPE a SYSTEM \"x.dtd\"><a>x</a>",
+        "<?xml version='1.0'?><!DOCTYPE a PUBLIC \"-//X//Y\" \"x.dtd\" "
+        "[<!ENTITY e \"hello\">]><a b='&e;'>x&e;y</a>",
+        "<a>no declaration</a>",
+        "<?xml version='1.0' encoding='UTF-8' standalone='yes'?><a xmlns:x='u' x:y='z'/>",
+        "<?xml version='1.0'?>\r\n<a>\r\nline\r\n</a>",
+        "<?xml version='1.0'?><a>caf\xC3\xA9 \xE2\x82\xAC</a>",
+        "<?xml version='1.0'?><a>   </a>",
+        "<?xml version='1.0'?><a> <b/> x </a>",
+        "<?xml version='1.0'?><a attr='&#10;two&#9;words'/>",
+        "<?xml version='1.0'?><!-- before --><a/><!-- after -->",
+    };
+    const bool logging = wxLog::EnableLogging(false);
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        const std::string bytes = input;
+        wxMemoryInputStream stream(bytes.data(), bytes.size());
+        wxXmlDocument expected(stream, "UTF-8");
+        ASSERT_TRUE(expected.IsOk());
+        EXPECT_EQ(Dump(ParseXmlBytes(bytes).get()), Dump(&expected));
+    }
+    wxLog::EnableLogging(logging);
+}
+
+TEST(APacketXmlParser, RefusesWhatIsNotWellFormed) {
+    const std::vector<std::string> inputs = {
+        "",
+        "<?xml version='1.0'?>",
+        "<a>",
+        "<a></b>",
+        "<a>x</a><b/>",
+        std::string("<a>x\0</a>", 9),
+        "<a>&undefined;</a>",
+        "<a>\xFF</a>",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(ParseXmlBytes(input), nullptr);
+    }
+}
+
+TEST(APacketXmlParser, BoundsTheNesting) {
+    EXPECT_NE(ParseXmlBytes(Nested(pdfxmp::kMaxXmlDepth)), nullptr);
+    EXPECT_EQ(ParseXmlBytes(Nested(pdfxmp::kMaxXmlDepth + 1)), nullptr);
+    // A million unclosed start tags: a tree this deep would overflow the stack when destroyed.
+    std::string unclosed;
+    for (int i = 0; i < 1'000'000; ++i) {
+        unclosed += "<a>";
+    }
+    EXPECT_EQ(ParseXmlBytes(unclosed), nullptr);
+}
+
+TEST(APacketXmlParser, TakesLinearTimeOnLongTextsAndManyAttributes) {
+    // Shapes that are quadratic in wxXmlDocument::Load: a text reported in many pieces (short
+    // lines, references), an element with very many attributes, one huge attribute value.
+    std::string lines;
+    while (lines.size() < 4'000'000) {
+        lines += std::string(76, 'Q') + "&#xA;\n";
+    }
+    std::string attributes;
+    for (int i = 0; i < 200'000; ++i) {
+        attributes += " a" + std::to_string(i) + "='v'";
+    }
+    const std::vector<std::string> inputs = {
+        "<a>" + lines + "</a>",
+        "<a" + attributes + "/>",
+        "<a v='" + std::string(4'000'000, 'v') + "'/>",
+    };
+    for (const std::string& input : inputs) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NE(ParseXmlBytes(input), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+}
