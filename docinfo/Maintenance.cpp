@@ -99,9 +99,7 @@ bool CMetadataHelperBase::RegenMetadata(bool removePdfaLabel, bool preferDocInfo
     CPdfItem* metadataItem = catalog != nullptr ? catalog->GetDictionaryItem("Metadata") : nullptr;
     bool parsed = false;
     if (metadataItem != nullptr) {
-        // Loading replaces the packet the record may still point into, and parsing only assigns
-        // what it finds: start from an empty record so no entry outlives its node.
-        m_metadataFields = MetadataNodesToSet();
+        // The load empties the record when it replaces the packet, so the parse starts afresh.
         parsed = LoadMetaData(metadataItem) &&
                  ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr) != 0;
     }
