@@ -1,8 +1,43 @@
-// The metadata template: the packet skeleton that stands in for a document's packet.
+// The metadata template: the packet skeleton that stands in for a document's packet when the
+// document has none, or has one that cannot be used.
+//
+// Invariant: m_templateFields never points into a template this helper no longer holds. The
+// record is emptied of its node pointers whenever the template is dropped, before the new one is
+// parsed; its PDF/A identification values survive, as they do for any parse that finds none.
 #include <pdfxmp/MetadataHelperBase.h>
 
-// Not built yet: comes with the write-back work.
-bool CMetadataHelperBase::LoadMetadataTemplate(const wchar_t* /*path*/) {
+#include "core/LogSilencer.h"
+#include "host/Platform.h"
+
+#include <wx/xml/xml.h>
+
+namespace {
+
+// A record with no node pointers that keeps the PDF/A identification of `fields`.
+void ForgetNodes(MetadataNodesToSet& fields) {
+    MetadataNodesToSet fresh;
+    fresh.m_hasPdfaId = fields.m_hasPdfaId;
+    fresh.m_pdfaPart = fields.m_pdfaPart;
+    fresh.m_pdfaConformance = fields.m_pdfaConformance;
+    fields = fresh;
+}
+
+} // namespace
+
+bool CMetadataHelperBase::LoadMetadataTemplate(const wchar_t* path) {
+    // The previous template goes first, whatever becomes of the new one: a template that is
+    // missing or does not parse leaves no template at all rather than an old one.
     ReplaceTemplateDoc(nullptr);
-    return false;
+    ForgetNodes(m_templateFields);
+    if (path == nullptr || osal_File_Exists(path) == 0) {
+        return false;
+    }
+    pdfxmp::detail::LogSilencer silence;
+    // A file that is not well-formed still gives a document, one without a root.
+    auto* doc = new wxXmlDocument(wxString(path), wxS("UTF-8"));
+    ReplaceTemplateDoc(doc);
+    if (doc->GetRoot() == nullptr) {
+        return false;
+    }
+    return ParseMetadata(doc, &m_templateFields, nullptr) != 0;
 }

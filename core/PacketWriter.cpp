@@ -1,14 +1,346 @@
 // Serialisation of a packet and its write-back into the metadata stream.
+//
+// The bytes written are always a complete packet: the xpacket header (with the UTF-8 byte-order
+// mark in `begin`), the XML without processing instructions, ten lines of padding and the
+// writable trailer. Every check that can make the write impossible runs before the document is
+// touched, so a failed write-back leaves the document as it was: no half-written stream and no
+// /Metadata reference to an object without content.
 #include <pdfxmp/MetadataHelperBase.h>
 
-// Not built yet: comes with the write-back work.
-void CMetadataHelperBase::PackMetadata(wxString& /*xml*/) {
+#include "core/LogSilencer.h"
+
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const wchar_t* kPacketHeader = L"<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>";
+constexpr const wchar_t* kPacketTrailer = L"<?xpacket end='w'?>";
+// The header's text right after `begin='`: the byte-order mark goes in front of it.
+constexpr const char* kAfterBeginValue = "' id='W5M0MpCehiHzreSzNTczkc9d";
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+// Room for in-place edits by other tools: ten lines of 100 spaces, each ended by CR LF.
+constexpr int kPaddingLines = 10;
+constexpr std::size_t kPaddingWidth = 100;
+constexpr int kIndentStep = 2;
+
+constexpr std::wstring_view kCommentStart = L"<!--";
+constexpr std::wstring_view kCommentEnd = L"-->";
+constexpr std::wstring_view kCDataStart = L"<![CDATA[";
+constexpr std::wstring_view kCDataEnd = L"]]>";
+constexpr std::wstring_view kInstructionEnd = L"?>";
+
+bool StartsWithAt(std::wstring_view text, std::size_t at, std::wstring_view prefix) {
+    return text.substr(at, prefix.size()) == prefix;
 }
 
-CPdfItem* CMetadataHelperBase::ApplyMetadataObject(CPdfItem* /*metadataItem*/,
-                                                   unsigned int /*rootObjectNumber*/,
-                                                   bool /*useDocumentPacket*/) {
+// Copies `text` from `at` (where `start` stands) through the first `end` after it, or to the
+// end of the text when there is none, into `out`; returns the offset after what was copied.
+std::size_t CopySection(std::wstring_view text,
+                        std::size_t at,
+                        std::wstring_view start,
+                        std::wstring_view end,
+                        std::wstring& out) {
+    std::size_t stop = text.find(end, at + start.size());
+    stop = stop == std::wstring_view::npos ? text.size() : stop + end.size();
+    out.append(text.substr(at, stop - at));
+    return stop;
+}
+
+// Appends `xml` to `out` without its processing instructions (the XML declaration among them),
+// in one pass. Removing an instruction can join a '<' before it with a '?' after it into the
+// start of another one, which is removed too. An instruction without its "?>" ends the removal:
+// the rest is kept as it is. Comments and CDATA sections are copied untouched: a "<?" inside
+// them is not an instruction, and removing through a later "?>" would cut the comment's end.
+void AppendWithoutInstructions(std::wstring_view xml, std::wstring& out) {
+    const std::size_t start = out.size();
+    std::size_t i = 0;
+    while (i < xml.size()) {
+        std::size_t next = i;
+        while (next < xml.size() && xml[next] != L'<' && xml[next] != L'?') {
+            ++next;
+        }
+        out.append(xml.substr(i, next - i));
+        i = next;
+        if (i == xml.size()) {
+            return;
+        }
+        bool markup = xml[i] == L'<' && i + 1 < xml.size() && xml[i + 1] == L'!';
+        if (markup && StartsWithAt(xml, i, kCommentStart)) {
+            i = CopySection(xml, i, kCommentStart, kCommentEnd, out);
+        } else if (markup && StartsWithAt(xml, i, kCDataStart)) {
+            i = CopySection(xml, i, kCDataStart, kCDataEnd, out);
+        } else if (xml[i] == L'?' && out.size() > start && out.back() == L'<') {
+            std::size_t end = xml.find(kInstructionEnd, i);
+            if (end == std::wstring_view::npos) {
+                out.append(xml.substr(i));
+                return;
+            }
+            out.pop_back();
+            i = end + kInstructionEnd.size();
+        } else {
+            out += xml[i++];
+        }
+    }
+}
+
+// XML 1.0 can carry only these characters; anything else makes the packet unreadable.
+bool IsXmlChar(wxUniChar::value_type c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool IsHighSurrogate(wxUniChar::value_type c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wxUniChar::value_type c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// `text` without the characters XML cannot carry. Where wide characters are UTF-16, a
+// surrogate pair is one character and stays.
+wxString WithoutNonXmlChars(const wxString& text) {
+    wxString kept;
+    for (auto it = text.begin(); it != text.end(); ++it) {
+        wxUniChar::value_type c = (*it).GetValue();
+        auto next = it + 1;
+        if (sizeof(wchar_t) == 2 && IsHighSurrogate(c) && next != text.end() &&
+            IsLowSurrogate((*next).GetValue())) {
+            kept += *it;
+            kept += *next;
+            it = next;
+        } else if (IsXmlChar(c)) {
+            kept += *it;
+        }
+    }
+    return kept;
+}
+
+// True when `text` may hold a character that XML cannot carry.
+bool NeedsScrubbing(const wxString& text) {
+    for (wxUniChar c : text) {
+        if (!IsXmlChar(c.GetValue())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Removes from the contents and attribute values of `node` the characters XML cannot carry.
+// Values come from /Info strings and host calls, which may hold control characters (a trailing
+// NUL is common) or unpaired surrogates: written out, they would make the packet unreadable, and
+// an unpaired surrogate makes the save stop halfway.
+void ScrubNode(wxXmlNode* node) {
+    if (NeedsScrubbing(node->GetContent())) {
+        node->SetContent(WithoutNonXmlChars(node->GetContent()));
+    }
+    for (wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (NeedsScrubbing(a->GetValue())) {
+            a->SetValue(WithoutNonXmlChars(a->GetValue()));
+        }
+    }
+}
+
+// Visits every node below `top` without recursion, so that a deep tree cannot exhaust the stack.
+void ScrubTree(wxXmlNode* top) {
+    wxXmlNode* node = top;
+    while (node != nullptr) {
+        ScrubNode(node);
+        if (node->GetChildren() != nullptr) {
+            node = node->GetChildren();
+            continue;
+        }
+        while (node != top && node->GetNext() == nullptr) {
+            node = node->GetParent();
+        }
+        node = node != top ? node->GetNext() : nullptr;
+    }
+}
+
+// The XML of `doc` as text. False when there is nothing to serialise (no document: no template
+// file was found; or no root element) or the save failed, so that nothing is written.
+bool SerialiseDocument(wxXmlDocument* doc, wxString& xml) {
+    if (doc == nullptr || doc->GetRoot() == nullptr) {
+        return false;
+    }
+    ScrubTree(doc->GetDocumentNode());
+    // Save encodes into the document's declared encoding and the text is read back as UTF-8;
+    // the packet is UTF-8 whatever the source declared.
+    doc->SetFileEncoding(wxS("UTF-8"));
+    pdfxmp::detail::LogSilencer silence;
+    wxStringOutputStream out(&xml, wxConvUTF8);
+    return doc->Save(out, kIndentStep);
+}
+
+// The packet as UTF-8 bytes, with the byte-order mark between the apostrophes of `begin=''`.
+// False when the text does not convert (it always does once scrubbed; a write of an empty or
+// cut packet is refused all the same).
+bool EncodePacket(const wxString& packet, std::string& bytes) {
+    const wxScopedCharBuffer utf8 = packet.utf8_str();
+    if (utf8.length() == 0) {
+        return false;
+    }
+    bytes.assign(utf8.data(), utf8.length());
+    std::size_t at = bytes.find(kAfterBeginValue);
+    if (at != std::string::npos) {
+        bytes.insert(at, kByteOrderMark);
+    }
+    return true;
+}
+
+bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes) {
+    wxString xml;
+    if (!SerialiseDocument(doc, xml)) {
+        return false;
+    }
+    CMetadataHelperBase::PackMetadata(xml);
+    return EncodePacket(xml, bytes);
+}
+
+// The metadata stream `item` leads to, or null. An item that resolves to something other than a
+// stream has no stream to write into; the write-back then treats it like a missing object and
+// replaces the entry with a new stream, which repairs the document instead of failing on it.
+CPdfStreamObj* ExistingStream(IPdfObjectDataBase* db, CPdfItem* item) {
+    CPdfItem* object = item != nullptr ? db->ResolveObject(item) : nullptr;
+    if (object == nullptr || object->GetType() != kPdfStream) {
+        return nullptr;
+    }
+    return static_cast<CPdfStreamObj*>(object);
+}
+
+// The dictionary that receives a new /Metadata entry: the catalog for 0, else the object
+// `objectNumber` when it is a dictionary, or its dictionary when it is a stream.
+CPdfDictionary*
+ReceivingDictionary(IPdfObjectDataBase* db, CPdfIndirectObject* root, unsigned int objectNumber) {
+    CPdfIndirectObject* holder = objectNumber == 0 ? root : db->GetIndirectObject(objectNumber, 0);
+    CPdfItem* object = holder != nullptr ? holder->GetObject() : nullptr;
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (object->GetType() == kPdfDictionary) {
+        return static_cast<CPdfDictionary*>(object);
+    }
+    if (object->GetType() == kPdfStream && objectNumber != 0) {
+        return static_cast<CPdfStreamObj*>(object)->GetDictionary();
+    }
     return nullptr;
+}
+
+void WritePacket(CPdfStreamObj* stream, const std::string& bytes, bool existing) {
+    if (existing) {
+        stream->ResetStream();
+    }
+    stream->AddToStream(bytes.data(), bytes.size());
+    stream->UpdateLength();
+    // Content state 1: the bytes are the decoded packet, used as they are when read back; a
+    // /Filter the stream had stays and tells whoever saves the document how to encode it.
+    stream->SetContentState(1);
+    stream->setStreamImportInfo(true, stream->GetImportAttributes());
+}
+
+} // namespace
+
+namespace pdfxmp::detail {
+
+// The write-back's access to the helper's documents and metadata object.
+class PacketWriter {
+public:
+    // The document whose packet goes into an existing stream.
+    static wxXmlDocument*
+    PacketForStream(CMetadataHelperBase& helper, CPdfItem* item, bool useDocumentPacket) {
+        if (useDocumentPacket && helper.m_metadataDoc == nullptr) {
+            // Never loaded: load it now, and use it only when it parses. The scratch record
+            // keeps m_metadataFields as it was.
+            helper.LoadMetaData(item);
+            MetadataNodesToSet scratch;
+            useDocumentPacket =
+                helper.m_metadataDoc != nullptr &&
+                CMetadataHelperBase::ParseMetadata(helper.m_metadataDoc, &scratch, nullptr) != 0;
+        }
+        return useDocumentPacket ? helper.m_metadataDoc : helper.m_templateDoc;
+    }
+
+    // A new metadata stream, held by a new indirect object that `receiver` references under
+    // "Metadata" (replacing any entry there). The stream is in place before the reference is.
+    static CPdfStreamObj* NewMetadataStream(CMetadataHelperBase& helper, CPdfDictionary* receiver) {
+        IPdfObjectDataBase* db = helper.m_database;
+        CPdfIndirectObject* object = db->CreateIndirectObject();
+        if (object == nullptr) {
+            return nullptr;
+        }
+        auto* dictionary = new CPdfDictionary();
+        dictionary->AddDictionaryItem("Subtype", new CPdfNamedObject("XML"));
+        dictionary->AddDictionaryItem("Type", new CPdfNamedObject("Metadata"));
+        auto* stream = new CPdfStreamObj(dictionary, db);
+        object->SetObject(stream);
+        CPdfReference storage;
+        CPdfItem* reference = db->MakeReference(storage, object);
+        if (reference == nullptr) {
+            return nullptr;
+        }
+        // A direct entry is destroyed when replaced; the helper's metadata object must not be
+        // left pointing at it, so it moves to the stream that took its place.
+        CPdfItem* previous = receiver->GetDictionaryItem("Metadata");
+        bool replacesHelperObject = previous != nullptr && previous == helper.m_metadataObject &&
+                                    previous->GetType() != kPdfReference;
+        receiver->AddDictionaryItem("Metadata", *reference);
+        if (replacesHelperObject) {
+            helper.m_metadataObject = stream;
+        }
+        return stream;
+    }
+};
+
+} // namespace pdfxmp::detail
+
+void CMetadataHelperBase::PackMetadata(wxString& xml) {
+    std::wstring packet(kPacketHeader);
+    packet.reserve(packet.size() + xml.length() + kPaddingLines * (kPaddingWidth + 2) + 20);
+    const std::wstring text = xml.ToStdWstring();
+    AppendWithoutInstructions(text, packet);
+    for (int line = 0; line < kPaddingLines; ++line) {
+        packet.append(kPaddingWidth, L' ');
+        packet += L"\r\n";
+    }
+    packet += kPacketTrailer;
+    xml = wxString(packet);
+}
+
+CPdfItem* CMetadataHelperBase::ApplyMetadataObject(CPdfItem* metadataItem,
+                                                   unsigned int rootObjectNumber,
+                                                   bool useDocumentPacket) {
+    using pdfxmp::detail::PacketWriter;
+    if (m_database == nullptr) {
+        return nullptr;
+    }
+    CPdfStreamObj* existing = ExistingStream(m_database, metadataItem);
+    CPdfDictionary* receiver = nullptr;
+    // A new metadata stream always receives the template's packet.
+    wxXmlDocument* source = m_templateDoc;
+    if (existing != nullptr) {
+        source = PacketWriter::PacketForStream(*this, metadataItem, useDocumentPacket);
+    } else {
+        receiver = ReceivingDictionary(m_database, m_rootObject, rootObjectNumber);
+        if (receiver == nullptr) {
+            return nullptr;
+        }
+    }
+    std::string bytes;
+    if (!BuildPacketBytes(source, bytes)) {
+        return nullptr;
+    }
+    CPdfStreamObj* stream =
+        existing != nullptr ? existing : PacketWriter::NewMetadataStream(*this, receiver);
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    WritePacket(stream, bytes, existing != nullptr);
+    m_modified = false;
+    return stream;
 }
 
 bool CMetadataHelperBase::ApplyMetadataObject() {

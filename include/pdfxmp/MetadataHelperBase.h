@@ -42,8 +42,10 @@ public:
     // directory. The document's packet is not loaded; `metadataItem` (the catalog's /Metadata
     // value, or null) is kept as the metadata object.
     CMetadataHelperBase(IPdfObjectDataBase* db, CPdfItem* metadataItem);
-    // Binds to `db`, and loads and parses the document's packet (findings go to the
-    // callbacks). The template is not loaded. The bool is not used.
+    // Binds to `db`, and loads and parses the document's packet. The template is not loaded.
+    // The bool is not used. The findings of that load reach this class's own callbacks, since
+    // a derived class's overrides are not active while the base is constructed: a host that
+    // wants them calls LoadMetaData (and ParseMetadata) again once the helper is built.
     CMetadataHelperBase(IPdfObjectDataBase* db, bool unused);
     // Copies share the two parsed documents with their source; the documents are destroyed
     // with the last helper that holds them.

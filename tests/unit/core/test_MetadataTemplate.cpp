@@ -1,0 +1,141 @@
+// Loading of the metadata template: the shipped file, other layouts, failures and reloading.
+#include <pdfxmp/MetadataHelperBase.h>
+
+#include "fakes/TestDocument.h"
+
+#include <gtest/gtest.h>
+#include <wx/xml/xml.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring DataPath(const std::string& name) {
+    return wxString::FromUTF8(std::string(PDFXMP_TEST_DATA) + "/core/" + name).ToStdWstring();
+}
+
+std::wstring ShippedTemplatePath() {
+    return wxString::FromUTF8(std::string(PDFXMP_SOURCE_RESOURCES) + "/metadata.xml")
+        .ToStdWstring();
+}
+
+std::vector<const MetadataNodeEntry*> Entries(const MetadataNodesToSet& f) {
+    return {&f.m_createDate,
+            &f.m_creatorTool,
+            &f.m_modifyDate,
+            &f.m_metadataDate,
+            &f.m_title,
+            &f.m_creator,
+            &f.m_description,
+            &f.m_format,
+            &f.m_keywords,
+            &f.m_producer,
+            &f.m_documentID,
+            &f.m_instanceID};
+}
+
+// True when `node` is `doc`'s root or below it.
+bool IsIn(wxXmlDocument* doc, const wxXmlNode* node) {
+    while (node != nullptr && node->GetParent() != nullptr) {
+        node = node->GetParent();
+    }
+    return node != nullptr && doc != nullptr && node == doc->GetDocumentNode();
+}
+
+} // namespace
+
+TEST(AMetadataTemplate, IsFoundInTheResourcesAndLocatesEveryWellKnownProperty) {
+    TestDocument doc;
+    CMetadataHelperBase helper(&doc.db(), nullptr);
+    ASSERT_NE(helper.GetTemplateSchemasDoc(), nullptr);
+    const MetadataNodesToSet& fields = *helper.GetTemplateMetadataFields();
+    EXPECT_NE(fields.m_rdfNode, nullptr);
+    for (const wxXmlNode* description : {fields.m_xmpDescription,
+                                         fields.m_dcDescription,
+                                         fields.m_pdfDescription,
+                                         fields.m_xmpMMDescription,
+                                         fields.m_pdfaidDescription}) {
+        EXPECT_NE(description, nullptr);
+    }
+    // Every property is an element of its own, so the setters can write it.
+    for (const MetadataNodeEntry* entry : Entries(fields)) {
+        SCOPED_TRACE(wxString(entry->m_qualifiedName).utf8_str().data());
+        ASSERT_NE(entry->m_propertyNode, nullptr);
+        EXPECT_NE(entry->m_propertyNode, entry->m_ownerDescription);
+    }
+    EXPECT_TRUE(fields.m_hasPdfaId);
+}
+
+TEST(AMetadataTemplate, WithARdfRootLoads) {
+    TestDocument doc;
+    CMetadataHelperBase helper(&doc.db(), false);
+    EXPECT_TRUE(helper.LoadMetadataTemplate(DataPath("template_rdf_root.xml").c_str()));
+    ASSERT_NE(helper.GetTemplateSchemasDoc(), nullptr);
+    EXPECT_EQ(helper.GetTemplateMetadataFields()->m_rdfNode,
+              helper.GetTemplateSchemasDoc()->GetRoot());
+    EXPECT_NE(helper.GetTemplateMetadataFields()->m_format.m_propertyNode, nullptr);
+}
+
+TEST(AMetadataTemplate, ThatIsMissingOrMalformedLeavesNoUsableTemplate) {
+    struct Row {
+        const char* name;
+        std::wstring path;
+        bool documentKept; // a malformed file still gives a document, without a root
+    };
+    const std::vector<Row> rows = {
+        {"missing file", DataPath("template_missing.xml"), false},
+        {"malformed file", DataPath("template_malformed.xml"), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestDocument doc;
+        CMetadataHelperBase helper(&doc.db(), false);
+        ASSERT_TRUE(helper.LoadMetadataTemplate(ShippedTemplatePath().c_str()));
+        EXPECT_FALSE(helper.LoadMetadataTemplate(row.path.c_str()));
+        wxXmlDocument* templateDoc = helper.GetTemplateSchemasDoc();
+        EXPECT_EQ(templateDoc != nullptr, row.documentKept);
+        if (templateDoc != nullptr) {
+            EXPECT_EQ(templateDoc->GetRoot(), nullptr);
+        }
+        // Nothing may point into the template that was dropped.
+        const MetadataNodesToSet& fields = *helper.GetTemplateMetadataFields();
+        EXPECT_EQ(fields.m_rdfNode, nullptr);
+        EXPECT_EQ(fields.m_dcDescription, nullptr);
+        EXPECT_EQ(fields.m_pdfaidDescription, nullptr);
+        for (const MetadataNodeEntry* entry : Entries(fields)) {
+            EXPECT_EQ(entry->m_propertyNode, nullptr);
+            EXPECT_EQ(entry->m_ownerDescription, nullptr);
+        }
+    }
+}
+
+TEST(AMetadataTemplate, LoadedAgainReplacesTheFirstAndForgetsItsNodes) {
+    TestDocument doc;
+    CMetadataHelperBase helper(&doc.db(), nullptr);
+    ASSERT_NE(helper.GetTemplateSchemasDoc(), nullptr);
+    EXPECT_TRUE(helper.LoadMetadataTemplate(DataPath("template_rdf_root.xml").c_str()));
+    wxXmlDocument* second = helper.GetTemplateSchemasDoc();
+    const MetadataNodesToSet& fields = *helper.GetTemplateMetadataFields();
+    EXPECT_TRUE(IsIn(second, fields.m_format.m_propertyNode));
+    // The second template has no pdf, xmp, xmpMM or pdfaid description: the entries the first
+    // one filled are empty now.
+    EXPECT_EQ(fields.m_pdfaidDescription, nullptr);
+    EXPECT_EQ(fields.m_producer.m_propertyNode, nullptr);
+    EXPECT_EQ(fields.m_producer.m_ownerDescription, nullptr);
+    EXPECT_EQ(fields.m_createDate.m_propertyNode, nullptr);
+    EXPECT_EQ(fields.m_instanceID.m_propertyNode, nullptr);
+}
+
+TEST(AMetadataTemplate, SharedWithACopyOutlivesAReloadOfTheSource) {
+    TestDocument doc;
+    CMetadataHelperBase source(&doc.db(), nullptr);
+    CMetadataHelperBase copy(source);
+    wxXmlDocument* first = copy.GetTemplateSchemasDoc();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(source.LoadMetadataTemplate(DataPath("template_rdf_root.xml").c_str()));
+    EXPECT_NE(source.GetTemplateSchemasDoc(), first);
+    // The copy's template and record are still the first template's, and still alive.
+    EXPECT_EQ(copy.GetTemplateSchemasDoc(), first);
+    EXPECT_TRUE(IsIn(first, copy.GetTemplateMetadataFields()->m_producer.m_propertyNode));
+}
