@@ -19,12 +19,17 @@ struct ReadBack {
     std::wstring title;
 };
 
+// The load runs after construction: findings made inside a constructor never reach a derived
+// class.
 ReadBack Read(TestDocument& doc) {
     ReadBack read;
     read.bytes = doc.metadataBytes();
-    RecordingHelper reader(&doc.db(), false);
-    EXPECT_NE(reader.GetLoadedMetadataXmlDocument(), nullptr);
+    RecordingHelper reader(&doc.db(), nullptr);
+    EXPECT_TRUE(reader.LoadMetaData(doc.catalog()->GetDictionaryItem("Metadata")));
     EXPECT_TRUE(reader.findings.empty()) << reader.findings.front();
+    EXPECT_EQ(CMetadataHelperBase::ParseMetadata(
+                  reader.GetLoadedMetadataXmlDocument(), reader.GetMetadataFields(), nullptr),
+              1);
     read.pdfa = reader.IsPDFA1b();
     reader.GetTitle(read.title);
     return read;

@@ -206,11 +206,12 @@ TEST(ALabelRemoval, FindsNothingToRemoveInAPacketWithoutLabel) {
 
 namespace {
 
-// A helper over `doc` whose template is tests/data/docinfo's.
+// A helper over `doc` with fixing on, whose template is tests/data/docinfo's.
 std::unique_ptr<MatchingHelper> RegenHelper(TestDocument& doc) {
     auto helper = std::make_unique<MatchingHelper>(&doc.db(), nullptr);
     std::wstring path = TemplatePath();
     EXPECT_TRUE(helper->LoadMetadataTemplate(path.c_str()));
+    helper->m_doFixing = true;
     helper->findings.clear();
     return helper;
 }
@@ -226,6 +227,8 @@ std::vector<Finding> SyncFindings(const std::vector<Finding>& findings) {
 }
 
 // What the written stream holds, read back by a fresh helper that must find nothing to report.
+// The load runs after construction: findings made inside a constructor never reach a derived
+// class.
 struct Written {
     std::wstring title;
     bool pdfa = false;
@@ -235,8 +238,12 @@ struct Written {
 Written ReadBack(TestDocument& doc) {
     Written written;
     written.bytes = doc.metadataBytes();
-    RecordingHelper reader(&doc.db(), false);
+    RecordingHelper reader(&doc.db(), nullptr);
+    EXPECT_TRUE(reader.LoadMetaData(doc.catalog()->GetDictionaryItem("Metadata")));
     EXPECT_TRUE(reader.findings.empty()) << reader.findings.front();
+    EXPECT_EQ(CMetadataHelperBase::ParseMetadata(
+                  reader.GetLoadedMetadataXmlDocument(), reader.GetMetadataFields(), nullptr),
+              1);
     reader.GetTitle(written.title);
     written.pdfa = reader.IsPDFA1b();
     return written;
