@@ -1,7 +1,298 @@
-// Matching of /Info with the XMP packet.
+// Matching of /Info with the XMP packet, key by key.
+//
+// Both sides are read, disagreements are reported, one value per key is chosen by the mode,
+// and with fixing on and the host's consent the chosen value is written to both sides. The
+// XMP side is always read from the document's own record; writes go to the target record: the
+// document's when its packet was parsed, else the template's, which then becomes the new packet.
+//
+// The proceed flag is the host's standing consent. It starts true; every mismatch report and
+// the ModDate unusable-date report replace it with the callback's answer, which then governs
+// every later repair of the same call. The CreationDate unusable-date report governs only its
+// own repair, and the encoding report never changes it. With fixing off nothing is written,
+// whatever the callbacks answer.
 #include <pdfxmp/MetadataHelperBase.h>
 
-// Not built yet: comes with the matching work.
-bool CMetadataHelperBase::MatchDocInfoToMetadata(bool /*metadataParsed*/, bool /*preferDocInfo*/) {
+#include "core/IssueSink.h"
+#include "core/TextConversion.h"
+#include "docinfo/DateConversion.h"
+#include "docinfo/FieldReaders.h"
+#include "host/Platform.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <iterator>
+#include <string>
+
+namespace pdfxmp {
+namespace {
+
+// When the chosen value is written to /Info.
+enum class InfoWrite {
+    Always,    // even when /Info lacked the key
+    IfPresent, // only when /Info had the key
+};
+
+std::wstring Widen(const std::string& ascii) {
+    return wxString::FromAscii(ascii.c_str()).ToStdWstring();
+}
+
+std::string Narrow(const std::wstring& text) {
+    return TextToUtf8Bytes(wxString(text));
+}
+
+// Reads an /Info date as a PDF date, else as an RFC 822 date.
+bool ReadInfoDate(const std::wstring& text, SYSTEMTIME& time) {
+    // ParsePdfDate leaves the record untouched when the text is shorter than 14 characters,
+    // and the RFC 822 fallback checks the whole record after storing only the year into it.
+    // A zeroed record (month and day 0) makes that check fail, just as it fails for an ordinary
+    // RFC 822 date, whose PDF read leaves an impossible month or day.
+    time = SYSTEMTIME{};
+    if (ParsePdfDate(Narrow(text), &time)) {
+        return true;
+    }
+    return IsValidRfc822Date(wxString(text), &time);
+}
+
+} // namespace
+} // namespace pdfxmp
+
+namespace pdfxmp::detail {
+
+class DocInfoMatcher {
+public:
+    DocInfoMatcher(CMetadataHelperBase& helper, bool metadataParsed, bool preferDocInfo);
+    void Run();
+
+private:
+    using Setter = void (CMetadataHelperBase::*)(MetadataNodesToSet*, wxString&);
+
+    // One text key: the /Info key (also its name in reports), the XMP entry (its qualified name
+    // is the property's name in reports), its reader, its setter and when /Info is written.
+    struct TextKey {
+        const char* infoKey;
+        MetadataNodeEntry MetadataNodesToSet::*entry;
+        FieldReader read;
+        Setter setter;
+        InfoWrite infoWrite;
+    };
+    static const TextKey kTextKeys[];
+    // The dates are handled after this many text keys (after Subject, before Creator); the order
+    // matters because consent carries from one key to the next.
+    static constexpr std::size_t kTextKeysBeforeDates = 3;
+
+    // Both sides of a date key; the XMP side in PDF date form.
+    struct DateSides {
+        const char* infoKey;
+        std::wstring xmp;
+        bool found = false;
+        std::wstring info;
+        bool present = false;
+    };
+
+    void MatchTextKey(const TextKey& key);
+    void MatchCreationDate();
+    void MatchModDate();
+    void MatchDocumentID();
+
+    DateSides ReadDateSides(const char* infoKey, FieldReader read);
+    void CompareDates(const DateSides& sides, const MetadataNodeEntry& target);
+    std::wstring Choose(const std::wstring& info, const std::wstring& xmp) const;
+    bool Repairing() const;
+
+    bool ReportMismatch(const char* infoKey, const MetadataNodeEntry& target);
+    void ReportUnicodeEncoding(const char* infoKey);
+    bool ReportUnusableDate(const DateSides& sides);
+
+    CMetadataHelperBase& m_helper;
+    const bool m_metadataParsed;
+    const bool m_preferDocInfo;
+    const bool m_comparing;
+    MetadataNodesToSet& m_source;
+    MetadataNodesToSet* m_target;
+    bool m_proceed = true;
+    std::string m_nowXmp; // the current time as an XMP date, «YYYY-MM-DDThh:mm:ssZ»
+    std::string m_nowPdf; // the same as a PDF date, «D:YYYYMMDDHHmmSSZ»
+};
+
+// clang-format off
+const DocInfoMatcher::TextKey DocInfoMatcher::kTextKeys[] = {
+    {"Author",   &MetadataNodesToSet::m_creator,     &ReadAuthor,   &CMetadataHelperBase::SetAuthor,      InfoWrite::Always},
+    {"Title",    &MetadataNodesToSet::m_title,       &ReadTitle,    &CMetadataHelperBase::SetTitle,       InfoWrite::IfPresent},
+    {"Subject",  &MetadataNodesToSet::m_description, &ReadSubject,  &CMetadataHelperBase::SetSubject,     InfoWrite::IfPresent},
+    {"Creator",  &MetadataNodesToSet::m_creatorTool, &ReadCreator,  &CMetadataHelperBase::SetCreatorTool, InfoWrite::IfPresent},
+    {"Keywords", &MetadataNodesToSet::m_keywords,    &ReadKeywords, &CMetadataHelperBase::SetKeywords,    InfoWrite::IfPresent},
+    {"Producer", &MetadataNodesToSet::m_producer,    &ReadProducer, &CMetadataHelperBase::SetProducer,    InfoWrite::IfPresent},
+};
+// clang-format on
+
+DocInfoMatcher::DocInfoMatcher(CMetadataHelperBase& helper, bool metadataParsed, bool preferDocInfo)
+    : m_helper(helper), m_metadataParsed(metadataParsed), m_preferDocInfo(preferDocInfo),
+      m_comparing(metadataParsed && !preferDocInfo), m_source(helper.m_metadataFields),
+      m_target(metadataParsed ? &helper.m_metadataFields : &helper.m_templateFields) {
+    // One clock reading serves every date this call writes, so they all agree.
+    SYSTEMTIME now{};
+    osal_GetSystemTime(&now);
+    m_nowXmp = CMetadataHelperBase::FormatSystemToMetaDate(now);
+    m_nowPdf = MetaDateToPdfDate(m_nowXmp, nullptr);
+}
+
+void DocInfoMatcher::Run() {
+    std::size_t index = 0;
+    for (; index < kTextKeysBeforeDates; ++index) {
+        MatchTextKey(kTextKeys[index]);
+    }
+    MatchCreationDate();
+    MatchModDate();
+    for (; index < std::size(kTextKeys); ++index) {
+        MatchTextKey(kTextKeys[index]);
+    }
+    MatchDocumentID();
+}
+
+void DocInfoMatcher::MatchTextKey(const TextKey& key) {
+    std::wstring xmp;
+    bool found = key.read(m_source, xmp);
+    std::wstring info;
+    bool present = m_helper.GetDocInfoField(key.infoKey, info, nullptr);
+    // Exact comparison: case and white space count.
+    if (m_comparing && present && (!found || xmp != info)) {
+        m_proceed = ReportMismatch(key.infoKey, m_target->*key.entry);
+    }
+    std::wstring chosen = Choose(info, xmp);
+    if (!Repairing()) {
+        return;
+    }
+    if (present || key.infoWrite == InfoWrite::Always) {
+        m_helper.SetDocInfoField(key.infoKey, chosen, false);
+    }
+    wxString value(chosen);
+    (m_helper.*key.setter)(m_target, value);
+}
+
+void DocInfoMatcher::MatchCreationDate() {
+    DateSides sides = ReadDateSides("CreationDate", &ReadCreationDate);
+    CompareDates(sides, m_target->m_createDate);
+    std::wstring chosen = Choose(sides.info, sides.xmp);
+    // A date that does not read leaves the current time; it is reported only when the packet
+    // has no usable date either, and that answer covers this repair alone.
+    bool proceed = m_proceed;
+    std::string newDate = m_nowXmp;
+    SYSTEMTIME time;
+    if (!chosen.empty()) {
+        if (ReadInfoDate(chosen, time)) {
+            newDate = CMetadataHelperBase::FormatSystemToMetaDate(time);
+        } else if (sides.xmp.empty()) {
+            proceed = ReportUnusableDate(sides);
+        }
+    }
+    if (!m_helper.m_doFixing || !proceed) {
+        return;
+    }
+    if (sides.present) {
+        m_helper.SetDocInfoField("CreationDate", Widen(MetaDateToPdfDate(newDate, nullptr)), true);
+    }
+    wxString createDate = wxString::FromAscii(newDate.c_str());
+    m_helper.SetCreateDate(m_target, createDate);
+}
+
+void DocInfoMatcher::MatchModDate() {
+    DateSides sides = ReadDateSides("ModDate", &ReadModDate);
+    CompareDates(sides, m_target->m_modifyDate);
+    // The chosen date is only checked: a repair stamps the current time whatever it says.
+    std::wstring chosen = Choose(sides.info, sides.xmp);
+    SYSTEMTIME time;
+    if (sides.xmp.empty() && !sides.info.empty() && !ReadInfoDate(chosen, time)) {
+        m_proceed = ReportUnusableDate(sides);
+    }
+    if (!Repairing()) {
+        return;
+    }
+    if (sides.present) {
+        m_helper.SetDocInfoField("ModDate", Widen(m_nowPdf), true);
+    }
+    m_helper.ChangeLastModificationDate(m_nowPdf);
+    wxString modifyDate = wxString::FromAscii(m_nowXmp.c_str());
+    m_helper.SetModifyDate(m_target, modifyDate);
+    wxString metadataDate = modifyDate;
+    m_helper.SetMetadataDate(m_target, metadataDate);
+}
+
+void DocInfoMatcher::MatchDocumentID() {
+    std::wstring documentID;
+    ReadDocumentID(m_source, documentID);
+    if (!Repairing() || !documentID.empty()) {
+        return;
+    }
+    wxString identifier = MakeUuidIdentifier();
+    m_helper.SetDocumentID(m_target, identifier);
+}
+
+DocInfoMatcher::DateSides DocInfoMatcher::ReadDateSides(const char* infoKey, FieldReader read) {
+    DateSides sides;
+    sides.infoKey = infoKey;
+    sides.found = read(m_source, sides.xmp);
+    bool isUnicode = false;
+    sides.present = m_helper.GetDocInfoField(infoKey, sides.info, &isUnicode);
+    // PDF dates are ASCII; a UTF-16 string is reported and then read like any other.
+    if (isUnicode) {
+        ReportUnicodeEncoding(infoKey);
+    }
+    return sides;
+}
+
+void DocInfoMatcher::CompareDates(const DateSides& sides, const MetadataNodeEntry& target) {
+    if (!m_comparing || !sides.present) {
+        return;
+    }
+    // /Info dates written without their "D:" prefix still match.
+    if (!sides.found || (sides.xmp != sides.info && sides.xmp != L"D:" + sides.info)) {
+        m_proceed = ReportMismatch(sides.infoKey, target);
+    }
+}
+
+std::wstring DocInfoMatcher::Choose(const std::wstring& info, const std::wstring& xmp) const {
+    if (!m_metadataParsed) {
+        // The template stands in for the packet: /Info is all there is, even when empty.
+        return info;
+    }
+    if (m_preferDocInfo) {
+        return info.empty() ? xmp : info;
+    }
+    return xmp.empty() ? info : xmp;
+}
+
+bool DocInfoMatcher::Repairing() const {
+    return m_helper.m_doFixing && m_proceed;
+}
+
+bool DocInfoMatcher::ReportMismatch(const char* infoKey, const MetadataNodeEntry& target) {
+    std::wstring name = Widen(infoKey);
+    return IssueSink::Report(m_helper,
+                             2,
+                             check::kDocInfoSync,
+                             msg::kDocInfoAndMetadataValuesNotSync,
+                             {name.c_str(), target.m_qualifiedName.c_str()});
+}
+
+void DocInfoMatcher::ReportUnicodeEncoding(const char* infoKey) {
+    std::wstring name = Widen(infoKey);
+    IssueSink::Report(
+        m_helper, 2, check::kDocInfoSync, msg::kDocInfoUnicodeEncoding, {name.c_str()});
+}
+
+bool DocInfoMatcher::ReportUnusableDate(const DateSides& sides) {
+    std::wstring name = Widen(sides.infoKey);
+    return IssueSink::Report(m_helper,
+                             2,
+                             check::kDocInfoSync,
+                             msg::kProhibitedValue,
+                             {sides.info.c_str(), name.c_str()});
+}
+
+} // namespace pdfxmp::detail
+
+bool CMetadataHelperBase::MatchDocInfoToMetadata(bool metadataParsed, bool preferDocInfo) {
+    pdfxmp::detail::DocInfoMatcher matcher(*this, metadataParsed, preferDocInfo);
+    matcher.Run();
     return true;
 }

@@ -1,15 +1,159 @@
-// Maintenance operations: regeneration, removal of the PDF/A label, last-modified stamp.
+// Maintenance operations on a bound helper: regeneration of the packet, removal of the PDF/A
+// label, and the last-modified stamp of the catalog's /PieceInfo.
+//
+// Removing the PDF/A label destroys a node of a parsed packet. A description still linked into
+// a tree is never destroyed, and after it is destroyed no pointer of the record refers to it
+// or into its subtree.
 #include <pdfxmp/MetadataHelperBase.h>
 
-// Not built yet: comes with the maintenance work.
-bool CMetadataHelperBase::RegenMetadata(bool /*removePdfaLabel*/, bool /*preferDocInfo*/) {
+#include <wx/xml/xml.h>
+
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+CPdfDictionary* AsDictionary(CPdfItem* item) {
+    if (item == nullptr || item->GetType() != kPdfDictionary) {
+        return nullptr;
+    }
+    return static_cast<CPdfDictionary*>(item);
+}
+
+CPdfDictionary* CatalogOf(CPdfIndirectObject* root) {
+    return root != nullptr ? AsDictionary(root->GetObject()) : nullptr;
+}
+
+// True when `node` hangs somewhere below the root element of `doc`.
+bool IsBelowRoot(const wxXmlDocument* doc, const wxXmlNode* node) {
+    const wxXmlNode* root = doc != nullptr ? doc->GetRoot() : nullptr;
+    if (root == nullptr || node == root) {
+        return false;
+    }
+    for (const wxXmlNode* up = node->GetParent(); up != nullptr; up = up->GetParent()) {
+        if (up == root) {
+            return true;
+        }
+    }
     return false;
 }
 
-bool CMetadataHelperBase::DeletePDFALabel(bool /*fromDocument*/) {
-    return false;
+// Every node of the subtree under `top`, `top` included. Walked without recursion so that a
+// deeply nested packet cannot exhaust the stack.
+std::unordered_set<const wxXmlNode*> SubtreeOf(const wxXmlNode* top) {
+    std::unordered_set<const wxXmlNode*> nodes;
+    std::vector<const wxXmlNode*> pending{top};
+    while (!pending.empty()) {
+        const wxXmlNode* node = pending.back();
+        pending.pop_back();
+        nodes.insert(node);
+        for (const wxXmlNode* child = node->GetChildren(); child != nullptr;
+             child = child->GetNext()) {
+            pending.push_back(child);
+        }
+    }
+    return nodes;
 }
 
-int CMetadataHelperBase::ChangeLastModificationDate(const std::string& /*pdfDate*/) {
-    return 0;
+void Forget(wxXmlNode*& pointer, const std::unordered_set<const wxXmlNode*>& gone) {
+    if (gone.count(pointer) != 0) {
+        pointer = nullptr;
+    }
+}
+
+// Clears every pointer of `fields` into the subtree under `top`, which is about to be
+// destroyed. The pdfaid description may also declare other schemas or carry other properties
+// in attribute form, so any description field and any entry may point into it.
+void ForgetSubtree(MetadataNodesToSet& fields, const wxXmlNode* top) {
+    const std::unordered_set<const wxXmlNode*> gone = SubtreeOf(top);
+    for (wxXmlNode** description : {&fields.m_rdfNode,
+                                    &fields.m_xmpDescription,
+                                    &fields.m_dcDescription,
+                                    &fields.m_pdfDescription,
+                                    &fields.m_xmpMMDescription,
+                                    &fields.m_pdfaidDescription}) {
+        Forget(*description, gone);
+    }
+    for (MetadataNodeEntry* entry : {&fields.m_createDate,
+                                     &fields.m_creatorTool,
+                                     &fields.m_modifyDate,
+                                     &fields.m_metadataDate,
+                                     &fields.m_title,
+                                     &fields.m_creator,
+                                     &fields.m_description,
+                                     &fields.m_format,
+                                     &fields.m_keywords,
+                                     &fields.m_producer,
+                                     &fields.m_documentID,
+                                     &fields.m_instanceID}) {
+        Forget(entry->m_propertyNode, gone);
+        Forget(entry->m_ownerDescription, gone);
+    }
+}
+
+} // namespace
+
+bool CMetadataHelperBase::RegenMetadata(bool removePdfaLabel, bool preferDocInfo) {
+    CPdfDictionary* catalog = CatalogOf(m_rootObject);
+    unsigned int rootNumber = m_rootObject != nullptr ? m_rootObject->GetObjectNumber() : 0;
+    CPdfItem* metadataItem = catalog != nullptr ? catalog->GetDictionaryItem("Metadata") : nullptr;
+    bool parsed = false;
+    if (metadataItem != nullptr) {
+        // The load empties the record when it replaces the packet, so the parse starts afresh.
+        parsed = LoadMetaData(metadataItem) &&
+                 ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr) != 0;
+    }
+    bool matched = MatchDocInfoToMetadata(parsed, preferDocInfo);
+    // On request the document's label goes; the template's always when the template stands in
+    // for the packet, so that a packet built from it claims no conformance.
+    if (removePdfaLabel || !parsed) {
+        DeletePDFALabel(parsed);
+    }
+    if (!matched) {
+        return false;
+    }
+    return ApplyMetadataObject(metadataItem, rootNumber, parsed) != nullptr;
+}
+
+bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
+    MetadataNodesToSet& fields = fromDocument ? m_metadataFields : m_templateFields;
+    wxXmlDocument* doc = fromDocument ? m_metadataDoc : m_templateDoc;
+    wxXmlNode* description = fields.m_pdfaidDescription;
+    if (description == nullptr) {
+        return false;
+    }
+    // The description normally is a child of rdf:RDF under x:xmpmeta. Where it hangs elsewhere
+    // in the packet (a bare rdf:RDF root, or deeper), it is taken from its actual parent: the
+    // label is removed wherever it stands. A description that is not below the packet's root
+    // element (the root itself, or a node outside this packet) is left alone and the pointer
+    // kept: it cannot be unlinked safely, and destroying it would leave a dangling node.
+    if (!IsBelowRoot(doc, description)) {
+        return false;
+    }
+    if (!description->GetParent()->RemoveChild(description)) {
+        return false;
+    }
+    ForgetSubtree(fields, description);
+    delete description;
+    return true;
+}
+
+int CMetadataHelperBase::ChangeLastModificationDate(const std::string& pdfDate) {
+    CPdfDictionary* catalog = CatalogOf(m_rootObject);
+    if (catalog == nullptr || m_database == nullptr) {
+        return 0;
+    }
+    // Only the /LastModified directly in /PieceInfo is stamped, and only when it already holds
+    // a string; the per-application dictionaries under /PieceInfo are not touched.
+    CPdfDictionary* pieceInfo =
+        AsDictionary(m_database->ResolveValue(catalog->GetDictionaryItem("PieceInfo")));
+    if (pieceInfo == nullptr) {
+        return 0;
+    }
+    CPdfItem* lastModified = m_database->ResolveValue(pieceInfo->GetDictionaryItem("LastModified"));
+    if (lastModified == nullptr || lastModified->GetType() != kPdfString) {
+        return 0;
+    }
+    static_cast<CPdfStringObject*>(lastModified)->SetBytes(pdfDate);
+    return 1;
 }

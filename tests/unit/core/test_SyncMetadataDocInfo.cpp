@@ -1,0 +1,193 @@
+// The one-call pipeline end to end on in-memory documents: load, parse, match, write back. The
+// written stream is read back by a fresh helper, which must find nothing to report.
+#include "unit/docinfo/DocInfoTestSupport.h"
+
+#include "fakes/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+using namespace docinfo_test;
+
+namespace {
+
+const std::string kHeader = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>";
+const std::string kTrailer = std::string(100, ' ') + "\r\n<?xpacket end='w'?>";
+
+struct ReadBack {
+    std::string bytes;
+    bool pdfa = false;
+    std::wstring title;
+};
+
+// The load runs after construction: findings made inside a constructor never reach a derived
+// class.
+ReadBack Read(TestDocument& doc) {
+    ReadBack read;
+    read.bytes = doc.metadataBytes();
+    RecordingHelper reader(&doc.db(), nullptr);
+    EXPECT_TRUE(reader.LoadMetaData(doc.catalog()->GetDictionaryItem("Metadata")));
+    EXPECT_TRUE(reader.findings.empty()) << reader.findings.front();
+    EXPECT_EQ(CMetadataHelperBase::ParseMetadata(
+                  reader.GetLoadedMetadataXmlDocument(), reader.GetMetadataFields(), nullptr),
+              1);
+    read.pdfa = reader.IsPDFA1b();
+    reader.GetTitle(read.title);
+    return read;
+}
+
+bool Contains(const std::string& bytes, const std::string& part) {
+    return bytes.find(part) != std::string::npos;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(ASync, GivesADocumentWithoutMetadataTheTemplatePacketWithoutLabel) {
+    FakePlatform platform;
+    TestDocument doc;
+    doc.SetInfo({{"Title", "T"}});
+
+    EXPECT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+
+    CPdfItem* entry = doc.catalog()->GetDictionaryItem("Metadata");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetType(), kPdfReference);
+    CPdfStreamObj* stream = doc.metadataStream();
+    ASSERT_NE(stream, nullptr);
+    CPdfDictionary* dict = stream->GetDictionary();
+    auto* subtype = static_cast<CPdfNamedObject*>(dict->GetDictionaryItem("Subtype"));
+    auto* type = static_cast<CPdfNamedObject*>(dict->GetDictionaryItem("Type"));
+    ASSERT_TRUE(subtype != nullptr && type != nullptr);
+    EXPECT_EQ(subtype->GetName(), "XML");
+    EXPECT_EQ(type->GetName(), "Metadata");
+    EXPECT_EQ(dict->GetDictionaryItem("Filter"), nullptr);
+
+    ReadBack read = Read(doc);
+    EXPECT_EQ(read.bytes.compare(0, kHeader.size(), kHeader), 0);
+    ASSERT_GE(read.bytes.size(), kTrailer.size());
+    EXPECT_EQ(read.bytes.substr(read.bytes.size() - kTrailer.size()), kTrailer);
+    EXPECT_FALSE(Contains(read.bytes, "pdfaid"));
+    EXPECT_FALSE(read.pdfa);
+}
+
+TEST(ASync, LetsThePacketWinWhereItDisagreesWithInfo) {
+    FakePlatform platform;
+    TestDocument doc;
+    doc.SetInfo({{"Title", "Info title"}, {"Producer", "Info producer"}, {"ModDate", "D:2011"}});
+    doc.SetMetadata(Packet(Dc(AltItem("dc:title", "Packet title")) +
+                           Pdf(Element("pdf:Producer", "Packet producer")) +
+                           Xmp(Element("xmp:ModifyDate", "2011-05-06T07:08:09Z")) +
+                           XmpMM("<xmpMM:DocumentID/>") + PdfaId("2", "B")));
+
+    EXPECT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+
+    EXPECT_EQ(InfoBytes(doc, "Title"), Utf16("Packet title"));
+    EXPECT_EQ(InfoBytes(doc, "Producer"), Utf16("Packet producer"));
+    EXPECT_EQ(InfoBytes(doc, "ModDate"), kNowPdf);
+    ReadBack read = Read(doc);
+    EXPECT_EQ(read.title, L"Packet title");
+    EXPECT_TRUE(read.pdfa);
+    EXPECT_TRUE(Contains(read.bytes, "<xmp:ModifyDate>" + kNowXmp + "</xmp:ModifyDate>"));
+    EXPECT_TRUE(Contains(read.bytes, "<xmpMM:DocumentID>uuid:fake-uuid-1</xmpMM:DocumentID>"));
+}
+
+TEST(ASync, NormalisesCreationDatesOnBothSides) {
+    struct Row {
+        const char* name;
+        std::string info;
+        std::string xmp;
+        std::string infoAfter;
+        std::string xmpAfter;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"a PDF date with zone and an XMP date with offset",
+         "D:20110506070809+02'00'", "2011-05-06T07:08:09+02:00",
+         "D:20110506070809Z", "2011-05-06T07:08:09Z"},
+        {"a PDF date without its prefix", "20110506070809Z", "2011-05-06T07:08:09Z",
+         "D:20110506070809Z", "2011-05-06T07:08:09Z"},
+        {"a UTF-16 PDF date", Utf16("D:20110506070809Z"), "2011-05-06T07:08:09Z",
+         "D:20110506070809Z", "2011-05-06T07:08:09Z"},
+        {"an unusable date beside a usable packet date", "yesterday", "2011-05-06T07:08:09Z",
+         "D:20110506070809Z", "2011-05-06T07:08:09Z"},
+        {"an unusable date beside a packet date that does not convert", "yesterday", "2011-02-30",
+         kNowPdf, kNowXmp},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        TestDocument doc;
+        doc.SetInfo({{"CreationDate", row.info}});
+        doc.SetMetadata(Packet(Xmp(Element("xmp:CreateDate", row.xmp))));
+
+        EXPECT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+
+        EXPECT_EQ(InfoBytes(doc, "CreationDate"), row.infoAfter);
+        ReadBack read = Read(doc);
+        EXPECT_TRUE(Contains(read.bytes, Element("xmp:CreateDate", row.xmpAfter)));
+    }
+}
+
+TEST(ASync, ChangesOnlyTheModificationDatesWhenRunAgain) {
+    TestDocument doc;
+    doc.SetInfo({{"Title", "Info title"},
+                 {"Author", "A"},
+                 {"CreationDate", "D:20110506070809+02'00'"},
+                 {"ModDate", "D:20110506070809Z"},
+                 {"Producer", "P"}});
+    doc.SetMetadata(
+        Packet(Xmp(Element("xmp:CreateDate", "2011-05-06T07:08:09+02:00") +
+                   Element("xmp:ModifyDate", "2011-05-06T07:08:09Z") +
+                   Element("xmp:MetadataDate", "2011-05-06T07:08:09Z") +
+                   Element("xmp:CreatorTool", "Writer")) +
+               Dc(Element("dc:format", "application/pdf") + AltItem("dc:title", "Packet title") +
+                  SeqItem("dc:creator", "A")) +
+               Pdf(Element("pdf:Producer", "P")) +
+               XmpMM("<xmpMM:DocumentID/>" + Element("xmpMM:InstanceID", "uuid:instance"))));
+    auto* pieceInfo = new CPdfDictionary();
+    pieceInfo->AddDictionaryItem("LastModified", new CPdfStringObject("D:2011"));
+    doc.catalog()->AddDictionaryItem("PieceInfo", pieceInfo);
+    const char* keys[] = {"Title", "Author", "CreationDate", "ModDate", "Producer", "Creator"};
+
+    std::string firstBytes;
+    std::vector<std::optional<std::string>> firstInfo;
+    {
+        FakePlatform first;
+        ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+        firstBytes = doc.metadataBytes();
+        for (const char* key : keys) {
+            firstInfo.push_back(InfoBytes(doc, key));
+        }
+    }
+    SYSTEMTIME later = FakePlatform::DefaultNow();
+    later.wYear = 2027;
+    later.wMonth = 1;
+    later.wDay = 2;
+    FakePlatform second(later);
+    ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+
+    std::string secondBytes = doc.metadataBytes();
+    EXPECT_TRUE(Contains(secondBytes, Element("xmp:ModifyDate", "2027-01-02T10:20:30Z")));
+    EXPECT_TRUE(Contains(secondBytes, Element("xmp:MetadataDate", "2027-01-02T10:20:30Z")));
+    EXPECT_EQ(ReplaceAll(secondBytes, "2027-01-02T10:20:30Z", kNowXmp), firstBytes);
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        SCOPED_TRACE(keys[i]);
+        if (std::string(keys[i]) == "ModDate") {
+            EXPECT_EQ(InfoBytes(doc, keys[i]), std::string("D:20270102102030Z"));
+        } else {
+            EXPECT_EQ(InfoBytes(doc, keys[i]), firstInfo[i]);
+        }
+    }
+    auto* stamp = static_cast<CPdfStringObject*>(pieceInfo->GetDictionaryItem("LastModified"));
+    EXPECT_EQ(stamp->GetBytes(), "D:20270102102030Z");
+    ReadBack read = Read(doc);
+    EXPECT_EQ(read.title, L"Packet title");
+}

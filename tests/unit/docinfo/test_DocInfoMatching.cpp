@@ -1,0 +1,452 @@
+// Matching of /Info with the packet: reports, the value chosen in each mode, consent, dates and
+// the document identifier. Each case loads an in-memory document, runs the matching with fixing
+// on and looks at both sides afterwards.
+#include "unit/docinfo/DocInfoTestSupport.h"
+
+#include "fakes/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+using namespace docinfo_test;
+
+namespace {
+
+using Getter = bool (CMetadataHelperBase::*)(std::wstring&);
+
+struct XmpAfter {
+    Getter getter;
+    bool found;
+    std::wstring value;
+};
+
+struct InfoAfter {
+    const char* key;
+    std::optional<std::string> bytes; // nothing: the key is absent
+};
+
+struct MatchRow {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> info;
+    std::string descriptions;
+    bool preferDocInfo;
+    std::vector<Finding> findings;
+    std::vector<InfoAfter> infoAfter;
+    std::vector<XmpAfter> xmpAfter;
+    std::vector<MatchingHelper::Creation> asked; // properties the setters asked to create
+};
+
+const std::string kOldDate = "2011-05-06T07:08:09Z";
+
+// clang-format off
+const MatchRow kRows[] = {
+    // ---- text keys, comparing mode
+    {"a title both sides agree on is kept, /Info taking the Unicode form",
+     {{"Title", "Report"}}, Dc(AltItem("dc:title", "Report")), false,
+     {},
+     {{"Title", Utf16("Report")}},
+     {{&CMetadataHelperBase::GetTitle, true, L"Report"}}, {}},
+    {"a differing title is reported and the packet's value wins",
+     {{"Title", "A"}}, Dc(AltItem("dc:title", "B")), false,
+     {Mismatch(L"Title", L"dc:title")},
+     {{"Title", Utf16("B")}},
+     {{&CMetadataHelperBase::GetTitle, true, L"B"}}, {}},
+    {"a title only the packet has stays out of /Info",
+     {}, Dc(AltItem("dc:title", "B")), false,
+     {},
+     {{"Title", std::nullopt}},
+     {{&CMetadataHelperBase::GetTitle, true, L"B"}}, {}},
+    {"an author only the packet has is written into /Info",
+     {}, Dc(SeqItem("dc:creator", "C")), false,
+     {},
+     {{"Author", Utf16("C")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"C"}}, {}},
+    {"a subject the packet lacks is reported, kept, and asked for in the packet",
+     {{"Subject", "S"}}, Dc(""), false,
+     {Mismatch(L"Subject", L"dc:description")},
+     {{"Subject", Utf16("S")}},
+     {{&CMetadataHelperBase::GetSubject, false, L""}},
+     {{L"dc:description", L"S"}}},
+    {"values that differ only in case are reported",
+     {{"Creator", "tool"}}, Xmp(Element("xmp:CreatorTool", "Tool")), false,
+     {Mismatch(L"Creator", L"xmp:CreatorTool")},
+     {{"Creator", Utf16("Tool")}},
+     {{&CMetadataHelperBase::GetCreator, true, L"Tool"}}, {}},
+    {"values that differ only in a trailing blank are reported",
+     {{"Keywords", "a b "}}, Pdf(Element("pdf:Keywords", "a b")), false,
+     {Mismatch(L"Keywords", L"pdf:Keywords")},
+     {{"Keywords", Utf16("a b")}},
+     {{&CMetadataHelperBase::GetKeywords, true, L"a b"}}, {}},
+    {"an /Info value of blanks reads as empty and gives way to the packet's",
+     {{"Producer", "   "}}, Pdf(Element("pdf:Producer", "P")), false,
+     {Mismatch(L"Producer", L"pdf:Producer")},
+     {{"Producer", Utf16("P")}},
+     {{&CMetadataHelperBase::GetProducer, true, L"P"}}, {}},
+    {"a producer in attribute form is read from its description",
+     {{"Producer", "P"}},
+     Description("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"P\"", ""), false,
+     {},
+     {{"Producer", Utf16("P")}},
+     {{&CMetadataHelperBase::GetProducer, true, L"P"}}, {}},
+    {"a title held in an rdf:Bag reads as empty: reported, /Info kept, packet unchanged",
+     {{"Title", "B"}}, Dc("<dc:title><rdf:Bag><rdf:li>B</rdf:li></rdf:Bag></dc:title>"), false,
+     {Mismatch(L"Title", L"dc:title")},
+     {{"Title", Utf16("B")}},
+     {{&CMetadataHelperBase::GetTitle, true, L""}}, {}},
+
+    // ---- creation date, comparing mode
+    {"a PDF date with a zone matches the XMP date with that offset; both lose the zone",
+     {{"CreationDate", "D:20110506070809+02'00'"}},
+     Xmp(Element("xmp:CreateDate", "2011-05-06T07:08:09+02:00")), false,
+     {},
+     {{"CreationDate", std::string("D:20110506070809Z")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
+    {"a PDF date without its D: prefix still matches",
+     {{"CreationDate", "20110506070809Z"}}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
+     {},
+     {{"CreationDate", std::string("D:20110506070809Z")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
+    {"a PDF date without a zone differs from the XMP date in Z",
+     {{"CreationDate", "D:20110506070809"}}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
+     {Mismatch(L"CreationDate", L"xmp:CreateDate")},
+     {{"CreationDate", std::string("D:20110506070809Z")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
+    {"an unusable creation date with no packet date is reported and becomes the current time",
+     {{"CreationDate", "yesterday"}}, Xmp(""), false,
+     {Mismatch(L"CreationDate", L"xmp:CreateDate"), UnusableDate(L"yesterday", L"CreationDate")},
+     {{"CreationDate", kNowPdf}},
+     {{&CMetadataHelperBase::GetCreationDate, false, L""}},
+     {{L"xmp:CreateDate", L"2026-12-23T10:20:30Z"}}},
+    {"an unusable creation date gives way to the packet's date without its own report",
+     {{"CreationDate", "yesterday"}}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
+     {Mismatch(L"CreationDate", L"xmp:CreateDate")},
+     {{"CreationDate", std::string("D:20110506070809Z")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
+    {"an RFC 822 date is not taken for a PDF date",
+     {{"CreationDate", "Fri, 06 May 2011 07:08:09 +0000"}}, Xmp(""), false,
+     {Mismatch(L"CreationDate", L"xmp:CreateDate"),
+      UnusableDate(L"Fri, 06 May 2011 07:08:09 +0000", L"CreationDate")},
+     {{"CreationDate", kNowPdf}}, {}, {}},
+    {"a packet date that does not convert counts as empty",
+     {{"CreationDate", "D:20110230000000"}}, Xmp(Element("xmp:CreateDate", "2011-02-30")), false,
+     {Mismatch(L"CreationDate", L"xmp:CreateDate"),
+      UnusableDate(L"D:20110230000000", L"CreationDate")},
+     {{"CreationDate", kNowPdf}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20261223102030Z"}}, {}},
+    {"a UTF-16 creation date is reported, compared as text and rewritten in 8-bit form",
+     {{"CreationDate", Utf16("D:20110506070809Z")}}, Xmp(Element("xmp:CreateDate", kOldDate)),
+     false,
+     {UnicodeDate(L"CreationDate")},
+     {{"CreationDate", std::string("D:20110506070809Z")}}, {}, {}},
+
+    // ---- modification date, comparing mode
+    {"a UTF-16 modification date is reported and still compared",
+     {{"ModDate", Utf16("D:20110506070809Z")}}, Xmp(Element("xmp:ModifyDate", kOldDate)), false,
+     {UnicodeDate(L"ModDate")},
+     {{"ModDate", kNowPdf}},
+     {{&CMetadataHelperBase::GetModDate, true, L"D:20261223102030Z"}}, {}},
+    {"an unusable modification date with no packet date is reported",
+     {{"ModDate", "yesterday"}}, Xmp(""), false,
+     {Mismatch(L"ModDate", L"xmp:ModifyDate"), UnusableDate(L"yesterday", L"ModDate")},
+     {{"ModDate", kNowPdf}}, {},
+     {{L"xmp:ModifyDate", L"2026-12-23T10:20:30Z"}, {L"xmp:MetadataDate", L"2026-12-23T10:20:30Z"}}},
+
+    // ---- document mode: /Info first, no mismatch reports
+    {"document mode: /Info wins without a report",
+     {{"Producer", "X"}}, Pdf(Element("pdf:Producer", "Y")), true,
+     {},
+     {{"Producer", Utf16("X")}},
+     {{&CMetadataHelperBase::GetProducer, true, L"X"}}, {}},
+    {"document mode: an empty /Info value gives way to the packet's",
+     {{"Producer", "   "}}, Pdf(Element("pdf:Producer", "Y")), true,
+     {},
+     {{"Producer", Utf16("Y")}},
+     {{&CMetadataHelperBase::GetProducer, true, L"Y"}}, {}},
+    {"document mode: /Info's creation date wins",
+     {{"CreationDate", "D:20200102030405Z"}}, Xmp(Element("xmp:CreateDate", kOldDate)), true,
+     {},
+     {{"CreationDate", std::string("D:20200102030405Z")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20200102030405Z"}}, {}},
+    {"document mode: an unusable date is still reported",
+     {{"CreationDate", "yesterday"}}, Xmp(""), true,
+     {UnusableDate(L"yesterday", L"CreationDate")},
+     {{"CreationDate", kNowPdf}}, {}, {}},
+};
+// clang-format on
+
+// Loads `descriptions` as the document's packet with `info` as /Info, ready for matching.
+struct Loaded {
+    TestDocument doc;
+    std::unique_ptr<MatchingHelper> helper;
+};
+
+std::unique_ptr<Loaded> Load(const std::vector<std::pair<std::string, std::string>>& info,
+                             const std::string& descriptions) {
+    auto loaded = std::make_unique<Loaded>();
+    loaded->doc.SetInfo(info);
+    loaded->doc.SetMetadata(Packet(descriptions));
+    loaded->helper = std::make_unique<MatchingHelper>(&loaded->doc.db(), false);
+    loaded->helper->m_doFixing = true;
+    loaded->helper->findings.clear();
+    return loaded;
+}
+
+bool WasAsked(const MatchingHelper& helper, const MatchingHelper::Creation& creation) {
+    return std::find(helper.creations.begin(), helper.creations.end(), creation) !=
+           helper.creations.end();
+}
+
+// Text of a node in wxWidgets' model: its first child when that is a text node.
+std::wstring NodeText(const wxXmlNode* node) {
+    const wxXmlNode* child = node != nullptr ? node->GetChildren() : nullptr;
+    if (child == nullptr || child->GetType() != wxXML_TEXT_NODE) {
+        return std::wstring();
+    }
+    return child->GetContent().ToStdWstring();
+}
+
+std::wstring FirstItemText(const wxXmlNode* node) {
+    const wxXmlNode* array = node != nullptr ? node->GetChildren() : nullptr;
+    return NodeText(array != nullptr ? array->GetChildren() : nullptr);
+}
+
+} // namespace
+
+TEST(AMatching, ReportsChoosesAndWritesEachKeyByItsRule) {
+    for (const MatchRow& row : kRows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        auto loaded = Load(row.info, row.descriptions);
+        MatchingHelper& helper = *loaded->helper;
+
+        EXPECT_TRUE(helper.MatchDocInfoToMetadata(true, row.preferDocInfo));
+
+        EXPECT_EQ(helper.findings, row.findings);
+        for (const InfoAfter& expected : row.infoAfter) {
+            EXPECT_EQ(InfoBytes(loaded->doc, expected.key), expected.bytes) << expected.key;
+        }
+        for (const XmpAfter& expected : row.xmpAfter) {
+            std::wstring value;
+            EXPECT_EQ((helper.*expected.getter)(value), expected.found);
+            EXPECT_EQ(value, expected.value);
+        }
+        for (const MatchingHelper::Creation& creation : row.asked) {
+            EXPECT_TRUE(WasAsked(helper, creation)) << creation;
+        }
+    }
+}
+
+TEST(AMatching, StampsBothModificationDatesWithOneClockReading) {
+    FakePlatform platform;
+    auto loaded =
+        Load({{"ModDate", "D:20110506070809Z"}},
+             Xmp(Element("xmp:ModifyDate", kOldDate) + Element("xmp:MetadataDate", kOldDate)));
+    MatchingHelper& helper = *loaded->helper;
+
+    helper.MatchDocInfoToMetadata(true, false);
+
+    EXPECT_TRUE(helper.findings.empty());
+    EXPECT_EQ(InfoBytes(loaded->doc, "ModDate"), kNowPdf);
+    const MetadataNodesToSet* fields = helper.GetMetadataFields();
+    EXPECT_EQ(NodeText(fields->m_modifyDate.m_propertyNode), L"2026-12-23T10:20:30Z");
+    EXPECT_EQ(NodeText(fields->m_metadataDate.m_propertyNode), L"2026-12-23T10:20:30Z");
+}
+
+TEST(AMatching, StampsTheCatalogsLastModifiedEntry) {
+    FakePlatform platform;
+    auto loaded = Load({}, Xmp(""));
+    auto* pieceInfo = new CPdfDictionary();
+    pieceInfo->AddDictionaryItem("LastModified", new CPdfStringObject("D:20000101000000Z"));
+    loaded->doc.catalog()->AddDictionaryItem("PieceInfo", pieceInfo);
+
+    loaded->helper->MatchDocInfoToMetadata(true, false);
+
+    auto* stamped = static_cast<CPdfStringObject*>(pieceInfo->GetDictionaryItem("LastModified"));
+    EXPECT_EQ(stamped->GetBytes(), kNowPdf);
+}
+
+TEST(AMatching, GivesADocumentWithoutIdentifierAFreshUuid) {
+    FakePlatform platform;
+    auto absent = Load({}, XmpMM(""));
+    absent->helper->MatchDocInfoToMetadata(true, false);
+    EXPECT_TRUE(WasAsked(*absent->helper, {L"xmpMM:DocumentID", L"uuid:fake-uuid-1"}));
+
+    FakePlatform again;
+    auto empty = Load({}, XmpMM("<xmpMM:DocumentID/>"));
+    empty->helper->MatchDocInfoToMetadata(true, false);
+    std::wstring id;
+    EXPECT_TRUE(empty->helper->GetDocumentID(id));
+    EXPECT_EQ(id, L"uuid:fake-uuid-1");
+}
+
+TEST(AMatching, KeepsAnExistingIdentifierAndNeverTouchesTheInstanceID) {
+    FakePlatform platform;
+    auto loaded = Load({},
+                       XmpMM(Element("xmpMM:DocumentID", "uuid:doc") +
+                             Element("xmpMM:InstanceID", "uuid:instance")));
+    MatchingHelper& helper = *loaded->helper;
+
+    helper.MatchDocInfoToMetadata(true, false);
+
+    std::wstring id;
+    EXPECT_TRUE(helper.GetDocumentID(id));
+    EXPECT_EQ(id, L"uuid:doc");
+    EXPECT_EQ(NodeText(helper.GetMetadataFields()->m_instanceID.m_propertyNode), L"uuid:instance");
+    EXPECT_FALSE(WasAsked(helper, {L"xmpMM:DocumentID", L"uuid:fake-uuid-1"}));
+}
+
+// ---- consent --------------------------------------------------------------------------------
+
+TEST(AMatching, HoldsBackEveryRepairAfterARefusalUntilALaterReportIsAccepted) {
+    FakePlatform platform;
+    auto loaded = Load({{"Author", "A1"}, {"Title", "T"}, {"Subject", "S1"}},
+                       Dc(SeqItem("dc:creator", "A2") + AltItem("dc:title", "T") +
+                          AltItem("dc:description", "S2")));
+    MatchingHelper& helper = *loaded->helper;
+    helper.consent = [](const Finding& finding) {
+        return finding.args.at(0) != L"Author";
+    };
+
+    helper.MatchDocInfoToMetadata(true, false);
+
+    EXPECT_EQ(helper.findings,
+              (std::vector<Finding>{Mismatch(L"Author", L"dc:creator"),
+                                    Mismatch(L"Subject", L"dc:description")}));
+    // The title agreed, so nothing asked again: it is left exactly as it was, 8-bit form.
+    EXPECT_EQ(InfoBytes(loaded->doc, "Author"), std::string("A1"));
+    EXPECT_EQ(InfoBytes(loaded->doc, "Title"), std::string("T"));
+    EXPECT_EQ(InfoBytes(loaded->doc, "Subject"), Utf16("S2"));
+    std::wstring author;
+    helper.GetAuthor(author);
+    EXPECT_EQ(author, L"A2");
+}
+
+TEST(AMatching, WritesNothingForAHostThatRefusesEveryReport) {
+    FakePlatform platform;
+    auto loaded = Load({{"Title", "A"}, {"ModDate", "yesterday"}},
+                       Dc(AltItem("dc:title", "B")) + Xmp(Element("xmp:MetadataDate", kOldDate)));
+    MatchingHelper& helper = *loaded->helper;
+    helper.consent = [](const Finding&) {
+        return false;
+    };
+
+    helper.MatchDocInfoToMetadata(true, false);
+
+    EXPECT_EQ(helper.findings.size(), 3u);
+    EXPECT_EQ(InfoBytes(loaded->doc, "Title"), std::string("A"));
+    EXPECT_EQ(InfoBytes(loaded->doc, "ModDate"), std::string("yesterday"));
+    EXPECT_EQ(NodeText(helper.GetMetadataFields()->m_metadataDate.m_propertyNode),
+              std::wstring(kOldDate.begin(), kOldDate.end()));
+    EXPECT_TRUE(helper.creations.empty());
+}
+
+TEST(AMatching, OnlyReportsWhileFixingIsOff) {
+    FakePlatform platform;
+    auto loaded = Load({{"Title", "A"}}, Dc(AltItem("dc:title", "B")));
+    MatchingHelper& helper = *loaded->helper;
+    helper.m_doFixing = false;
+
+    helper.MatchDocInfoToMetadata(true, false);
+
+    EXPECT_EQ(helper.findings, std::vector<Finding>{Mismatch(L"Title", L"dc:title")});
+    EXPECT_EQ(InfoBytes(loaded->doc, "Title"), std::string("A"));
+    EXPECT_TRUE(helper.creations.empty());
+}
+
+TEST(AMatching, LetsARefusedCreationDateHoldBackOnlyItsOwnRepair) {
+    FakePlatform platform;
+    auto loaded = Load({{"CreationDate", "yesterday"}, {"ModDate", "D:20110506070809Z"}}, Xmp(""));
+    MatchingHelper& helper = *loaded->helper;
+    helper.consent = [](const Finding&) {
+        return false;
+    };
+
+    helper.MatchDocInfoToMetadata(true, true);
+
+    EXPECT_EQ(helper.findings, std::vector<Finding>{UnusableDate(L"yesterday", L"CreationDate")});
+    EXPECT_EQ(InfoBytes(loaded->doc, "CreationDate"), std::string("yesterday"));
+    EXPECT_EQ(InfoBytes(loaded->doc, "ModDate"), kNowPdf);
+}
+
+TEST(AMatching, LetsARefusedModificationDateHoldBackTheLaterRepairs) {
+    FakePlatform platform;
+    auto loaded = Load({{"ModDate", "yesterday"}, {"Producer", "P"}},
+                       Xmp("") + Pdf(Element("pdf:Producer", "Q")));
+    MatchingHelper& helper = *loaded->helper;
+    helper.consent = [](const Finding&) {
+        return false;
+    };
+
+    helper.MatchDocInfoToMetadata(true, true);
+
+    EXPECT_EQ(helper.findings, std::vector<Finding>{UnusableDate(L"yesterday", L"ModDate")});
+    EXPECT_EQ(InfoBytes(loaded->doc, "ModDate"), std::string("yesterday"));
+    EXPECT_EQ(InfoBytes(loaded->doc, "Producer"), std::string("P"));
+    std::wstring producer;
+    helper.GetProducer(producer);
+    EXPECT_EQ(producer, L"Q");
+}
+
+// ---- template mode ----------------------------------------------------------------------------
+
+namespace {
+
+// A helper over a document without /Metadata whose template is tests/data/docinfo's, which
+// holds every well-known property with a placeholder value and a PDF/A identification.
+std::unique_ptr<MatchingHelper> TemplateHelper(TestDocument& doc) {
+    auto helper = std::make_unique<MatchingHelper>(&doc.db(), nullptr);
+    std::wstring path = wxString(PDFXMP_TEST_DATA "/docinfo/template_full.xml").ToStdWstring();
+    EXPECT_TRUE(helper->LoadMetadataTemplate(path.c_str()));
+    helper->m_doFixing = true;
+    helper->findings.clear();
+    return helper;
+}
+
+} // namespace
+
+TEST(AMatching, FillsTheTemplateFromInfoAloneEmptyValuesIncluded) {
+    FakePlatform platform;
+    TestDocument doc;
+    doc.SetInfo({{"Title", "T"}, {"Producer", "P"}, {"CreationDate", "D:20110506070809+02'00'"}});
+    auto helper = TemplateHelper(doc);
+
+    helper->MatchDocInfoToMetadata(false, false);
+
+    EXPECT_TRUE(helper->findings.empty());
+    const MetadataNodesToSet* t = helper->GetTemplateMetadataFields();
+    EXPECT_EQ(FirstItemText(t->m_title.m_propertyNode), L"T");
+    EXPECT_EQ(NodeText(t->m_producer.m_propertyNode), L"P");
+    EXPECT_EQ(NodeText(t->m_createDate.m_propertyNode), L"2011-05-06T07:08:09Z");
+    EXPECT_EQ(NodeText(t->m_modifyDate.m_propertyNode), L"2026-12-23T10:20:30Z");
+    EXPECT_EQ(NodeText(t->m_metadataDate.m_propertyNode), L"2026-12-23T10:20:30Z");
+    EXPECT_EQ(NodeText(t->m_documentID.m_propertyNode), L"uuid:fake-uuid-1");
+    // What /Info lacks is removed from the template, placeholders and all.
+    EXPECT_EQ(t->m_creator.m_propertyNode, nullptr);
+    EXPECT_EQ(t->m_description.m_propertyNode, nullptr);
+    EXPECT_EQ(t->m_creatorTool.m_propertyNode, nullptr);
+    EXPECT_EQ(t->m_keywords.m_propertyNode, nullptr);
+    EXPECT_EQ(InfoBytes(doc, "Title"), Utf16("T"));
+    EXPECT_EQ(InfoBytes(doc, "CreationDate"), std::string("D:20110506070809Z"));
+    EXPECT_EQ(InfoBytes(doc, "Author"), std::nullopt);
+}
+
+TEST(AMatching, ReportsOnlyUnusableDatesInTemplateMode) {
+    FakePlatform platform;
+    TestDocument doc;
+    doc.SetInfo({{"Title", "T"}, {"CreationDate", "yesterday"}});
+    auto helper = TemplateHelper(doc);
+    helper->consent = [](const Finding&) {
+        return false;
+    };
+
+    helper->MatchDocInfoToMetadata(false, false);
+
+    EXPECT_EQ(helper->findings, std::vector<Finding>{UnusableDate(L"yesterday", L"CreationDate")});
+    const MetadataNodesToSet* t = helper->GetTemplateMetadataFields();
+    EXPECT_EQ(NodeText(t->m_createDate.m_propertyNode), L"2000-01-01T00:00:00Z");
+    EXPECT_EQ(InfoBytes(doc, "CreationDate"), std::string("yesterday"));
+    EXPECT_EQ(FirstItemText(t->m_title.m_propertyNode), L"T");
+    EXPECT_EQ(NodeText(t->m_modifyDate.m_propertyNode), L"2026-12-23T10:20:30Z");
+}

@@ -1,0 +1,433 @@
+// Regeneration of the packet, removal of the PDF/A label and the last-modified stamp, on
+// in-memory documents.
+#include "unit/docinfo/DocInfoTestSupport.h"
+
+#include "fakes/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
+using namespace docinfo_test;
+
+namespace {
+
+std::wstring TemplatePath() {
+    return wxString(PDFXMP_TEST_DATA "/docinfo/template_full.xml").ToStdWstring();
+}
+
+// Every node of the tree under `node`.
+void CollectNodes(const wxXmlNode* node, std::unordered_set<const wxXmlNode*>& nodes) {
+    for (; node != nullptr; node = node->GetNext()) {
+        nodes.insert(node);
+        CollectNodes(node->GetChildren(), nodes);
+    }
+}
+
+// Every pointer of `fields` is null or refers to a node still in `doc`.
+void ExpectPointsOnlyInto(const MetadataNodesToSet& fields, const wxXmlDocument* doc) {
+    ASSERT_NE(doc, nullptr);
+    std::unordered_set<const wxXmlNode*> nodes;
+    CollectNodes(doc->GetRoot(), nodes);
+    auto check = [&](const wxXmlNode* pointer, const char* what) {
+        EXPECT_TRUE(pointer == nullptr || nodes.count(pointer) != 0) << what;
+    };
+    check(fields.m_rdfNode, "rdf:RDF");
+    check(fields.m_xmpDescription, "xmp description");
+    check(fields.m_dcDescription, "dc description");
+    check(fields.m_pdfDescription, "pdf description");
+    check(fields.m_xmpMMDescription, "xmpMM description");
+    check(fields.m_pdfaidDescription, "pdfaid description");
+    for (const MetadataNodeEntry* entry : {&fields.m_createDate,
+                                           &fields.m_creatorTool,
+                                           &fields.m_modifyDate,
+                                           &fields.m_metadataDate,
+                                           &fields.m_title,
+                                           &fields.m_creator,
+                                           &fields.m_description,
+                                           &fields.m_format,
+                                           &fields.m_keywords,
+                                           &fields.m_producer,
+                                           &fields.m_documentID,
+                                           &fields.m_instanceID}) {
+        std::string name = wxString(entry->m_qualifiedName).ToStdString();
+        check(entry->m_propertyNode, name.c_str());
+        check(entry->m_ownerDescription, name.c_str());
+    }
+}
+
+// True when some node of the tree declares the pdfaid namespace.
+bool DeclaresPdfaid(const wxXmlNode* node) {
+    for (; node != nullptr; node = node->GetNext()) {
+        if (node->HasAttribute("xmlns:pdfaid") || DeclaresPdfaid(node->GetChildren())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::string kRdfOpen = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">";
+
+} // namespace
+
+// ---- DeletePDFALabel ------------------------------------------------------------------------
+
+TEST(ALabelRemoval, TakesThePdfaidDescriptionOutWhereverItHangsInThePacket) {
+    struct Row {
+        const char* name;
+        std::string body;
+    };
+    const Row rows[] = {
+        {"under x:xmpmeta and rdf:RDF", XmpBody(Dc(AltItem("dc:title", "T")) + PdfaId())},
+        {"under a bare rdf:RDF root",
+         kRdfOpen + Dc(AltItem("dc:title", "T")) + PdfaId() + "</rdf:RDF>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestDocument doc;
+        doc.SetMetadata(WrapPacket(row.body));
+        RecordingHelper helper(&doc.db(), false);
+        ASSERT_NE(helper.GetMetadataFields()->m_pdfaidDescription, nullptr);
+
+        EXPECT_TRUE(helper.DeletePDFALabel(true));
+
+        const wxXmlDocument* xml = helper.GetLoadedMetadataXmlDocument();
+        ASSERT_NE(xml, nullptr);
+        EXPECT_FALSE(DeclaresPdfaid(xml->GetRoot()));
+        EXPECT_EQ(helper.GetMetadataFields()->m_pdfaidDescription, nullptr);
+        // The identification read from the packet is the record's own; it stays.
+        EXPECT_TRUE(helper.IsPDFA1b());
+        std::wstring title;
+        EXPECT_TRUE(helper.GetTitle(title));
+        EXPECT_EQ(title, L"T");
+        EXPECT_FALSE(helper.DeletePDFALabel(true));
+    }
+}
+
+TEST(ALabelRemoval, ClearsEveryPointerIntoTheRemovedDescription) {
+    // The pdfaid description also declares the xmp schema and carries pdf:Producer as an
+    // attribute, so entries and description fields point into it.
+    TestDocument doc;
+    doc.SetMetadata(Packet(
+        Dc(AltItem("dc:title", "T")) +
+        Description("xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+                    "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                    "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"P\"",
+                    "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>U</pdfaid:conformance>" +
+                        Element("xmp:CreateDate", "2011-05-06T07:08:09Z"))));
+    RecordingHelper helper(&doc.db(), false);
+    const MetadataNodesToSet& fields = *helper.GetMetadataFields();
+    ASSERT_NE(fields.m_pdfaidDescription, nullptr);
+    ASSERT_EQ(fields.m_producer.m_propertyNode, fields.m_pdfaidDescription);
+
+    EXPECT_TRUE(helper.DeletePDFALabel(true));
+
+    ExpectPointsOnlyInto(fields, helper.GetLoadedMetadataXmlDocument());
+    EXPECT_EQ(fields.m_xmpDescription, nullptr);
+    EXPECT_EQ(fields.m_createDate.m_propertyNode, nullptr);
+    EXPECT_EQ(fields.m_producer.m_ownerDescription, nullptr);
+    std::wstring value;
+    EXPECT_FALSE(helper.GetProducer(value));
+    EXPECT_TRUE(helper.GetTitle(value));
+    // The setters find nothing to change and nothing dangling.
+    wxString producer("Q");
+    helper.SetProducer(helper.GetMetadataFields(), producer);
+}
+
+TEST(ALabelRemoval, TakesANestedNodeFromItsOwnParentAndForgetsItsSubtree) {
+    TestDocument doc;
+    doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T") + SeqItem("dc:creator", "C"))));
+    RecordingHelper helper(&doc.db(), false);
+    MetadataNodesToSet& fields = *helper.GetMetadataFields();
+    ASSERT_NE(fields.m_title.m_propertyNode, nullptr);
+    // A record pointing at a node deeper in the packet, as a host may set it.
+    fields.m_pdfaidDescription = fields.m_title.m_propertyNode;
+
+    EXPECT_TRUE(helper.DeletePDFALabel(true));
+
+    ExpectPointsOnlyInto(fields, helper.GetLoadedMetadataXmlDocument());
+    EXPECT_EQ(fields.m_title.m_propertyNode, nullptr);
+    EXPECT_NE(fields.m_dcDescription, nullptr);
+    std::wstring value;
+    EXPECT_FALSE(helper.GetTitle(value));
+    EXPECT_TRUE(helper.GetAuthor(value));
+}
+
+TEST(ALabelRemoval, LeavesANodeThatCannotBeUnlinkedAndKeepsThePointer) {
+    TestDocument doc;
+    doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T"))));
+    RecordingHelper helper(&doc.db(), false);
+    MetadataNodesToSet& fields = *helper.GetMetadataFields();
+    wxXmlDocument* xml = helper.GetLoadedMetadataXmlDocument();
+    ASSERT_NE(xml, nullptr);
+
+    fields.m_pdfaidDescription = xml->GetRoot();
+    EXPECT_FALSE(helper.DeletePDFALabel(true));
+    EXPECT_EQ(fields.m_pdfaidDescription, xml->GetRoot());
+    EXPECT_EQ(xml->GetRoot()->GetName(), "x:xmpmeta");
+
+    // A node outside the packet: not the helper's to destroy.
+    auto outside = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "rdf:Description");
+    fields.m_pdfaidDescription = outside.get();
+    EXPECT_FALSE(helper.DeletePDFALabel(true));
+    EXPECT_EQ(fields.m_pdfaidDescription, outside.get());
+    fields.m_pdfaidDescription = nullptr;
+}
+
+TEST(ALabelRemoval, TakesTheLabelOutOfTheTemplate) {
+    TestDocument doc;
+    RecordingHelper helper(&doc.db(), nullptr);
+    std::wstring path = TemplatePath();
+    ASSERT_TRUE(helper.LoadMetadataTemplate(path.c_str()));
+
+    EXPECT_TRUE(helper.DeletePDFALabel(false));
+
+    ASSERT_NE(helper.GetTemplateSchemasDoc(), nullptr);
+    EXPECT_FALSE(DeclaresPdfaid(helper.GetTemplateSchemasDoc()->GetRoot()));
+    ExpectPointsOnlyInto(*helper.GetTemplateMetadataFields(), helper.GetTemplateSchemasDoc());
+    EXPECT_NE(helper.GetTemplateMetadataFields()->m_title.m_propertyNode, nullptr);
+    EXPECT_FALSE(helper.DeletePDFALabel(false));
+}
+
+TEST(ALabelRemoval, FindsNothingToRemoveInAPacketWithoutLabel) {
+    TestDocument doc;
+    doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T"))));
+    RecordingHelper helper(&doc.db(), false);
+    EXPECT_FALSE(helper.DeletePDFALabel(true));
+    // No packet at all.
+    TestDocument empty;
+    RecordingHelper bare(&empty.db(), false);
+    EXPECT_FALSE(bare.DeletePDFALabel(true));
+}
+
+// ---- RegenMetadata ---------------------------------------------------------------------------
+
+namespace {
+
+// A helper over `doc` with fixing on, whose template is tests/data/docinfo's.
+std::unique_ptr<MatchingHelper> RegenHelper(TestDocument& doc) {
+    auto helper = std::make_unique<MatchingHelper>(&doc.db(), nullptr);
+    std::wstring path = TemplatePath();
+    EXPECT_TRUE(helper->LoadMetadataTemplate(path.c_str()));
+    helper->m_doFixing = true;
+    helper->findings.clear();
+    return helper;
+}
+
+std::vector<Finding> SyncFindings(const std::vector<Finding>& findings) {
+    std::vector<Finding> sync;
+    for (const Finding& finding : findings) {
+        if (finding.checkId == pdfxmp::check::kDocInfoSync) {
+            sync.push_back(finding);
+        }
+    }
+    return sync;
+}
+
+// What the written stream holds, read back by a fresh helper that must find nothing to report.
+// The load runs after construction: findings made inside a constructor never reach a derived
+// class.
+struct Written {
+    std::wstring title;
+    bool pdfa = false;
+    std::string bytes;
+};
+
+Written ReadBack(TestDocument& doc) {
+    Written written;
+    written.bytes = doc.metadataBytes();
+    RecordingHelper reader(&doc.db(), nullptr);
+    EXPECT_TRUE(reader.LoadMetaData(doc.catalog()->GetDictionaryItem("Metadata")));
+    EXPECT_TRUE(reader.findings.empty()) << reader.findings.front();
+    EXPECT_EQ(CMetadataHelperBase::ParseMetadata(
+                  reader.GetLoadedMetadataXmlDocument(), reader.GetMetadataFields(), nullptr),
+              1);
+    reader.GetTitle(written.title);
+    written.pdfa = reader.IsPDFA1b();
+    return written;
+}
+
+const std::string kUnusablePacket =
+    WrapPacket("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + kRdfOpen + "<rdf:Description>");
+
+} // namespace
+
+TEST(ARegeneration, ReconcilesAndWritesBackInEachModeWhateverTheHostAnswers) {
+    struct Row {
+        const char* name;
+        std::string packet;
+        bool preferDocInfo;
+        bool consent;
+        std::vector<Finding> findings;
+        std::string infoTitle;
+        std::wstring writtenTitle;
+    };
+    const std::string disagreeing = Packet(Dc(AltItem("dc:title", "Packet title")));
+    // clang-format off
+    const Row rows[] = {
+        {"comparing, consenting host: the packet wins", disagreeing, false, true,
+         {Mismatch(L"Title", L"dc:title")}, Utf16("Packet title"), L"Packet title"},
+        {"comparing, refusing host: /Info is left alone", disagreeing, false, false,
+         {Mismatch(L"Title", L"dc:title")}, "Info title", L"Packet title"},
+        {"document mode, consenting host: /Info wins unasked", disagreeing, true, true,
+         {}, Utf16("Info title"), L"Info title"},
+        {"document mode, refusing host: nothing to refuse", disagreeing, true, false,
+         {}, Utf16("Info title"), L"Info title"},
+        {"unusable packet, consenting host: the template takes /Info", kUnusablePacket, false, true,
+         {}, Utf16("Info title"), L"Info title"},
+        {"unusable packet, refusing host: nothing to refuse", kUnusablePacket, false, false,
+         {}, Utf16("Info title"), L"Info title"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        TestDocument doc;
+        doc.SetInfo({{"Title", "Info title"}});
+        doc.SetMetadata(row.packet);
+        auto helper = RegenHelper(doc);
+        helper->consent = [&row](const Finding&) {
+            return row.consent;
+        };
+
+        EXPECT_TRUE(helper->RegenMetadata(false, row.preferDocInfo));
+
+        EXPECT_EQ(SyncFindings(helper->findings), row.findings);
+        EXPECT_EQ(InfoBytes(doc, "Title"), row.infoTitle);
+        Written written = ReadBack(doc);
+        EXPECT_EQ(written.title, row.writtenTitle);
+        EXPECT_FALSE(written.pdfa);
+    }
+}
+
+TEST(ARegeneration, KeepsTheDocumentsLabelUnlessAskedToRemoveIt) {
+    for (bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removing" : "keeping");
+        FakePlatform platform;
+        TestDocument doc;
+        doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T")) + PdfaId("2", "U")));
+        auto helper = RegenHelper(doc);
+
+        EXPECT_TRUE(helper->RegenMetadata(remove, false));
+
+        Written written = ReadBack(doc);
+        EXPECT_EQ(written.pdfa, !remove);
+        EXPECT_EQ(written.bytes.find("pdfaid") == std::string::npos, remove);
+        EXPECT_EQ(written.title, L"T");
+    }
+}
+
+TEST(ARegeneration, WritesTheTemplateWithoutLabelIntoANewStream) {
+    FakePlatform platform;
+    TestDocument doc;
+    doc.SetInfo({{"Title", "T"}});
+    auto helper = RegenHelper(doc);
+
+    EXPECT_TRUE(helper->RegenMetadata(false, false));
+
+    ASSERT_NE(doc.metadataStream(), nullptr);
+    Written written = ReadBack(doc);
+    EXPECT_EQ(written.title, L"T");
+    EXPECT_FALSE(written.pdfa);
+    EXPECT_EQ(written.bytes.find("pdfaid"), std::string::npos);
+    EXPECT_NE(written.bytes.find("uuid:template-instance"), std::string::npos);
+}
+
+TEST(ARegeneration, ForgetsPropertiesTheReloadedPacketNoLongerHas) {
+    FakePlatform platform;
+    TestDocument doc;
+    doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T"))));
+    MatchingHelper helper(&doc.db(), false);
+    std::wstring title;
+    ASSERT_TRUE(helper.GetTitle(title));
+    // The host replaces the packet behind the helper's back.
+    doc.metadataStream()->SetContentBytes(Packet(Dc(SeqItem("dc:creator", "C"))));
+
+    EXPECT_TRUE(helper.RegenMetadata(false, false));
+
+    EXPECT_FALSE(helper.GetTitle(title));
+    std::wstring author;
+    EXPECT_TRUE(helper.GetAuthor(author));
+    EXPECT_EQ(author, L"C");
+    ExpectPointsOnlyInto(*helper.GetMetadataFields(), helper.GetLoadedMetadataXmlDocument());
+}
+
+// ---- ChangeLastModificationDate --------------------------------------------------------------
+
+TEST(ALastModifiedStamp, ChangesOnlyAnExistingStringDirectlyInPieceInfo) {
+    struct Row {
+        const char* name;
+        std::function<CPdfDictionary*(TestDocument&)> build; // returns the dictionary to look in
+        int result;
+        std::optional<std::string> lastModified; // afterwards; nothing: no string
+    };
+    auto pieceInfoWith = [](CPdfItem* lastModified) {
+        return [lastModified](TestDocument& doc) {
+            auto* pieceInfo = new CPdfDictionary();
+            if (lastModified != nullptr) {
+                pieceInfo->AddDictionaryItem("LastModified", lastModified);
+            }
+            doc.catalog()->AddDictionaryItem("PieceInfo", pieceInfo);
+            return pieceInfo;
+        };
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"a string is stamped", pieceInfoWith(new CPdfStringObject("D:2000")), 1,
+         std::string("D:20110506070809Z")},
+        {"a name is left alone", pieceInfoWith(new CPdfNamedObject("D:2000")), 0, std::nullopt},
+        {"a number is left alone", pieceInfoWith(new CPdfNumericObject(2000LL)), 0, std::nullopt},
+        {"a missing entry is not created", pieceInfoWith(nullptr), 0, std::nullopt},
+        {"no /PieceInfo", [](TestDocument&) { return static_cast<CPdfDictionary*>(nullptr); }, 0,
+         std::nullopt},
+        {"a /PieceInfo that is no dictionary",
+         [](TestDocument& doc) {
+             doc.catalog()->AddDictionaryItem("PieceInfo", new CPdfNamedObject("X"));
+             return static_cast<CPdfDictionary*>(nullptr);
+         }, 0, std::nullopt},
+        {"both behind references",
+         [](TestDocument& doc) {
+             doc.db().AddObject(5, new CPdfStringObject("D:2000"));
+             auto* pieceInfo = new CPdfDictionary();
+             pieceInfo->AddDictionaryItem("LastModified", CPdfReference(5, 0));
+             doc.db().AddObject(6, pieceInfo);
+             doc.catalog()->AddDictionaryItem("PieceInfo", CPdfReference(6, 0));
+             return pieceInfo;
+         }, 1, std::string("D:20110506070809Z")},
+        {"an application's own entry is not looked at",
+         [](TestDocument& doc) {
+             auto* application = new CPdfDictionary();
+             application->AddDictionaryItem("LastModified", new CPdfStringObject("D:2000"));
+             auto* pieceInfo = new CPdfDictionary();
+             pieceInfo->AddDictionaryItem("Illustrator", application);
+             doc.catalog()->AddDictionaryItem("PieceInfo", pieceInfo);
+             return application;
+         }, 0, std::string("D:2000")},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestDocument doc;
+        CPdfDictionary* holder = row.build(doc);
+        CMetadataHelperBase helper(&doc.db(), false);
+
+        EXPECT_EQ(helper.ChangeLastModificationDate("D:20110506070809Z"), row.result);
+
+        CPdfItem* entry = holder != nullptr
+                              ? doc.db().ResolveObject(holder->GetDictionaryItem("LastModified"))
+                              : nullptr;
+        std::optional<std::string> after;
+        if (entry != nullptr && entry->GetType() == kPdfString) {
+            after = static_cast<CPdfStringObject*>(entry)->GetBytes();
+        }
+        EXPECT_EQ(after, row.lastModified);
+        if (entry != nullptr && entry->GetType() == kPdfName) {
+            EXPECT_EQ(static_cast<CPdfNamedObject*>(entry)->GetName(), "D:2000");
+        }
+        if (entry != nullptr && entry->GetType() == kPdfNumber) {
+            EXPECT_EQ(static_cast<CPdfNumericObject*>(entry)->GetInteger(), 2000);
+        }
+    }
+}
