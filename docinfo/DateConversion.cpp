@@ -95,6 +95,101 @@ unsigned DaysInMonth(unsigned month, unsigned year) {
     }
 }
 
+// Reads the two decimal digits at `pos` into `value`; false unless both are there.
+bool ReadTwoDigits(const std::string& text, std::size_t pos, int* value) {
+    auto isDigit = [&text](std::size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
+    if (!isDigit(pos) || !isDigit(pos + 1)) {
+        return false;
+    }
+    *value = (text[pos] - '0') * 10 + (text[pos + 1] - '0');
+    return true;
+}
+
+// Reads the zone of a PDF date at `pos`: a sign, two digits of hours, an optional apostrophe,
+// optionally two digits of minutes and a closing apostrophe («+02'00'», and the forms without
+// apostrophes «+0200» and «+02» that real files contain). `minutesEast` receives the offset
+// from UTC in minutes, positive east of Greenwich. False for "Z", for no zone, and for anything
+// that does not read as an offset of at most 23 hours and 59 minutes. Like the fields before
+// it, the zone is read from its front: what follows a zone that reads is ignored.
+bool ReadZoneOffset(const std::string& text, std::size_t pos, int* minutesEast) {
+    if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) {
+        return false;
+    }
+    const int sign = text[pos] == '-' ? -1 : 1;
+    int hours = 0;
+    if (!ReadTwoDigits(text, pos + 1, &hours)) {
+        return false;
+    }
+    pos += 3;
+    if (pos < text.size() && text[pos] == '\'') {
+        ++pos;
+    }
+    // Minutes are optional, but a minute field once begun must have both digits.
+    int minutes = 0;
+    if (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' &&
+        !ReadTwoDigits(text, pos, &minutes)) {
+        return false;
+    }
+    if (hours > 23 || minutes > 59) {
+        return false;
+    }
+    *minutesEast = sign * (hours * 60 + minutes);
+    return true;
+}
+
+void StepDayForward(SYSTEMTIME& time) {
+    if (++time.wDay <= DaysInMonth(time.wMonth, time.wYear)) {
+        return;
+    }
+    time.wDay = 1;
+    if (++time.wMonth > 12) {
+        time.wMonth = 1;
+        ++time.wYear;
+    }
+}
+
+void StepDayBack(SYSTEMTIME& time) {
+    if (time.wDay > 1) {
+        --time.wDay;
+        return;
+    }
+    if (time.wMonth > 1) {
+        --time.wMonth;
+    } else {
+        time.wMonth = 12;
+        --time.wYear;
+    }
+    time.wDay = static_cast<std::uint16_t>(DaysInMonth(time.wMonth, time.wYear));
+}
+
+// Turns a calendar-valid local time at `minutesEast` from UTC into the same instant in UTC.
+// The offset is under a day, so the date moves by one day at most.
+void ShiftToUtc(SYSTEMTIME& time, int minutesEast) {
+    // A time whose year lies outside 0..9999, or would leave it, keeps its clock reading: such
+    // a year has no four-digit form, and a year read from a negative field has wrapped.
+    if (time.wYear > 9999) {
+        return;
+    }
+    constexpr int kMinutesPerDay = 24 * 60;
+    SYSTEMTIME shifted = time;
+    int minuteOfDay = time.wHour * 60 + time.wMinute - minutesEast;
+    if (minuteOfDay < 0) {
+        minuteOfDay += kMinutesPerDay;
+        StepDayBack(shifted);
+    } else if (minuteOfDay >= kMinutesPerDay) {
+        minuteOfDay -= kMinutesPerDay;
+        StepDayForward(shifted);
+    }
+    if (shifted.wYear > 9999) {
+        return; // stepped back from year 0 (wrapped) or forward from 9999
+    }
+    shifted.wHour = static_cast<std::uint16_t>(minuteOfDay / 60);
+    shifted.wMinute = static_cast<std::uint16_t>(minuteOfDay % 60);
+    time = shifted;
+}
+
 void ClearExact(bool* exact) {
     if (exact != nullptr) {
         *exact = false;
@@ -276,7 +371,15 @@ bool ParsePdfDate(std::string text, SYSTEMTIME* time) {
     time->wMinute = ReadField(text, 10, 2);
     time->wSecond = ReadField(text, 12, 2);
     time->wMilliseconds = 0;
-    return IsValidSystemTime(*time);
+    // The calendar check judges the fields as written; a valid time shifted by a valid offset
+    // stays valid. A broken-down time carries no zone, so a date with an offset is turned into
+    // the same instant in UTC; an invalid one keeps its fields as read.
+    const bool valid = IsValidSystemTime(*time);
+    int minutesEast = 0;
+    if (valid && ReadZoneOffset(text, 14, &minutesEast)) {
+        ShiftToUtc(*time, minutesEast);
+    }
+    return valid;
 }
 
 std::string PdfDateToMetaDate(std::string pdfDate) {
@@ -284,7 +387,7 @@ std::string PdfDateToMetaDate(std::string pdfDate) {
     if (!ParsePdfDate(std::move(pdfDate), &time)) {
         return std::string();
     }
-    // The zone of the PDF date is dropped: the clock reading is kept and marked "Z".
+    // The record holds the instant in UTC, so marking it "Z" keeps the instant.
     return CMetadataHelperBase::FormatSystemToMetaDate(time);
 }
 

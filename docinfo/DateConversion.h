@@ -28,12 +28,16 @@ void SplitAtFirstDelimiter(std::vector<std::string>& pieces,
 // Month, day, hour, minute and second form a real calendar time (the year is not checked).
 bool IsValidSystemTime(const SYSTEMTIME& time);
 
-// Reads «D:YYYYMMDDHHmmSS...» (prefix optional, seconds optional, zone ignored). The fields
-// are stored even when the calendar check fails; nothing is stored when the text is shorter
-// than 14 characters.
+// Reads «D:YYYYMMDDHHmmSS[zone]» (prefix optional, seconds optional) and returns the calendar
+// check of the fields as written. A zone «±HH'mm'» (apostrophes and minutes optional) of at
+// most 23 hours 59 minutes turns a valid time into the same instant in UTC, unless that
+// would take the year out of 0..9999; "Z", no zone or an unreadable one leave the clock
+// reading as it is. The fields are stored even when the calendar check fails (unshifted);
+// nothing is stored when the text is shorter than 14 characters.
 bool ParsePdfDate(std::string text, SYSTEMTIME* time);
 
-// The XMP date («YYYY-MM-DDThh:mm:ssZ») of a PDF date, or empty when it does not read.
+// The XMP date («YYYY-MM-DDThh:mm:ssZ», the instant in UTC) of a PDF date, or empty when it
+// does not read.
 std::string PdfDateToMetaDate(std::string pdfDate);
 
 // The PDF date («D:YYYYMMDDHHmmSS» + "Z" or «±HH'mm'») of an XMP date, or empty when fewer
@@ -42,9 +46,9 @@ std::string PdfDateToMetaDate(std::string pdfDate);
 // may still fail ParsePdfDate.
 std::string MetaDateToPdfDate(std::string metaDate, bool* exact);
 
-// 1 when `value` is a valid XMP date as it stands. A date that reads but is not exact is
-// rewritten in the normal «...Z» form, `fixed` set true, and 0 returned; a date that does not
-// read gives 0 and is left alone.
+// 1 when `value` is a valid XMP date as it stands (an offset is kept then). A date that reads
+// but is not exact is rewritten in the normal «...Z» form, the instant converted to UTC,
+// `fixed` set true, and 0 returned; a date that does not read gives 0 and is left alone.
 int CheckMetaDate(wxString& value, bool* fixed);
 
 // RFC 822 fallback for /Info dates. On a successful parse stores only the year (in the local

@@ -108,9 +108,9 @@ TEST(ASync, NormalisesCreationDatesOnBothSides) {
     };
     // clang-format off
     const Row rows[] = {
-        {"a PDF date with zone and an XMP date with offset",
+        {"a PDF date with zone and an XMP date with offset become the UTC instant",
          "D:20110506070809+02'00'", "2011-05-06T07:08:09+02:00",
-         "D:20110506070809Z", "2011-05-06T07:08:09Z"},
+         "D:20110506050809Z", "2011-05-06T05:08:09Z"},
         {"a PDF date without its prefix", "20110506070809Z", "2011-05-06T07:08:09Z",
          "D:20110506070809Z", "2011-05-06T07:08:09Z"},
         {"a UTF-16 PDF date", Utf16("D:20110506070809Z"), "2011-05-06T07:08:09Z",

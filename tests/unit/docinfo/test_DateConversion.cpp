@@ -169,11 +169,11 @@ TEST(APdfDateReader, ConvertsReadableDatesAndRejectsTheRest) {
         std::string metaDate; // empty: rejected
     };
     const Row rows[] = {
-        {"with prefix and zone", "D:20110506070809+02'00'", "2011-05-06T07:08:09Z"},
+        {"with prefix and zone", "D:20110506070809+02'00'", "2011-05-06T05:08:09Z"},
         {"without prefix", "20110506070809", "2011-05-06T07:08:09Z"},
         {"prefix and twelve digits", "D:201105060708", "2011-05-06T07:08:00Z"},
         {"one seconds digit", "D:2011050607080", "2011-05-06T07:08:00Z"},
-        {"zone Z ignored", "D:20110506070809Z", "2011-05-06T07:08:09Z"},
+        {"zone Z", "D:20110506070809Z", "2011-05-06T07:08:09Z"},
         {"date only is too short", "D:20110506", ""},
         {"thirteen characters", "D:20110506070", ""},
         {"twelve digits without prefix", "201105060708", ""},
@@ -194,6 +194,74 @@ TEST(APdfDateReader, ConvertsReadableDatesAndRejectsTheRest) {
         SYSTEMTIME time;
         EXPECT_EQ(ParsePdfDate(row.pdfDate, &time), !row.metaDate.empty());
     }
+}
+
+TEST(APdfDateReader, TurnsADateWithAnOffsetIntoTheSameInstantInUtc) {
+    struct Row {
+        const char* name;
+        std::string pdfDate;
+        std::string metaDate;
+    };
+    const Row rows[] = {
+        {"minutes of the offset", "D:20110506070809+05'30'", "2011-05-06T01:38:09Z"},
+        {"negative offset", "D:20110506070809-05'30'", "2011-05-06T12:38:09Z"},
+        {"negative offset carries into the next year",
+         "D:20111231233000-05'00'",
+         "2012-01-01T04:30:00Z"},
+        {"positive offset carries into the previous year",
+         "D:20120101003000+01'00'",
+         "2011-12-31T23:30:00Z"},
+        {"back onto a leap day", "D:20120301010000+02'00'", "2012-02-29T23:00:00Z"},
+        {"back onto 28 February of a common year",
+         "D:20110301010000+02'00'",
+         "2011-02-28T23:00:00Z"},
+        {"forward past a leap day", "D:20120229230000-02'00'", "2012-03-01T01:00:00Z"},
+        {"forward onto a leap day", "D:20120228230000-02'00'", "2012-02-29T01:00:00Z"},
+        {"back across a 30-day month", "D:20110501000000+00'01'", "2011-04-30T23:59:00Z"},
+        {"offset of zero", "D:20110506070809-00'00'", "2011-05-06T07:08:09Z"},
+        {"largest offset", "D:20110506070809+23'59'", "2011-05-05T07:09:09Z"},
+        {"without apostrophes", "D:20110506070809+0530", "2011-05-06T01:38:09Z"},
+        {"hours only", "D:20110506070809+02", "2011-05-06T05:08:09Z"},
+        {"no closing apostrophe", "D:20110506070809-08'00", "2011-05-06T15:08:09Z"},
+        {"without prefix", "20110506070809+02'00'", "2011-05-06T05:08:09Z"},
+        {"text after a readable zone ignored", "D:20110506070809+02'00'x", "2011-05-06T05:08:09Z"},
+        // A zone that does not read, or an offset of a day or more, leaves the clock reading.
+        {"one hour digit", "D:20110506070809+2'00'", "2011-05-06T07:08:09Z"},
+        {"one minute digit", "D:20110506070809+02'5'", "2011-05-06T07:08:09Z"},
+        {"letters after the sign", "D:20110506070809+ab", "2011-05-06T07:08:09Z"},
+        {"sign alone", "D:20110506070809-", "2011-05-06T07:08:09Z"},
+        {"hour 24", "D:20110506070809+24'00'", "2011-05-06T07:08:09Z"},
+        {"minute 60", "D:20110506070809+02'60'", "2011-05-06T07:08:09Z"},
+        // The zone is looked for after two seconds characters only; here the seconds field
+        // reads «+0» as 0 and what is left does not start with a sign.
+        {"zone where the seconds belong", "D:201105060708+02'00'", "2011-05-06T07:08:00Z"},
+        // A year of four digits has no form beyond 0..9999: the clock reading is kept.
+        {"past year 9999", "D:99991231233000-01'00'", "9999-12-31T23:30:00Z"},
+        {"before year 0", "D:00000101003000+01'00'", "0000-01-01T00:30:00Z"},
+        {"within year 9999", "D:99991231223000-01'00'", "9999-12-31T23:30:00Z"},
+        {"within year 0", "D:00000101013000+01'00'", "0000-01-01T00:30:00Z"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PdfDateToMetaDate(row.pdfDate), row.metaDate);
+    }
+}
+
+TEST(APdfDateReader, KeepsAWrappedNegativeYearUnshifted) {
+    SYSTEMTIME time;
+    // Year «-001» wraps to 65535; one step forward would wrap it again, to year 0.
+    EXPECT_TRUE(ParsePdfDate("D:-0011231233000-01'00'", &time));
+    EXPECT_EQ(time.wYear, 65535);
+    EXPECT_EQ(time.wMonth, 12);
+    EXPECT_EQ(time.wDay, 31);
+    EXPECT_EQ(time.wHour, 23);
+    EXPECT_EQ(time.wMinute, 30);
+}
+
+TEST(APdfDateReader, StoresTheFieldsUnshiftedWhenTheCalendarCheckFails) {
+    SYSTEMTIME time;
+    EXPECT_FALSE(ParsePdfDate("D:20110230120000+02'00'", &time));
+    EXPECT_EQ(CMetadataHelperBase::FormatSystemToMetaDate(time), "2011-02-30T12:00:00Z");
 }
 
 TEST(APdfDateReader, StoresTheFieldsEvenWhenTheCalendarCheckFails) {
@@ -301,13 +369,19 @@ TEST(ACheckMetaDate, KeepsExactDatesAndRewritesInexactOnes) {
          false},
         {"exact UTC", "2011-05-06T07:08:09Z", 1, "2011-05-06T07:08:09Z", false},
         {"bare date", "2011-05-06", 1, "2011-05-06", false},
-        {"fraction and offset dropped",
+        {"fraction dropped, offset turned into UTC",
          "2011-05-06T07:08:09.250+02:00",
          0,
-         "2011-05-06T07:08:09Z",
+         "2011-05-06T05:08:09Z",
+         true},
+        {"negative offset carried into the next day",
+         "2011-05-06T23:08:09.5-05:30",
+         0,
+         "2011-05-07T04:38:09Z",
          true},
         {"missing day supplied", "2011-05T07:08Z", 0, "2011-05-01T07:08:00Z", true},
-        {"clamped offset dropped", "2011-05-06T07:08:09+25:00", 0, "2011-05-06T07:08:09Z", true},
+        // The offset is clamped to 23 hours before the instant is taken.
+        {"clamped offset applied", "2011-05-06T07:08:09+25:00", 0, "2011-05-05T08:08:09Z", true},
         {"impossible date left alone", "2011-02-30", 0, "2011-02-30", false},
         {"unreadable left alone", "yesterday", 0, "yesterday", false},
         {"too short left alone", "2011", 0, "2011", false},
