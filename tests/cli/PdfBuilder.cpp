@@ -110,23 +110,23 @@ std::string XmpDescriptions(const XmpFields& f) {
     return out;
 }
 
-std::string MakeDocument(const DocumentSpec& spec) {
+std::string MakeDocument(const DocumentSpec& shape) {
     std::vector<PdfObjectText> objects;
     std::string catalog = "<< /Type /Catalog /Pages 3 0 R";
-    if (spec.packet) {
+    if (shape.packet) {
         catalog += " /Metadata 4 0 R";
-        std::string data = spec.flate ? Deflate(*spec.packet) : *spec.packet;
+        std::string data = shape.flate ? Deflate(*shape.packet) : *shape.packet;
         objects.push_back({4,
                            0,
                            StreamBody(std::string("/Type /Metadata /Subtype /XML") +
-                                          (spec.flate ? " /Filter /FlateDecode" : ""),
+                                          (shape.flate ? " /Filter /FlateDecode" : ""),
                                       data)});
     }
     objects.push_back({1, 0, catalog + " >>"});
     std::string trailer = "/Root 1 0 R";
-    if (!spec.info.empty()) {
+    if (!shape.info.empty()) {
         std::string info = "<<";
-        for (const auto& [key, value] : spec.info) {
+        for (const auto& [key, value] : shape.info) {
             info += " /" + key + " " + value;
         }
         objects.push_back({2, 0, info + " >>"});

@@ -40,7 +40,7 @@ struct DocumentSpec {
     std::optional<std::string> packet;
     bool flate = false;
 };
-std::string MakeDocument(const DocumentSpec& spec);
+std::string MakeDocument(const DocumentSpec& shape);
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);

@@ -424,10 +424,10 @@ TEST(AnEncryptedFile, OpensWithItsPasswordAndStaysEncrypted) {
 }
 
 TEST(ADamagedFile, IsRepairedWithAWarningAndProcessed) {
-    DocumentSpec spec;
-    spec.info = {{"Title", "(Damaged)"}};
-    spec.packet = XmpPacket(XmpDescriptions(XmpFields{}));
-    std::string bytes = MakeDocument(spec);
+    DocumentSpec shape;
+    shape.info = {{"Title", "(Damaged)"}};
+    shape.packet = XmpPacket(XmpDescriptions(XmpFields{}));
+    std::string bytes = MakeDocument(shape);
     // A wrong xref offset: qpdf reconstructs the table from the objects.
     std::size_t at = bytes.rfind("startxref\n") + 10;
     bytes.replace(at, bytes.find('\n', at) - at, "999");
