@@ -7,6 +7,7 @@
 // visited wins.
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include "core/FieldRecordWalk.h"
 #include "core/QualifiedName.h"
 
 #include <wx/xml/xml.h>
@@ -253,24 +254,10 @@ wxXmlNode* FindRdfNode(wxXmlDocument* doc) {
 // record is cleared before a parse. The PDF/A values hold no pointers and keep their values
 // unless the packet carries an identification.
 void ForgetNodes(MetadataNodesToSet& fields) {
-    fields.m_rdfNode = nullptr;
-    fields.m_xmpDescription = nullptr;
-    fields.m_dcDescription = nullptr;
-    fields.m_pdfDescription = nullptr;
-    fields.m_xmpMMDescription = nullptr;
-    fields.m_pdfaidDescription = nullptr;
-    for (MetadataNodeEntry* entry : {&fields.m_createDate,
-                                     &fields.m_creatorTool,
-                                     &fields.m_modifyDate,
-                                     &fields.m_metadataDate,
-                                     &fields.m_title,
-                                     &fields.m_creator,
-                                     &fields.m_description,
-                                     &fields.m_format,
-                                     &fields.m_keywords,
-                                     &fields.m_producer,
-                                     &fields.m_documentID,
-                                     &fields.m_instanceID}) {
+    for (wxXmlNode** node : pdfxmp::AllNodeFields(fields)) {
+        *node = nullptr;
+    }
+    for (MetadataNodeEntry* entry : pdfxmp::AllEntries(fields)) {
         Assign(*entry, nullptr, nullptr);
     }
 }

@@ -6,6 +6,8 @@
 // or into its subtree.
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include "core/FieldRecordWalk.h"
+
 #include <wx/xml/xml.h>
 
 #include <unordered_set>
@@ -66,26 +68,10 @@ void Forget(wxXmlNode*& pointer, const std::unordered_set<const wxXmlNode*>& gon
 // in attribute form, so any description field and any entry may point into it.
 void ForgetSubtree(MetadataNodesToSet& fields, const wxXmlNode* top) {
     const std::unordered_set<const wxXmlNode*> gone = SubtreeOf(top);
-    for (wxXmlNode** description : {&fields.m_rdfNode,
-                                    &fields.m_xmpDescription,
-                                    &fields.m_dcDescription,
-                                    &fields.m_pdfDescription,
-                                    &fields.m_xmpMMDescription,
-                                    &fields.m_pdfaidDescription}) {
-        Forget(*description, gone);
+    for (wxXmlNode** node : pdfxmp::AllNodeFields(fields)) {
+        Forget(*node, gone);
     }
-    for (MetadataNodeEntry* entry : {&fields.m_createDate,
-                                     &fields.m_creatorTool,
-                                     &fields.m_modifyDate,
-                                     &fields.m_metadataDate,
-                                     &fields.m_title,
-                                     &fields.m_creator,
-                                     &fields.m_description,
-                                     &fields.m_format,
-                                     &fields.m_keywords,
-                                     &fields.m_producer,
-                                     &fields.m_documentID,
-                                     &fields.m_instanceID}) {
+    for (MetadataNodeEntry* entry : pdfxmp::AllEntries(fields)) {
         Forget(entry->m_propertyNode, gone);
         Forget(entry->m_ownerDescription, gone);
     }
