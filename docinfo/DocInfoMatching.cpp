@@ -89,6 +89,7 @@ private:
         bool present = false;
     };
 
+    void ReadClock();
     void MatchTextKey(const TextKey& key);
     void MatchCreationDate();
     void MatchModDate();
@@ -129,6 +130,9 @@ DocInfoMatcher::DocInfoMatcher(CMetadataHelperBase& helper, bool metadataParsed,
     : m_helper(helper), m_metadataParsed(metadataParsed), m_preferDocInfo(preferDocInfo),
       m_comparing(metadataParsed && !preferDocInfo), m_source(helper.m_metadataFields),
       m_target(metadataParsed ? &helper.m_metadataFields : &helper.m_templateFields) {
+}
+
+void DocInfoMatcher::ReadClock() {
     // One clock reading serves every date this call writes, so they all agree.
     SYSTEMTIME now{};
     osal_GetSystemTime(&now);
@@ -141,6 +145,9 @@ void DocInfoMatcher::Run() {
     for (; index < kTextKeysBeforeDates; ++index) {
         MatchTextKey(kTextKeys[index]);
     }
+    // The clock is read once the host has answered for the keys before the dates: a host that
+    // takes its time (a prompt) gets the time of its answer, not of the call.
+    ReadClock();
     MatchCreationDate();
     MatchModDate();
     for (; index < std::size(kTextKeys); ++index) {

@@ -259,6 +259,31 @@ TEST(AMatching, StampsBothModificationDatesWithOneClockReading) {
     EXPECT_EQ(NodeText(fields->m_metadataDate.m_propertyNode), L"2026-12-23T10:20:30Z");
 }
 
+TEST(AMatching, ReadsTheClockOnlyAfterTheHostHasAnsweredForTheKeysBeforeTheDates) {
+    std::optional<FakePlatform> platform;
+    platform.emplace();
+    auto loaded = Load({{"Title", "A"}, {"ModDate", "D:20110506070809Z"}},
+                       Dc(AltItem("dc:title", "B")) + Xmp(Element("xmp:ModifyDate", kOldDate)));
+    MatchingHelper& helper = *loaded->helper;
+    // The host takes a while to answer the title's report: the clock has moved on meanwhile.
+    SYSTEMTIME later = FakePlatform::DefaultNow();
+    later.wYear = 2027;
+    later.wMonth = 1;
+    later.wDay = 2;
+    helper.consent = [&](const Finding&) {
+        platform.reset();
+        platform.emplace(later);
+        return true;
+    };
+
+    helper.MatchDocInfoToMetadata(true, false);
+
+    EXPECT_EQ(helper.findings, std::vector<Finding>{Mismatch(L"Title", L"dc:title")});
+    EXPECT_EQ(InfoBytes(loaded->doc, "ModDate"), std::string("D:20270102102030Z"));
+    EXPECT_EQ(NodeText(helper.GetMetadataFields()->m_modifyDate.m_propertyNode),
+              L"2027-01-02T10:20:30Z");
+}
+
 TEST(AMatching, StampsTheCatalogsLastModifiedEntry) {
     FakePlatform platform;
     auto loaded = Load({}, Xmp(""));
