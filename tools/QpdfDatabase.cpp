@@ -30,6 +30,31 @@ std::string BufferBytes(const std::shared_ptr<Buffer>& buffer) {
     return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
 }
 
+// True when a /DecodeParms entry asks for a predictor. qpdf pads the last row of predicted data
+// to the full row length that /Columns, /Colors and /BitsPerComponent give, whatever the data
+// holds, so a few bytes with a huge /Columns decode to gigabytes and take minutes. Such content
+// goes to the library's decoder, which checks the row parameters and caps the decoded size.
+bool PredictorIn(QPDFObjectHandle parms) {
+    if (!parms.isDictionary()) {
+        return false;
+    }
+    QPDFObjectHandle predictor = parms.getKey("/Predictor");
+    return predictor.isInteger() ? predictor.getIntValue() != 1 : !predictor.isNull();
+}
+
+// `parms` is one dictionary, or an array with one per filter.
+bool AsksForPredictor(QPDFObjectHandle parms) {
+    if (!parms.isArray()) {
+        return PredictorIn(parms);
+    }
+    for (int i = 0; i < parms.getArrayNItems(); ++i) {
+        if (PredictorIn(parms.getArrayItem(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The trailer entry `key`; a direct dictionary there is made an indirect object first.
 QPDFObjectHandle IndirectTrailerEntry(QPDF& qpdf, const char* key) {
     QPDFObjectHandle trailer = qpdf.getTrailer();
@@ -165,12 +190,19 @@ CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {
         delete converted;
     }
     auto* result = new CPdfStreamObj(dictionary, this);
+    QPDFObjectHandle dict = stream.getDict();
+    const bool predicted =
+        AsksForPredictor(dict.getKey("/DecodeParms")) || AsksForPredictor(dict.getKey("/DP"));
     bool decoded = false;
-    try {
-        // Throws when qpdf cannot decode the stream's filters.
-        result->SetContentBytes(BufferBytes(stream.getStreamData(qpdf_dl_generalized)));
-        decoded = true;
-    } catch (std::exception&) {
+    if (!predicted) {
+        try {
+            // Throws when qpdf cannot decode the stream's filters.
+            result->SetContentBytes(BufferBytes(stream.getStreamData(qpdf_dl_generalized)));
+            decoded = true;
+        } catch (std::exception&) {
+        }
+    }
+    if (!decoded) {
         try {
             result->SetContentBytes(BufferBytes(stream.getRawStreamData()));
         } catch (std::exception& e) {

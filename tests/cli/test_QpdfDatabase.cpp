@@ -165,7 +165,7 @@ TEST_F(AQpdfDatabase, TreatsAMissingObjectAsAbsent) {
     EXPECT_EQ(m_db->GetIndirectObject(4000000000u), nullptr);
 }
 
-TEST_F(AQpdfDatabase, HandsOverDecodedStreamContentAndKeepsWhatQpdfCannotDecode) {
+TEST_F(AQpdfDatabase, HandsOverDecodedStreamContentAndKeepsWhatQpdfShouldNotDecode) {
     struct Row {
         const char* name;
         std::string entries;
@@ -178,6 +178,18 @@ TEST_F(AQpdfDatabase, HandsOverDecodedStreamContentAndKeepsWhatQpdfCannotDecode)
         {"Flate", "/Filter /FlateDecode", Deflate("inflated text"), true, "inflated text"},
         {"filter array", "/Filter [/ASCIIHexDecode]", "68656c6c6f>", true, "hello"},
         {"undecodable", "/Filter /DCTDecode", "\xFF\xD8jpeg", false, "<FF><D8>jpeg"},
+        // qpdf would pad the one row to 800 MB and take minutes; the library checks the row.
+        {"predictor with a huge row",
+         "/Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 2147483647 /Colors 3 "
+         "/BitsPerComponent 1 >>",
+         Deflate("row"),
+         false,
+         Printable(Deflate("row"))},
+        {"predictor in an array of parameters",
+         "/Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 3 >>]",
+         Deflate(std::string("\0row", 4)),
+         false,
+         Printable(Deflate(std::string("\0row", 4)))},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
