@@ -173,6 +173,9 @@ TEST_F(AQpdfDatabase, HandsOverDecodedStreamContentAndKeepsWhatQpdfShouldNotDeco
         bool imported;
         std::string expected;
     };
+    // One byte more than the library's decoder would give; a few kilobytes in a file can be
+    // gigabytes inflated.
+    const std::string bomb = Deflate(std::string((std::size_t{64} << 20) + 1, '\0'));
     const Row rows[] = {
         {"unencoded", "", "plain bytes", true, "plain bytes"},
         {"Flate", "/Filter /FlateDecode", Deflate("inflated text"), true, "inflated text"},
@@ -190,6 +193,7 @@ TEST_F(AQpdfDatabase, HandsOverDecodedStreamContentAndKeepsWhatQpdfShouldNotDeco
          Deflate(std::string("\0row", 4)),
          false,
          Printable(Deflate(std::string("\0row", 4)))},
+        {"content inflating past 64 MiB", "/Filter /FlateDecode", bomb, false, Printable(bomb)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
