@@ -7,6 +7,7 @@
 #include "QpdfDatabase.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,6 +29,53 @@ std::string BufferBytes(const std::shared_ptr<Buffer>& buffer) {
         return std::string();
     }
     return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+// The most decoded content taken from qpdf: the library's own decoder stops at the same size. A
+// metadata packet is a few kilobytes; a stream of Flate over Flate can inflate a few kilobytes
+// of file into gigabytes.
+constexpr std::size_t kMaxDecodedBytes = std::size_t{64} << 20;
+
+// Collects what qpdf decodes, up to kMaxDecodedBytes; past that it throws, which stops qpdf's
+// decoding with a warning and a failure result.
+class CappedBuffer : public Pipeline {
+public:
+    CappedBuffer() : Pipeline("capped stream data", nullptr) {
+    }
+    void write(unsigned char const* data, size_t length) override {
+        if (length > kMaxDecodedBytes - m_bytes.size()) {
+            throw std::length_error("decoded stream data exceeds 64 MiB");
+        }
+        m_bytes.append(reinterpret_cast<const char*>(data), length);
+    }
+    void finish() override {
+    }
+    std::string m_bytes;
+};
+
+// True when a /DecodeParms entry asks for a predictor. qpdf pads the last row of predicted data
+// to the full row length that /Columns, /Colors and /BitsPerComponent give, whatever the data
+// holds, so a few bytes with a huge /Columns decode to gigabytes and take minutes. Such content
+// goes to the library's decoder, which checks the row parameters and caps the decoded size.
+bool PredictorIn(QPDFObjectHandle parms) {
+    if (!parms.isDictionary()) {
+        return false;
+    }
+    QPDFObjectHandle predictor = parms.getKey("/Predictor");
+    return predictor.isInteger() ? predictor.getIntValue() != 1 : !predictor.isNull();
+}
+
+// `parms` is one dictionary, or an array with one per filter.
+bool AsksForPredictor(QPDFObjectHandle parms) {
+    if (!parms.isArray()) {
+        return PredictorIn(parms);
+    }
+    for (int i = 0; i < parms.getArrayNItems(); ++i) {
+        if (PredictorIn(parms.getArrayItem(i))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The trailer entry `key`; a direct dictionary there is made an indirect object first.
@@ -165,12 +213,24 @@ CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {
         delete converted;
     }
     auto* result = new CPdfStreamObj(dictionary, this);
+    QPDFObjectHandle dict = stream.getDict();
+    const bool predicted =
+        AsksForPredictor(dict.getKey("/DecodeParms")) || AsksForPredictor(dict.getKey("/DP"));
     bool decoded = false;
-    try {
-        // Throws when qpdf cannot decode the stream's filters.
-        result->SetContentBytes(BufferBytes(stream.getStreamData(qpdf_dl_generalized)));
-        decoded = true;
-    } catch (std::exception&) {
+    if (!predicted) {
+        try {
+            // Filtering is not attempted for filters qpdf does not know; it fails for damaged
+            // data and for content past the cap.
+            CappedBuffer content;
+            bool filtered = false;
+            if (stream.pipeStreamData(&content, &filtered, 0, qpdf_dl_generalized) && filtered) {
+                result->SetContentBytes(content.m_bytes);
+                decoded = true;
+            }
+        } catch (std::exception&) {
+        }
+    }
+    if (!decoded) {
         try {
             result->SetContentBytes(BufferBytes(stream.getRawStreamData()));
         } catch (std::exception& e) {

@@ -165,7 +165,7 @@ TEST_F(AQpdfDatabase, TreatsAMissingObjectAsAbsent) {
     EXPECT_EQ(m_db->GetIndirectObject(4000000000u), nullptr);
 }
 
-TEST_F(AQpdfDatabase, HandsOverDecodedStreamContentAndKeepsWhatQpdfCannotDecode) {
+TEST_F(AQpdfDatabase, HandsOverDecodedStreamContentAndKeepsWhatQpdfShouldNotDecode) {
     struct Row {
         const char* name;
         std::string entries;
@@ -173,11 +173,27 @@ TEST_F(AQpdfDatabase, HandsOverDecodedStreamContentAndKeepsWhatQpdfCannotDecode)
         bool imported;
         std::string expected;
     };
+    // One byte more than the library's decoder would give; a few kilobytes in a file can be
+    // gigabytes inflated.
+    const std::string bomb = Deflate(std::string((std::size_t{64} << 20) + 1, '\0'));
     const Row rows[] = {
         {"unencoded", "", "plain bytes", true, "plain bytes"},
         {"Flate", "/Filter /FlateDecode", Deflate("inflated text"), true, "inflated text"},
         {"filter array", "/Filter [/ASCIIHexDecode]", "68656c6c6f>", true, "hello"},
         {"undecodable", "/Filter /DCTDecode", "\xFF\xD8jpeg", false, "<FF><D8>jpeg"},
+        // qpdf would pad the one row to 800 MB and take minutes; the library checks the row.
+        {"predictor with a huge row",
+         "/Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 2147483647 /Colors 3 "
+         "/BitsPerComponent 1 >>",
+         Deflate("row"),
+         false,
+         Printable(Deflate("row"))},
+        {"predictor in an array of parameters",
+         "/Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 3 >>]",
+         Deflate(std::string("\0row", 4)),
+         false,
+         Printable(Deflate(std::string("\0row", 4)))},
+        {"content inflating past 64 MiB", "/Filter /FlateDecode", bomb, false, Printable(bomb)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
