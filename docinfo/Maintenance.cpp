@@ -7,6 +7,7 @@
 #include <pdfxmp/MetadataHelperBase.h>
 
 #include "core/FieldRecordWalk.h"
+#include "core/QualifiedName.h"
 
 #include <wx/xml/xml.h>
 
@@ -77,6 +78,55 @@ void ForgetSubtree(MetadataNodesToSet& fields, const wxXmlNode* top) {
     }
 }
 
+bool IsPdfaidName(const wxString& name) {
+    return pdfxmp::GetNamePrefix(name) == wxS("pdfaid");
+}
+
+// True when `description` carries a property of another schema besides the PDF/A
+// identification, as an element or as an attribute. Namespace declarations and rdf:about
+// alone do not count.
+bool HoldsOtherProperties(const wxXmlNode* description) {
+    for (const wxXmlNode* child = description->GetChildren(); child != nullptr;
+         child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE && !IsPdfaidName(child->GetName())) {
+            return true;
+        }
+    }
+    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        const wxString& name = a->GetName();
+        if (name != wxS("rdf:about") && !name.StartsWith(wxS("xmlns")) && !IsPdfaidName(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Removes the PDF/A identification from a description that also holds other properties: its
+// pdfaid elements and attributes and the pdfaid namespace declaration go, everything else
+// stays. Removing the whole description would lose those other properties.
+void StripPdfaid(MetadataNodesToSet& fields, wxXmlNode* description) {
+    wxXmlNode* child = description->GetChildren();
+    while (child != nullptr) {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_ELEMENT_NODE && IsPdfaidName(child->GetName()) &&
+            description->RemoveChild(child)) {
+            ForgetSubtree(fields, child);
+            delete child;
+        }
+        child = next;
+    }
+    std::vector<wxString> names;
+    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (a->GetName() == wxS("xmlns:pdfaid") || IsPdfaidName(a->GetName())) {
+            names.push_back(a->GetName());
+        }
+    }
+    for (const wxString& name : names) {
+        description->DeleteAttribute(name);
+    }
+    fields.m_pdfaidDescription = nullptr;
+}
+
 } // namespace
 
 bool CMetadataHelperBase::RegenMetadata(bool removePdfaLabel, bool preferDocInfo) {
@@ -115,6 +165,10 @@ bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
     // kept: it cannot be unlinked safely, and destroying it would leave a dangling node.
     if (!IsBelowRoot(doc, description)) {
         return false;
+    }
+    if (description->GetName() == wxS("rdf:Description") && HoldsOtherProperties(description)) {
+        StripPdfaid(fields, description);
+        return true;
     }
     if (!description->GetParent()->RemoveChild(description)) {
         return false;

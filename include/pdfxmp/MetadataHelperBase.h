@@ -127,7 +127,10 @@ public:
     bool MatchDocInfoToMetadata(bool metadataParsed, bool preferDocInfo);
     // Reloads the packet, reconciles it with /Info and writes it back; true when written.
     bool RegenMetadata(bool removePdfaLabel, bool preferDocInfo);
-    // Removes the pdfaid description from the document's packet or the template.
+    // Removes the PDF/A identification from the document's packet or the template: the
+    // rdf:Description that declares the pdfaid schema, or, when that description also holds
+    // properties of other schemas, only its pdfaid properties and declaration. True when
+    // something was removed; the record's PDF/A values are left as they were.
     bool DeletePDFALabel(bool fromDocument);
     // Stamps an existing /PieceInfo /LastModified string of the catalog; 1 when changed.
     int ChangeLastModificationDate(const std::string& pdfDate);

@@ -107,33 +107,59 @@ TEST(ALabelRemoval, TakesThePdfaidDescriptionOutWhereverItHangsInThePacket) {
 }
 
 TEST(ALabelRemoval, ClearsEveryPointerIntoTheRemovedDescription) {
-    // The pdfaid description also declares the xmp schema and carries pdf:Producer as an
-    // attribute, so entries and description fields point into it.
+    // The pdfaid description also declares the xmp schema without holding any xmp property, so
+    // the xmp description field and the xmp entries' owners point at it.
     TestDocument doc;
     doc.SetMetadata(Packet(
         Dc(AltItem("dc:title", "T")) +
         Description("xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
-                    "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
-                    "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"P\"",
-                    "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>U</pdfaid:conformance>" +
-                        Element("xmp:CreateDate", "2011-05-06T07:08:09Z"))));
+                    "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"",
+                    "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>U</pdfaid:conformance>")));
     RecordingHelper helper(&doc.db(), false);
     const MetadataNodesToSet& fields = *helper.GetMetadataFields();
     ASSERT_NE(fields.m_pdfaidDescription, nullptr);
-    ASSERT_EQ(fields.m_producer.m_propertyNode, fields.m_pdfaidDescription);
+    ASSERT_EQ(fields.m_createDate.m_ownerDescription, fields.m_pdfaidDescription);
 
     EXPECT_TRUE(helper.DeletePDFALabel(true));
 
     ExpectPointsOnlyInto(fields, helper.GetLoadedMetadataXmlDocument());
     EXPECT_EQ(fields.m_xmpDescription, nullptr);
-    EXPECT_EQ(fields.m_createDate.m_propertyNode, nullptr);
-    EXPECT_EQ(fields.m_producer.m_ownerDescription, nullptr);
+    EXPECT_EQ(fields.m_createDate.m_ownerDescription, nullptr);
     std::wstring value;
-    EXPECT_FALSE(helper.GetProducer(value));
     EXPECT_TRUE(helper.GetTitle(value));
     // The setters find nothing to change and nothing dangling.
-    wxString producer("Q");
-    helper.SetProducer(helper.GetMetadataFields(), producer);
+    wxString date("2011-05-06T07:08:09Z");
+    helper.SetCreateDate(helper.GetMetadataFields(), date);
+}
+
+TEST(ALabelRemoval, KeepsTheOtherPropertiesOfADescriptionItShares) {
+    TestDocument doc;
+    doc.SetMetadata(Packet(Description(
+        "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+        "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+        "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"P\" "
+        "pdfaid:conformance=\"U\"",
+        "<pdfaid:part>2</pdfaid:part>" + Element("xmp:CreateDate", "2011-05-06T07:08:09Z"))));
+    RecordingHelper helper(&doc.db(), false);
+    ASSERT_TRUE(helper.IsPDFA1b());
+
+    EXPECT_TRUE(helper.DeletePDFALabel(true));
+
+    const MetadataNodesToSet& fields = *helper.GetMetadataFields();
+    EXPECT_EQ(fields.m_pdfaidDescription, nullptr);
+    ExpectPointsOnlyInto(fields, helper.GetLoadedMetadataXmlDocument());
+    EXPECT_FALSE(DeclaresPdfaid(helper.GetLoadedMetadataXmlDocument()->GetRoot()));
+    EXPECT_FALSE(helper.DeletePDFALabel(true));
+
+    ASSERT_NE(helper.ApplyMetadataObject(helper.m_metadataObject, 0, true), nullptr);
+    RecordingHelper reloaded(&doc.db(), false);
+    EXPECT_FALSE(reloaded.IsPDFA1b());
+    std::wstring producer;
+    std::wstring created;
+    EXPECT_TRUE(reloaded.GetProducer(producer));
+    EXPECT_TRUE(reloaded.GetCreationDate(created));
+    EXPECT_EQ(producer, L"P");
+    EXPECT_EQ(created, L"D:20110506070809Z");
 }
 
 TEST(ALabelRemoval, TakesANestedNodeFromItsOwnParentAndForgetsItsSubtree) {
