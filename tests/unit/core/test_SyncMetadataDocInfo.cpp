@@ -3,6 +3,7 @@
 #include "unit/docinfo/DocInfoTestSupport.h"
 
 #include "fakes/FakePlatform.h"
+#include "fakes/WrittenPacket.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +13,6 @@ namespace {
 
 const std::string kHeader = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>";
 const std::string kTrailer = std::string(100, ' ') + "\r\n<?xpacket end='w'?>";
-
-struct ReadBack {
-    std::string bytes;
-    bool pdfa = false;
-    std::wstring title;
-};
-
-// The load runs after construction: findings made inside a constructor never reach a derived
-// class.
-ReadBack Read(TestDocument& doc) {
-    ReadBack read;
-    read.bytes = doc.metadataBytes();
-    RecordingHelper reader(&doc.db(), nullptr);
-    EXPECT_TRUE(reader.LoadMetaData(doc.catalog()->GetDictionaryItem("Metadata")));
-    EXPECT_TRUE(reader.findings.empty()) << reader.findings.front();
-    EXPECT_EQ(CMetadataHelperBase::ParseMetadata(
-                  reader.GetLoadedMetadataXmlDocument(), reader.GetMetadataFields(), nullptr),
-              1);
-    read.pdfa = reader.IsPDFA1b();
-    reader.GetTitle(read.title);
-    return read;
-}
 
 bool Contains(const std::string& bytes, const std::string& part) {
     return bytes.find(part) != std::string::npos;
@@ -69,7 +48,7 @@ TEST(ASync, GivesADocumentWithoutMetadataTheTemplatePacketWithoutLabel) {
     EXPECT_EQ(type->GetName(), "Metadata");
     EXPECT_EQ(dict->GetDictionaryItem("Filter"), nullptr);
 
-    ReadBack read = Read(doc);
+    WrittenPacket read = ReadWrittenPacket(doc);
     EXPECT_EQ(read.bytes.compare(0, kHeader.size(), kHeader), 0);
     ASSERT_GE(read.bytes.size(), kTrailer.size());
     EXPECT_EQ(read.bytes.substr(read.bytes.size() - kTrailer.size()), kTrailer);
@@ -91,7 +70,7 @@ TEST(ASync, LetsThePacketWinWhereItDisagreesWithInfo) {
     EXPECT_EQ(InfoBytes(doc, "Title"), Utf16("Packet title"));
     EXPECT_EQ(InfoBytes(doc, "Producer"), Utf16("Packet producer"));
     EXPECT_EQ(InfoBytes(doc, "ModDate"), kNowPdf);
-    ReadBack read = Read(doc);
+    WrittenPacket read = ReadWrittenPacket(doc);
     EXPECT_EQ(read.title, L"Packet title");
     EXPECT_TRUE(read.pdfa);
     EXPECT_TRUE(Contains(read.bytes, "<xmp:ModifyDate>" + kNowXmp + "</xmp:ModifyDate>"));
@@ -131,7 +110,7 @@ TEST(ASync, NormalisesCreationDatesOnBothSides) {
         EXPECT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
 
         EXPECT_EQ(InfoBytes(doc, "CreationDate"), row.infoAfter);
-        ReadBack read = Read(doc);
+        WrittenPacket read = ReadWrittenPacket(doc);
         EXPECT_TRUE(Contains(read.bytes, Element("xmp:CreateDate", row.xmpAfter)));
     }
 }
@@ -188,6 +167,6 @@ TEST(ASync, ChangesOnlyTheModificationDatesWhenRunAgain) {
     }
     auto* stamp = static_cast<CPdfStringObject*>(pieceInfo->GetDictionaryItem("LastModified"));
     EXPECT_EQ(stamp->GetBytes(), "D:20270102102030Z");
-    ReadBack read = Read(doc);
+    WrittenPacket read = ReadWrittenPacket(doc);
     EXPECT_EQ(read.title, L"Packet title");
 }

@@ -3,6 +3,7 @@
 #include "unit/docinfo/DocInfoTestSupport.h"
 
 #include "fakes/FakePlatform.h"
+#include "fakes/WrittenPacket.h"
 
 #include <gtest/gtest.h>
 
@@ -252,29 +253,6 @@ std::vector<Finding> SyncFindings(const std::vector<Finding>& findings) {
     return sync;
 }
 
-// What the written stream holds, read back by a fresh helper that must find nothing to report.
-// The load runs after construction: findings made inside a constructor never reach a derived
-// class.
-struct Written {
-    std::wstring title;
-    bool pdfa = false;
-    std::string bytes;
-};
-
-Written ReadBack(TestDocument& doc) {
-    Written written;
-    written.bytes = doc.metadataBytes();
-    RecordingHelper reader(&doc.db(), nullptr);
-    EXPECT_TRUE(reader.LoadMetaData(doc.catalog()->GetDictionaryItem("Metadata")));
-    EXPECT_TRUE(reader.findings.empty()) << reader.findings.front();
-    EXPECT_EQ(CMetadataHelperBase::ParseMetadata(
-                  reader.GetLoadedMetadataXmlDocument(), reader.GetMetadataFields(), nullptr),
-              1);
-    reader.GetTitle(written.title);
-    written.pdfa = reader.IsPDFA1b();
-    return written;
-}
-
 const std::string kUnusablePacket =
     WrapPacket("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + kRdfOpen + "<rdf:Description>");
 
@@ -322,7 +300,7 @@ TEST(ARegeneration, ReconcilesAndWritesBackInEachModeWhateverTheHostAnswers) {
 
         EXPECT_EQ(SyncFindings(helper->findings), row.findings);
         EXPECT_EQ(InfoBytes(doc, "Title"), row.infoTitle);
-        Written written = ReadBack(doc);
+        WrittenPacket written = ReadWrittenPacket(doc);
         EXPECT_EQ(written.title, row.writtenTitle);
         EXPECT_FALSE(written.pdfa);
     }
@@ -338,7 +316,7 @@ TEST(ARegeneration, KeepsTheDocumentsLabelUnlessAskedToRemoveIt) {
 
         EXPECT_TRUE(helper->RegenMetadata(remove, false));
 
-        Written written = ReadBack(doc);
+        WrittenPacket written = ReadWrittenPacket(doc);
         EXPECT_EQ(written.pdfa, !remove);
         EXPECT_EQ(written.bytes.find("pdfaid") == std::string::npos, remove);
         EXPECT_EQ(written.title, L"T");
@@ -354,7 +332,7 @@ TEST(ARegeneration, WritesTheTemplateWithoutLabelIntoANewStream) {
     EXPECT_TRUE(helper->RegenMetadata(false, false));
 
     ASSERT_NE(doc.metadataStream(), nullptr);
-    Written written = ReadBack(doc);
+    WrittenPacket written = ReadWrittenPacket(doc);
     EXPECT_EQ(written.title, L"T");
     EXPECT_FALSE(written.pdfa);
     EXPECT_EQ(written.bytes.find("pdfaid"), std::string::npos);
