@@ -299,6 +299,14 @@ void AppendTimePart(std::string& result, const std::string& timePart, bool* exac
     AppendZone(result, used, PieceAt(pieces, 1), exact);
 }
 
+// Where the zone of a PDF date (prefix removed) starts: after the seconds, or right after the
+// minutes when the date leaves the seconds out («201105060708+02'00'», which PDF allows).
+std::size_t ZoneStart(const std::string& text) {
+    const bool noSeconds =
+        text.size() > 12 && (text[12] == '+' || text[12] == '-' || text[12] == 'Z');
+    return noSeconds ? 12 : 14;
+}
+
 } // namespace
 
 void TrimBlanks(std::string& text) {
@@ -376,7 +384,7 @@ bool ParsePdfDate(std::string text, SYSTEMTIME* time) {
     // the same instant in UTC; an invalid one keeps its fields as read.
     const bool valid = IsValidSystemTime(*time);
     int minutesEast = 0;
-    if (valid && ReadZoneOffset(text, 14, &minutesEast)) {
+    if (valid && ReadZoneOffset(text, ZoneStart(text), &minutesEast)) {
         ShiftToUtc(*time, minutesEast);
     }
     return valid;

@@ -232,9 +232,9 @@ TEST(APdfDateReader, TurnsADateWithAnOffsetIntoTheSameInstantInUtc) {
         {"sign alone", "D:20110506070809-", "2011-05-06T07:08:09Z"},
         {"hour 24", "D:20110506070809+24'00'", "2011-05-06T07:08:09Z"},
         {"minute 60", "D:20110506070809+02'60'", "2011-05-06T07:08:09Z"},
-        // The zone is looked for after two seconds characters only; here the seconds field
-        // reads «+0» as 0 and what is left does not start with a sign.
-        {"zone where the seconds belong", "D:201105060708+02'00'", "2011-05-06T07:08:00Z"},
+        // Seconds left out: the zone follows the minutes, and the seconds read as 0.
+        {"zone right after the minutes", "D:201105060708+02'00'", "2011-05-06T05:08:00Z"},
+        {"Z right after the minutes", "D:201105060708Z", "2011-05-06T07:08:00Z"},
         // A year of four digits has no form beyond 0..9999: the clock reading is kept.
         {"past year 9999", "D:99991231233000-01'00'", "9999-12-31T23:30:00Z"},
         {"before year 0", "D:00000101003000+01'00'", "0000-01-01T00:30:00Z"},
