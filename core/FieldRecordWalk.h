@@ -5,11 +5,13 @@
 #include <pdfxmp/MetadataNodesToSet.h>
 
 #include <array>
+#include <utility>
 
 namespace pdfxmp {
 
-// The twelve property entries, in declaration order.
-inline std::array<MetadataNodeEntry*, 12> AllEntries(MetadataNodesToSet& fields) {
+// The twelve property entries, in declaration order (const for a const record).
+template <class Record>
+std::array<decltype(&std::declval<Record&>().m_createDate), 12> AllEntries(Record& fields) {
     return {&fields.m_createDate,
             &fields.m_creatorTool,
             &fields.m_modifyDate,
@@ -24,8 +26,9 @@ inline std::array<MetadataNodeEntry*, 12> AllEntries(MetadataNodesToSet& fields)
             &fields.m_instanceID};
 }
 
-// The rdf:RDF node and the five description fields.
-inline std::array<wxXmlNode**, 6> AllNodeFields(MetadataNodesToSet& fields) {
+// The rdf:RDF node and the five description fields (const for a const record).
+template <class Record>
+std::array<decltype(&std::declval<Record&>().m_rdfNode), 6> AllNodeFields(Record& fields) {
     return {&fields.m_rdfNode,
             &fields.m_xmpDescription,
             &fields.m_dcDescription,

@@ -1,5 +1,6 @@
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include "core/FieldRecordWalk.h"
 #include "docinfo/XmlNodeText.h"
 #include "fakes/TestDocument.h"
 #include "unit/XmlSnippet.h"
@@ -309,18 +310,7 @@ TEST(AMetadataParse, LeavesNoPointerIntoAPreviouslyParsedTree) {
         EXPECT_EQ(node, nullptr);
     }
     EXPECT_TRUE(inSecond(fields.m_rdfNode));
-    for (const MetadataNodeEntry* entry : {&fields.m_createDate,
-                                           &fields.m_creatorTool,
-                                           &fields.m_modifyDate,
-                                           &fields.m_metadataDate,
-                                           &fields.m_title,
-                                           &fields.m_creator,
-                                           &fields.m_description,
-                                           &fields.m_format,
-                                           &fields.m_keywords,
-                                           &fields.m_producer,
-                                           &fields.m_documentID,
-                                           &fields.m_instanceID}) {
+    for (const MetadataNodeEntry* entry : pdfxmp::AllEntries(fields)) {
         SCOPED_TRACE(wxString(entry->m_qualifiedName).utf8_string());
         EXPECT_EQ(entry->m_propertyNode, nullptr);
         EXPECT_EQ(entry->m_ownerDescription, nullptr);

@@ -1,27 +1,26 @@
 // The field record: its starting values and copies.
 #include <pdfxmp/MetadataNodesToSet.h>
 
+#include "core/FieldRecordWalk.h"
+
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
 
 namespace {
 
-// Every entry of the record with the name it must carry, in declaration order.
-std::vector<std::pair<const MetadataNodeEntry*, const wchar_t*>>
-Entries(const MetadataNodesToSet& r) {
-    return {{&r.m_createDate, L"xmp:CreateDate"},
-            {&r.m_creatorTool, L"xmp:CreatorTool"},
-            {&r.m_modifyDate, L"xmp:ModifyDate"},
-            {&r.m_metadataDate, L"xmp:MetadataDate"},
-            {&r.m_title, L"dc:title"},
-            {&r.m_creator, L"dc:creator"},
-            {&r.m_description, L"dc:description"},
-            {&r.m_format, L"dc:format"},
-            {&r.m_keywords, L"pdf:Keywords"},
-            {&r.m_producer, L"pdf:Producer"},
-            {&r.m_documentID, L"xmpMM:DocumentID"},
-            {&r.m_instanceID, L"xmpMM:InstanceID"}};
-}
+// The names the twelve entries carry, in declaration order.
+const wchar_t* const kEntryNames[] = {L"xmp:CreateDate",
+                                      L"xmp:CreatorTool",
+                                      L"xmp:ModifyDate",
+                                      L"xmp:MetadataDate",
+                                      L"dc:title",
+                                      L"dc:creator",
+                                      L"dc:description",
+                                      L"dc:format",
+                                      L"pdf:Keywords",
+                                      L"pdf:Producer",
+                                      L"xmpMM:DocumentID",
+                                      L"xmpMM:InstanceID"};
 
 } // namespace
 
@@ -38,11 +37,13 @@ TEST(AFieldRecord, StartsEmptyWithItsTwelveNames) {
                             record.m_pdfaidDescription}) {
         EXPECT_EQ(node, nullptr);
     }
-    for (const auto& [entry, name] : Entries(record)) {
-        SCOPED_TRACE(wxString(name).utf8_str().data());
-        EXPECT_EQ(entry->m_qualifiedName, name);
-        EXPECT_EQ(entry->m_propertyNode, nullptr);
-        EXPECT_EQ(entry->m_ownerDescription, nullptr);
+    // The walk that clears records visits each entry once, in declaration order.
+    const auto entries = pdfxmp::AllEntries(record);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(wxString(kEntryNames[i]).utf8_str().data());
+        EXPECT_EQ(entries[i]->m_qualifiedName, kEntryNames[i]);
+        EXPECT_EQ(entries[i]->m_propertyNode, nullptr);
+        EXPECT_EQ(entries[i]->m_ownerDescription, nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 // Loading of the metadata template: the shipped file, other layouts, failures and reloading.
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include "core/FieldRecordWalk.h"
 #include "fakes/TestDocument.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +19,6 @@ std::wstring DataPath(const std::string& name) {
 std::wstring ShippedTemplatePath() {
     return wxString::FromUTF8(std::string(PDFXMP_SOURCE_RESOURCES) + "/metadata.xml")
         .ToStdWstring();
-}
-
-std::vector<const MetadataNodeEntry*> Entries(const MetadataNodesToSet& f) {
-    return {&f.m_createDate,
-            &f.m_creatorTool,
-            &f.m_modifyDate,
-            &f.m_metadataDate,
-            &f.m_title,
-            &f.m_creator,
-            &f.m_description,
-            &f.m_format,
-            &f.m_keywords,
-            &f.m_producer,
-            &f.m_documentID,
-            &f.m_instanceID};
 }
 
 // True when `node` is `doc`'s root or below it.
@@ -59,7 +45,7 @@ TEST(AMetadataTemplate, IsFoundInTheResourcesAndLocatesEveryWellKnownProperty) {
         EXPECT_NE(description, nullptr);
     }
     // Every property is an element of its own, so the setters can write it.
-    for (const MetadataNodeEntry* entry : Entries(fields)) {
+    for (const MetadataNodeEntry* entry : pdfxmp::AllEntries(fields)) {
         SCOPED_TRACE(wxString(entry->m_qualifiedName).utf8_str().data());
         ASSERT_NE(entry->m_propertyNode, nullptr);
         EXPECT_NE(entry->m_propertyNode, entry->m_ownerDescription);
@@ -103,7 +89,7 @@ TEST(AMetadataTemplate, ThatIsMissingOrMalformedLeavesNoUsableTemplate) {
         EXPECT_EQ(fields.m_rdfNode, nullptr);
         EXPECT_EQ(fields.m_dcDescription, nullptr);
         EXPECT_EQ(fields.m_pdfaidDescription, nullptr);
-        for (const MetadataNodeEntry* entry : Entries(fields)) {
+        for (const MetadataNodeEntry* entry : pdfxmp::AllEntries(fields)) {
             EXPECT_EQ(entry->m_propertyNode, nullptr);
             EXPECT_EQ(entry->m_ownerDescription, nullptr);
         }

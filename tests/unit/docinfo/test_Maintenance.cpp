@@ -2,6 +2,7 @@
 // in-memory documents.
 #include "unit/docinfo/DocInfoTestSupport.h"
 
+#include "core/FieldRecordWalk.h"
 #include "fakes/FakePlatform.h"
 #include "fakes/WrittenPacket.h"
 
@@ -41,18 +42,7 @@ void ExpectPointsOnlyInto(const MetadataNodesToSet& fields, const wxXmlDocument*
     check(fields.m_pdfDescription, "pdf description");
     check(fields.m_xmpMMDescription, "xmpMM description");
     check(fields.m_pdfaidDescription, "pdfaid description");
-    for (const MetadataNodeEntry* entry : {&fields.m_createDate,
-                                           &fields.m_creatorTool,
-                                           &fields.m_modifyDate,
-                                           &fields.m_metadataDate,
-                                           &fields.m_title,
-                                           &fields.m_creator,
-                                           &fields.m_description,
-                                           &fields.m_format,
-                                           &fields.m_keywords,
-                                           &fields.m_producer,
-                                           &fields.m_documentID,
-                                           &fields.m_instanceID}) {
+    for (const MetadataNodeEntry* entry : pdfxmp::AllEntries(fields)) {
         std::string name = wxString(entry->m_qualifiedName).ToStdString();
         check(entry->m_propertyNode, name.c_str());
         check(entry->m_ownerDescription, name.c_str());
