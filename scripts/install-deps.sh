@@ -9,6 +9,9 @@ packages=(
     libqpdf-dev qpdf
     libgtest-dev googletest libbenchmark-dev
     clang-format-15
+    # independent readers the tests check our output with, and the fuzzing runtime
+    python3-pikepdf python3-jsonschema libimage-exiftool-perl poppler-utils libnss3-tools
+    clang libclang-rt-14-dev
 )
 
 missing=()
