@@ -72,6 +72,19 @@ void PinProperty(PropertyMap& properties, const wchar_t* name, const wxString& v
 
 } // namespace
 
+void TreeDeleter::operator()(wxXmlNode* root) const {
+    std::vector<wxXmlNode*> pending{root};
+    while (!pending.empty()) {
+        wxXmlNode* node = pending.back();
+        pending.pop_back();
+        while (wxXmlNode* child = node->GetChildren()) {
+            node->RemoveChild(child);
+            pending.push_back(child);
+        }
+        delete node;
+    }
+}
+
 CPdfaValidationContext::CPdfaValidationContext() {
     m_basicValueTypes.insert(std::begin(kBasicValueTypes), std::end(kBasicValueTypes));
 }

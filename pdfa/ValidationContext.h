@@ -24,6 +24,11 @@ class wxXmlNode;
 
 namespace pdfxmp {
 
+// Destroys a detached tree without recursion, however deep it is.
+struct TreeDeleter {
+    void operator()(wxXmlNode* root) const;
+};
+
 class CPdfaValidationContext {
 public:
     CPdfaValidationContext();
@@ -54,7 +59,7 @@ public:
     // m_detachedNodes until the next walk starts, so later steps of the same walk may look at
     // a removed node without touching freed memory.
     std::set<const wxXmlNode*> m_removedNodes;
-    std::vector<std::unique_ptr<wxXmlNode>> m_detachedNodes;
+    std::vector<std::unique_ptr<wxXmlNode, TreeDeleter>> m_detachedNodes;
 };
 
 extern CPdfaValidationContext g_validationContext;

@@ -23,6 +23,7 @@
 
 namespace pdfxmp {
 class CSchemaRegistry;
+class ValidatorAccess;
 } // namespace pdfxmp
 
 class PDFXMP_EXPORT CMetadataHelperBaseEx : public CMetadataHelperBase {
@@ -62,6 +63,9 @@ protected:
     std::unique_ptr<pdfxmp::CSchemaRegistry> m_registry;
 
 private:
+    // The validation steps reach the bound owner's object name and node generation through it.
+    friend class pdfxmp::ValidatorAccess;
+
     // Writes the part and conformance of `mode` into the pdfaid properties of the metadata
     // template, so that a packet generated from it carries them.
     PDFXMP_LOCAL void CorrectMetadataTemplate(eFileValidationMode mode);
