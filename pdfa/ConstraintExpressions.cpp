@@ -284,9 +284,12 @@ bool ApplyConstraint(CPdfaValidationContext& context,
     if (EvaluateConstraint(context, value, *constraint, node, &changed)) {
         return true;
     }
-    // Writes only with fixing on: a validation without repairs leaves every value as found.
-    if (!ShouldRepair(context, ReportFailedConstraint(context, value, attributes)) ||
-        node == nullptr) {
+    // A refused finding leaves the value, and the property, as found. Writes are made only with
+    // fixing on: a validation without repairs leaves every value as it is.
+    if (!ReportFailedConstraint(context, value, attributes)) {
+        return true;
+    }
+    if (!context.m_doFixing || node == nullptr) {
         return false;
     }
     if (!changed) {

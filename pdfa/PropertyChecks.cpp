@@ -34,12 +34,10 @@ bool CheckUnqualifiedAttribute(CPdfaValidationContext& context, wxXmlAttribute* 
         bool noSeparator = false;
         bool cut = false;
         return !CheckNamespaceURI(uri, &noSeparator, &cut) &&
-               ShouldRepair(context,
-                            Report(context,
-                                   2,
-                                   check::kSchemaEmbedding,
-                                   msg::kNoSchemaDefinition,
-                                   {L"xmlns"}));
+               ShouldRepair(
+                   context,
+                   Report(
+                       context, 2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"xmlns"}));
     }
     const bool rdfName = name == "about" || name == "parseType";
     if (!ShouldRepair(context,
@@ -85,22 +83,20 @@ bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& 
             context,
             Report(context, 2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {declared}));
     }
-    if (uri != a->GetValue() &&
-        ShouldRepair(context,
-                     Report(context,
-                            2,
-                            check::kXMPNamespaces,
-                            msg::kIncorrectNamespaceFixable,
-                            {declared, uri}))) {
+    if (uri != a->GetValue() && ShouldRepair(context,
+                                             Report(context,
+                                                    2,
+                                                    check::kXMPNamespaces,
+                                                    msg::kIncorrectNamespaceFixable,
+                                                    {declared, uri}))) {
         a->SetValue(uri);
     }
-    if (preferred != declared &&
-        ShouldRepair(context,
-                     Report(context,
-                            1,
-                            check::kXMPNamespaces,
-                            msg::kPrefixNotPreferred,
-                            {declared, preferred}))) {
+    if (preferred != declared && ShouldRepair(context,
+                                              Report(context,
+                                                     1,
+                                                     check::kXMPNamespaces,
+                                                     msg::kPrefixNotPreferred,
+                                                     {declared, preferred}))) {
         a->SetName("xmlns:" + preferred);
     }
     walk.namespaces[declared] = preferred;
@@ -172,10 +168,12 @@ wxXmlAttribute* CheckDescriptionAttributes(DescriptionWalk& walk) {
 bool CheckAttributeProperty(DescriptionWalk& walk, wxXmlAttribute* a) {
     CPdfaValidationContext& context = walk.context;
     const wxString name = a->GetName();
-    walk.SetCurrentName(name);
     if (name == "rdf:about" || IsNamespaceDeclaration(name)) {
         return false;
     }
+    // Only properties become the name findings quote: a namespace declaration after the last
+    // property must not stand for it.
+    walk.SetCurrentName(name);
     wxString prefix;
     wxString local;
     SplitQualifiedName(name, prefix, local);
@@ -295,7 +293,8 @@ void RecordPresentProperty(CPdfaValidationContext& context,
     if (context.m_documentRegistry == nullptr) {
         return;
     }
-    DeepPtr<PresentPropertyMap>& used = context.m_documentRegistry->m_usedPropertiesByPrefix[prefix];
+    DeepPtr<PresentPropertyMap>& used =
+        context.m_documentRegistry->m_usedPropertiesByPrefix[prefix];
     if (!used) {
         used = MakeDeep<PresentPropertyMap>();
     }
