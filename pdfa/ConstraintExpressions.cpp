@@ -169,7 +169,7 @@ bool ApplyReplacement(CPdfaValidationContext& context,
                       wxXmlNode* node,
                       bool& keep) {
     const wxString* status = Find(attributes, L"status");
-    if (status == nullptr || (*status != "prohibited" && *status != "deprecated")) {
+    if (status == nullptr || (*status != L"prohibited" && *status != L"deprecated")) {
         return true;
     }
     if (const wxString* subst = Find(attributes, L"subst")) {
@@ -202,7 +202,7 @@ void ApplyCount(CPdfaValidationContext& context,
     bool decision = false;
     for (wxXmlNode* item = node->GetParent()->GetChildren(); item != nullptr;) {
         wxXmlNode* next = item->GetNext();
-        if (item->GetName() == "rdf:li" && ++number > limit) {
+        if (item->GetName() == L"rdf:li" && ++number > limit) {
             if (!asked) {
                 decision = Report(context,
                                   2,
@@ -362,7 +362,7 @@ bool EvaluateConstraint(CPdfaValidationContext& context,
     if (at != wxString::npos) {
         return RecordComparison(context, value, constraint, at, node);
     }
-    if (constraint == "base64") {
+    if (constraint == L"base64") {
         return IsBase64(value, changed);
     }
     return false;

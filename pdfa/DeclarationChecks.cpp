@@ -28,9 +28,8 @@ const CPropertyDecl* Find(const PropertyMap* properties, const wxString& name) {
 }
 
 // The value types of `fieldPrefix`, or of `prefix` when it has none.
-const ValueTypeMap* TypesOf(const CSchemaRegistry* registry,
-                            const wxString& fieldPrefix,
-                            const wxString& prefix) {
+const ValueTypeMap*
+TypesOf(const CSchemaRegistry* registry, const wxString& fieldPrefix, const wxString& prefix) {
     if (registry == nullptr) {
         return nullptr;
     }
@@ -51,7 +50,8 @@ const CValueTypeDecl* FindType(const ValueTypeMap* types, const wxString& name) 
     return found != types->end() ? &found->second : nullptr;
 }
 
-const CPropertyDecl* FindField(const CValueTypeDecl* type, const wxString& prefix, const wxString& name) {
+const CPropertyDecl*
+FindField(const CValueTypeDecl* type, const wxString& prefix, const wxString& name) {
     if (type == nullptr || type->m_prefix != prefix) {
         return nullptr;
     }
@@ -74,7 +74,7 @@ wxString BaseTypeOf(CPdfaValidationContext& context, const wxString& valueType) 
 }
 
 bool HasStatus(const CPropertyDecl& decl, const wchar_t* status) {
-    auto found = decl.m_attributes.find("status");
+    auto found = decl.m_attributes.find(L"status");
     return found != decl.m_attributes.end() && found->second == status;
 }
 
@@ -92,7 +92,7 @@ struct FieldFacts {
     bool fieldNeedsSchema = false;
     bool fieldByDocument = false;
     const CValueTypeDecl* type = nullptr; // the type found in the document step
-    wxString unembeddedType;             // T
+    wxString unembeddedType;              // T
 };
 
 bool CheckFieldValue(CPdfaValidationContext& context,
@@ -141,9 +141,9 @@ bool CheckTemplateField(CPdfaValidationContext& context,
     facts.fieldNeedsSchema = !facts.templateField->m_predefined;
     CPropertyDecl field = *facts.templateField;
     const bool hasObject =
-        facts.templateProperty != nullptr && facts.templateProperty->m_attributes.count("object");
+        facts.templateProperty != nullptr && facts.templateProperty->m_attributes.count(L"object");
     if (hasObject) {
-        field.m_attributes["object"] = facts.templateProperty->m_attributes.at("object");
+        field.m_attributes[L"object"] = facts.templateProperty->m_attributes.at(L"object");
     }
     if (facts.fieldOutOfUse || CheckFieldValue(context, field, valueContext, value, valueNode)) {
         return true;
@@ -164,15 +164,16 @@ bool CheckDocumentField(CPdfaValidationContext& context,
                         bool& removeProperty) {
     const CSchemaRegistry* doc = context.m_documentRegistry;
     const PropertyMap* documentProperties = PropertiesOf(doc, prefix);
-    const PropertyMap* properties =
-        documentProperties != nullptr ? documentProperties
-                                      : PropertiesOf(&context.m_templateRegistry, prefix);
+    const PropertyMap* properties = documentProperties != nullptr
+                                        ? documentProperties
+                                        : PropertiesOf(&context.m_templateRegistry, prefix);
     const CPropertyDecl* decl = Find(properties, local);
     if (decl == nullptr) {
         return true;
     }
-    facts.propertyByDocument = documentProperties != nullptr ||
-                               (doc != nullptr && doc->m_unembeddedProperties.count(facts.property));
+    facts.propertyByDocument =
+        documentProperties != nullptr ||
+        (doc != nullptr && doc->m_unembeddedProperties.count(facts.property));
     const wxString base = BaseTypeOf(context, decl->m_valueType);
     const CValueTypeDecl* type = FindType(TypesOf(doc, fieldPrefix, prefix), base);
     const bool fromDocument = type != nullptr;
@@ -182,7 +183,7 @@ bool CheckDocumentField(CPdfaValidationContext& context,
     facts.type = type;
     if (type != nullptr && !type->m_predefined) {
         facts.propertyNeedsSchema = !facts.propertyByDocument;
-        facts.unembeddedType = fieldPrefix + ":" + type->m_type;
+        facts.unembeddedType = fieldPrefix + L":" + type->m_type;
     }
     const CPropertyDecl* field = fromDocument ? FindField(type, fieldPrefix, fieldLocal) : nullptr;
     if (field == nullptr) {
@@ -290,7 +291,7 @@ bool CheckDuplicatedField(CPdfaValidationContext& context,
         return true;
     }
     const wxXmlNode* first = container != nullptr ? container->GetChildren() : nullptr;
-    if (first != nullptr && first->GetName() == "rdf:Seq") {
+    if (first != nullptr && first->GetName() == L"rdf:Seq") {
         return true;
     }
     return !Report(context,
@@ -324,13 +325,13 @@ bool CheckProperty(CPdfaValidationContext& context,
         !CheckValueAgainstType(context, *documented, valueContext, value, node, attribute)) {
         return false;
     }
-    const wxString q = prefix + ":" + local;
+    const wxString q = prefix + L":" + local;
     if (outOfUse) {
         return !Report(
             context, 2, check::kXMPValueCheck, msg::kPropertyProhibitedOrDeprecated, {q});
     }
     if (declared != nullptr && !declared->m_predefined && documented == nullptr) {
-        const bool instanceId = q == "xmpMM:InstanceID";
+        const bool instanceId = q == L"xmpMM:InstanceID";
         if (Report(context,
                    instanceId ? 1 : 2,
                    check::kSchemaEmbedding,
@@ -343,7 +344,8 @@ bool CheckProperty(CPdfaValidationContext& context,
         return true;
     }
     if (declared == nullptr && documented == nullptr) {
-        return !Report(context, 2, check::kSchemaEmbedding, msg::kPropertyShallUseEmbeddedSchema, {q});
+        return !Report(
+            context, 2, check::kSchemaEmbedding, msg::kPropertyShallUseEmbeddedSchema, {q});
     }
     return true;
 }
@@ -359,13 +361,29 @@ bool CheckPropertyField(CPdfaValidationContext& context,
                         wxXmlNode* valueNode,
                         bool& removeProperty) {
     FieldFacts facts;
-    facts.property = prefix + ":" + local;
-    facts.field = fieldPrefix + ":" + fieldLocal;
-    bool keep = CheckTemplateField(context, prefix, local, fieldPrefix, fieldLocal, facts,
-                                   valueContext, value, valueNode, removeProperty);
+    facts.property = prefix + L":" + local;
+    facts.field = fieldPrefix + L":" + fieldLocal;
+    bool keep = CheckTemplateField(context,
+                                   prefix,
+                                   local,
+                                   fieldPrefix,
+                                   fieldLocal,
+                                   facts,
+                                   valueContext,
+                                   value,
+                                   valueNode,
+                                   removeProperty);
     if (keep && !facts.propertyOutOfUse && !facts.fieldOutOfUse) {
-        keep = CheckDocumentField(context, prefix, local, fieldPrefix, fieldLocal, facts,
-                                  valueContext, value, valueNode, removeProperty);
+        keep = CheckDocumentField(context,
+                                  prefix,
+                                  local,
+                                  fieldPrefix,
+                                  fieldLocal,
+                                  facts,
+                                  valueContext,
+                                  value,
+                                  valueNode,
+                                  removeProperty);
     }
     if (keep) {
         keep = ReportFieldFindings(context, facts, removeProperty);

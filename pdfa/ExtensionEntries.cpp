@@ -16,9 +16,9 @@ namespace {
 const wchar_t kValidatorPrefix[] = L"pdfaValidate";
 
 void ApplyStatus(const wxString& status, EntryFlags& flags) {
-    if (status == "required" || status == "recommended") {
+    if (status == L"required" || status == L"recommended") {
         flags.required = true;
-    } else if (status == "prohibited" || status == "deprecated") {
+    } else if (status == L"prohibited" || status == L"deprecated") {
         flags.predefined = false;
         flags.outOfUse = true;
     }
@@ -28,11 +28,11 @@ void ApplyStatus(const wxString& status, EntryFlags& flags) {
 
 bool HasResourceParseType(const wxXmlNode* node) {
     wxString value;
-    return node != nullptr && node->GetAttribute("rdf:parseType", &value) && value == "Resource";
+    return node != nullptr && node->GetAttribute(L"rdf:parseType", &value) && value == L"Resource";
 }
 
 bool IsTrueText(const wxString& text) {
-    return text == "True";
+    return text == L"True";
 }
 
 void RecordValueTypeUse(const wxString& name, wxXmlNode* node, CSchemaRegistry* registry) {
@@ -47,7 +47,7 @@ wxXmlNode*
 ResolveEntryContainer(CPdfaValidationContext& context, wxXmlNode* li, bool skipComments) {
     wxXmlNode* first = FirstNonCommentChild(li);
     if (HasResourceParseType(li)) {
-        if (first == nullptr || first->GetName() != "rdf:Description") {
+        if (first == nullptr || first->GetName() != L"rdf:Description") {
             return li;
         }
         if (ShouldRepair(context,
@@ -56,7 +56,7 @@ ResolveEntryContainer(CPdfaValidationContext& context, wxXmlNode* li, bool skipC
                                 check::kXMPStructure,
                                 msg::kWrongUsingParseTypeAttribute,
                                 {li->GetName()}))) {
-            li->DeleteAttribute("rdf:parseType");
+            li->DeleteAttribute(L"rdf:parseType");
             return first;
         }
         return li;
@@ -64,7 +64,7 @@ ResolveEntryContainer(CPdfaValidationContext& context, wxXmlNode* li, bool skipC
     if (!skipComments) {
         first = li->GetChildren();
     }
-    if (first != nullptr && first->GetName() == "rdf:Description") {
+    if (first != nullptr && first->GetName() == L"rdf:Description") {
         return first;
     }
     // An entry without any child has nothing to name but itself, and nothing to read.
@@ -85,12 +85,12 @@ void ReadValidatorAttributes(const wxXmlNode* container, TextMap& attributes, En
         if (!SplitQualifiedName(a->GetName(), prefix, local) || prefix != kValidatorPrefix) {
             continue;
         }
-        if (flags != nullptr && local == "predefined") {
+        if (flags != nullptr && local == L"predefined") {
             flags->predefined = IsTrueText(a->GetValue());
             continue;
         }
         attributes[local] = a->GetValue();
-        if (flags != nullptr && local == "status") {
+        if (flags != nullptr && local == L"status") {
             ApplyStatus(a->GetValue(), *flags);
         }
     }

@@ -40,7 +40,7 @@ bool IsTemplate(const CPdfaValidationContext& context, const CSchemaRegistry* re
 
 // rdf:about of a block's description: the right name and an empty value.
 void CheckAbout(CPdfaValidationContext& context, wxXmlNode* description, wxXmlAttribute* a) {
-    if (a->GetName() != "rdf:about" &&
+    if (a->GetName() != L"rdf:about" &&
         ShouldRepair(context,
                      Report(context,
                             2,
@@ -100,9 +100,9 @@ void CheckBlockAttributes(CPdfaValidationContext& context,
         wxString prefix;
         wxString local;
         SplitQualifiedName(a->GetName(), prefix, local);
-        if (local == "about") {
+        if (local == L"about") {
             CheckAbout(context, description, a);
-        } else if (prefix == "xmlns") {
+        } else if (prefix == L"xmlns") {
             if (CheckDeclaration(context, a, local, registry)) {
                 toDelete.push_back(a->GetName());
             }
@@ -131,7 +131,7 @@ wxXmlNode* SchemaList(CPdfaValidationContext& context, wxXmlNode* schemas) {
                {schemas->GetName(), schemas->GetName()});
         return nullptr;
     }
-    if (list->GetName() != "rdf:Bag" &&
+    if (list->GetName() != L"rdf:Bag" &&
         ShouldRepair(context,
                      Report(context,
                             2,
@@ -160,9 +160,9 @@ void ReadPropertyChild(CPdfaValidationContext& context,
                        CPropertyDecl& decl,
                        CSchemaRegistry* registry) {
     const wxString name = child->GetName();
-    if (name == "pdfaProperty:name") {
+    if (name == L"pdfaProperty:name") {
         decl.m_name = FirstChildContent(child);
-    } else if (name == "pdfaProperty:valueType") {
+    } else if (name == L"pdfaProperty:valueType") {
         wxString base;
         if (NormalizeDeclaredType(context,
                                   child,
@@ -172,9 +172,9 @@ void ReadPropertyChild(CPdfaValidationContext& context,
                                   base)) {
             NoteValueTypeReference(decl.m_valueType, base, decl.m_node, registry);
         }
-    } else if (name == "pdfaProperty:category") {
+    } else if (name == L"pdfaProperty:category") {
         decl.m_category = FirstChildContent(child);
-    } else if (name == "pdfaProperty:description") {
+    } else if (name == L"pdfaProperty:description") {
         decl.m_descriptionNode = child;
     }
 }
@@ -215,7 +215,7 @@ void ReadPropertyEntry(CPdfaValidationContext& context,
     decl.m_predefined = flags.predefined;
     decl.m_outOfUse = flags.outOfUse;
     // A schema-wide "predefined" decides over the property's own.
-    auto inherited = decl.m_attributes.find("predefined");
+    auto inherited = decl.m_attributes.find(L"predefined");
     if (inherited != decl.m_attributes.end()) {
         decl.m_predefined = IsTrueText(inherited->second);
         decl.m_attributes.erase(inherited);
@@ -275,15 +275,15 @@ void ReadSchemaChild(CPdfaValidationContext& context,
                      SchemaEntry& schema,
                      CSchemaRegistry* registry) {
     const wxString name = child->GetName();
-    if (name == "pdfaSchema:schema") {
+    if (name == L"pdfaSchema:schema") {
         schema.name = FirstChildContent(child);
-    } else if (name == "pdfaSchema:namespaceURI") {
+    } else if (name == L"pdfaSchema:namespaceURI") {
         ReadNamespaceUri(context, child, schema);
-    } else if (name == "pdfaSchema:prefix") {
+    } else if (name == L"pdfaSchema:prefix") {
         schema.prefix = FirstChildContent(child);
-    } else if (name == "pdfaSchema:property") {
+    } else if (name == L"pdfaSchema:property") {
         ReadPropertyList(context, child, schema, registry);
-    } else if (name == "pdfaSchema:valueType") {
+    } else if (name == L"pdfaSchema:valueType") {
         if (!schema.valueTypes) {
             schema.valueTypes = MakeDeep<ValueTypeMap>();
         }
@@ -343,7 +343,7 @@ void ReadSchemaEntry(CPdfaValidationContext& context, wxXmlNode* li, CSchemaRegi
 wxXmlNode* FirstSchemasChild(const wxXmlNode* description) {
     for (wxXmlNode* child = FirstNonCommentChild(description); child != nullptr;
          child = child->GetNext()) {
-        if (child->GetName() != "comment" && GetLocalName(child->GetName()) == "schemas") {
+        if (child->GetName() != L"comment" && GetLocalName(child->GetName()) == L"schemas") {
             return child;
         }
     }

@@ -64,14 +64,14 @@ wxXmlNode*
 FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValueTypeDecl& type) {
     for (wxXmlAttribute* a = fieldElement->GetAttributes(); a != nullptr;) {
         wxXmlAttribute* next = a->GetNext();
-        if (a->GetName() == "rdf:parseType" &&
+        if (a->GetName() == L"rdf:parseType" &&
             ShouldRepair(context,
                          Report(context,
                                 2,
                                 check::kRDFQualifiedAttribute,
                                 msg::kIncorrectUsingAttribute,
                                 {L"Resource", fieldElement->GetName()}))) {
-            fieldElement->DeleteAttribute("rdf:parseType");
+            fieldElement->DeleteAttribute(L"rdf:parseType");
         }
         a = next;
     }
@@ -85,7 +85,7 @@ FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValue
                {fieldElement->GetName(), L"rdf:Seq", type.m_type});
         return nullptr;
     }
-    if (list->GetName() == "rdf:Seq") {
+    if (list->GetName() == L"rdf:Seq") {
         return list;
     }
     const bool repair = ShouldRepair(context,
@@ -94,7 +94,7 @@ FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValue
                                             check::kXMPStructure,
                                             msg::kArray_Type,
                                             {list->GetName(), L"rdf:Seq", type.m_type}));
-    if (list->GetName() == "rdf:Bag" || list->GetName() == "rdf:Alt") {
+    if (list->GetName() == L"rdf:Bag" || list->GetName() == L"rdf:Alt") {
         if (repair) {
             list->SetName("rdf:Seq");
         }
@@ -108,14 +108,14 @@ void ReadFieldChild(CPdfaValidationContext& context,
                     CPropertyDecl& field,
                     CSchemaRegistry* registry) {
     const wxString name = child->GetName();
-    if (name == "pdfaField:description") {
+    if (name == L"pdfaField:description") {
         // Counted even when empty, so that a repaired empty description is not added again.
         field.m_descriptionNode = child;
     } else if (child->GetChildren() == nullptr) {
         return;
-    } else if (name == "pdfaField:name") {
+    } else if (name == L"pdfaField:name") {
         field.m_name = FirstChildContent(child);
-    } else if (name == "pdfaField:valueType") {
+    } else if (name == L"pdfaField:valueType") {
         wxString base;
         if (NormalizeDeclaredType(context,
                                   child,
@@ -190,20 +190,20 @@ wxXmlNode* ReadValueTypeChild(CPdfaValidationContext& context,
                               CValueTypeDecl& type,
                               CSchemaRegistry* registry) {
     const wxString name = child->GetName();
-    if (name == "pdfaType:type") {
+    if (name == L"pdfaType:type") {
         wxString base;
         if (NormalizeDeclaredType(
                 context, child, name, msg::kIncorrectProrertyValueType, type.m_type, base)) {
             registry->m_valueTypeNodes[base] = type.m_node;
             RecordValueTypeUse(type.m_type, type.m_node, registry);
         }
-    } else if (name == "pdfaType:namespaceURI") {
+    } else if (name == L"pdfaType:namespaceURI") {
         type.m_namespaceURI = FirstChildContent(child);
-    } else if (name == "pdfaType:prefix") {
+    } else if (name == L"pdfaType:prefix") {
         type.m_prefix = FirstChildContent(child);
-    } else if (name == "pdfaType:description") {
+    } else if (name == L"pdfaType:description") {
         type.m_descriptionNode = child;
-    } else if (name == "pdfaType:field") {
+    } else if (name == L"pdfaType:field") {
         ReadFields(context, child, type, registry);
         return child;
     }
@@ -239,7 +239,7 @@ void ReadValueTypeEntry(CPdfaValidationContext& context,
     type.m_attributes = schemaAttributes;
     type.m_node = li;
     EntryFlags flags;
-    auto inherited = type.m_attributes.find("predefined");
+    auto inherited = type.m_attributes.find(L"predefined");
     if (inherited != type.m_attributes.end()) {
         flags.predefined = IsTrueText(inherited->second);
         type.m_attributes.erase(inherited);

@@ -155,7 +155,7 @@ bool CheckUuidIdentifier(wxString& value, bool* changed) {
             return false;
         }
     }
-    if (scheme != "uuid") {
+    if (scheme != L"uuid") {
         value = "uuid:" + rest;
         *changed = true;
     }

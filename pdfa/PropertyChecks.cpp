@@ -23,13 +23,13 @@ namespace pdfxmp {
 namespace {
 
 bool IsNamespaceDeclaration(const wxString& name) {
-    return name == "xmlns" || GetNamePrefix(name) == "xmlns";
+    return name == L"xmlns" || GetNamePrefix(name) == L"xmlns";
 }
 
 // An unqualified attribute; true when it is to be deleted.
 bool CheckUnqualifiedAttribute(CPdfaValidationContext& context, wxXmlAttribute* a) {
     const wxString name = a->GetName();
-    if (name == "xmlns") {
+    if (name == L"xmlns") {
         wxString uri = a->GetValue();
         bool noSeparator = false;
         bool cut = false;
@@ -39,7 +39,7 @@ bool CheckUnqualifiedAttribute(CPdfaValidationContext& context, wxXmlAttribute* 
                    Report(
                        context, 2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"xmlns"}));
     }
-    const bool rdfName = name == "about" || name == "parseType";
+    const bool rdfName = name == L"about" || name == L"parseType";
     if (!ShouldRepair(context,
                       Report(context,
                              rdfName ? 1 : 2,
@@ -69,7 +69,7 @@ void CheckAbout(CPdfaValidationContext& context, wxXmlAttribute* a) {
     a->SetValue(wxString());
     // The description named the document by a UUID: that is its instance identifier.
     if (uuid && context.m_documentRegistry != nullptr) {
-        context.m_documentRegistry->m_propertiesToSet["xmpMM:InstanceID"] = identifier;
+        context.m_documentRegistry->m_propertiesToSet[L"xmpMM:InstanceID"] = identifier;
     }
 }
 
@@ -106,7 +106,7 @@ bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& 
 bool HoldsExtensionSchemas(const wxXmlNode* description) {
     for (const wxXmlNode* child = description->GetChildren(); child != nullptr;
          child = child->GetNext()) {
-        if (child->GetName() != "comment" && GetLocalName(child->GetName()) == "schemas") {
+        if (child->GetName() != L"comment" && GetLocalName(child->GetName()) == L"schemas") {
             return true;
         }
     }
@@ -124,7 +124,7 @@ void MapCheckedDeclarations(DescriptionWalk& walk) {
         SplitQualifiedName(a->GetName(), prefix, local);
         wxString preferred = local;
         wxString uri = a->GetValue();
-        if (prefix == "xmlns" && ResolveNamespace(walk.context, &preferred, uri)) {
+        if (prefix == L"xmlns" && ResolveNamespace(walk.context, &preferred, uri)) {
             walk.namespaces[local] = preferred;
         }
     }
@@ -147,13 +147,13 @@ wxXmlAttribute* CheckDescriptionAttributes(DescriptionWalk& walk) {
             continue;
         }
         SplitQualifiedName(a->GetName(), prefix, local);
-        if (local == "about") {
+        if (local == L"about") {
             CheckAbout(walk.context, a);
-        } else if (prefix == "xmlns") {
+        } else if (prefix == L"xmlns") {
             if (CheckDeclaration(walk, a, local)) {
                 toDelete.push_back(a->GetName());
             }
-        } else if (qualified && local != "xmlns") {
+        } else if (qualified && local != L"xmlns") {
             first = first != nullptr ? first : a;
             walk.attributeNames.insert(local);
         }
@@ -168,7 +168,7 @@ wxXmlAttribute* CheckDescriptionAttributes(DescriptionWalk& walk) {
 bool CheckAttributeProperty(DescriptionWalk& walk, wxXmlAttribute* a) {
     CPdfaValidationContext& context = walk.context;
     const wxString name = a->GetName();
-    if (name == "rdf:about" || IsNamespaceDeclaration(name)) {
+    if (name == L"rdf:about" || IsNamespaceDeclaration(name)) {
         return false;
     }
     // Only properties become the name findings quote: a namespace declaration after the last
@@ -214,7 +214,7 @@ void CheckAttributeProperties(DescriptionWalk& walk, wxXmlAttribute* first) {
 
 void CheckBothNotations(DescriptionWalk& walk) {
     wxXmlNode* child = walk.description->GetChildren();
-    while (child != nullptr && child->GetName() == "comment") {
+    while (child != nullptr && child->GetName() == L"comment") {
         child = child->GetNext();
     }
     if (walk.attributeForm && child != nullptr) {
@@ -303,7 +303,7 @@ void RecordPresentProperty(CPdfaValidationContext& context,
 
 bool HasAttributeProperties(const wxXmlNode* description) {
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (a->GetName() != "rdf:about" && !IsNamespaceDeclaration(a->GetName())) {
+        if (a->GetName() != L"rdf:about" && !IsNamespaceDeclaration(a->GetName())) {
             return true;
         }
     }
@@ -313,7 +313,7 @@ bool HasAttributeProperties(const wxXmlNode* description) {
 void AttributesToElements(wxXmlNode* description) {
     std::vector<std::pair<wxString, wxString>> moved;
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (a->GetName() != "rdf:about" && !IsNamespaceDeclaration(a->GetName())) {
+        if (a->GetName() != L"rdf:about" && !IsNamespaceDeclaration(a->GetName())) {
             moved.emplace_back(a->GetName(), a->GetValue());
         }
     }

@@ -57,11 +57,8 @@ bool IsEmpty(const wxXmlNode* node) {
 
 // The outcome of a field check. `parent` holds the field element (or the text node in a
 // nested simple field, where `textOnly` is set).
-void ApplyFieldRule(ElementCheck& check,
-                    bool keep,
-                    bool removeProperty,
-                    wxXmlNode* field,
-                    bool textOnly) {
+void ApplyFieldRule(
+    ElementCheck& check, bool keep, bool removeProperty, wxXmlNode* field, bool textOnly) {
     CPdfaValidationContext& context = check.context();
     if (keep) {
         return;
@@ -103,9 +100,16 @@ void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode) {
     }
     ValueContext valueContext;
     bool removeProperty = false;
-    const bool keep = CheckPropertyField(context, check.preferred, check.local, *preferred,
-                                         fieldLocal, valueContext, value, check.Container(),
-                                         valueNode, removeProperty);
+    const bool keep = CheckPropertyField(context,
+                                         check.preferred,
+                                         check.local,
+                                         *preferred,
+                                         fieldLocal,
+                                         valueContext,
+                                         value,
+                                         check.Container(),
+                                         valueNode,
+                                         removeProperty);
     ApplyFieldRule(check, keep, removeProperty, field, false);
 }
 
@@ -123,17 +127,16 @@ void CheckStructure(ElementCheck& check, wxXmlNode* child) {
         AttributesToElements(check.walk.description);
         check.walk.attributeForm = false;
     }
-    if (child->GetName() == "rdf:Description") {
+    if (child->GetName() == L"rdf:Description") {
         CheckNested(check, child);
         return;
     }
-    if (!HasResourceParseType(check.element) &&
-        ShouldRepair(context,
-                     Report(context,
-                            2,
-                            check::kXMPStructure,
-                            msg::kMissingParseTypeAttribute,
-                            {check.element->GetName()}))) {
+    if (!HasResourceParseType(check.element) && ShouldRepair(context,
+                                                             Report(context,
+                                                                    2,
+                                                                    check::kXMPStructure,
+                                                                    msg::kMissingParseTypeAttribute,
+                                                                    {check.element->GetName()}))) {
         check.element->AddAttribute("rdf:parseType", "Resource");
     }
     CheckField(check, child, child->GetChildren());
@@ -145,8 +148,8 @@ void FindXDefault(ElementCheck& check, wxXmlNode* array, ValueContext& valueCont
     for (wxXmlNode* item = array->GetChildren(); item != nullptr;) {
         wxXmlNode* next = item->GetNext();
         wxString language;
-        if (item->GetName() == "rdf:li" && item->GetAttribute("xml:lang", &language) &&
-            language == "x-default") {
+        if (item->GetName() == L"rdf:li" && item->GetAttribute(L"xml:lang", &language) &&
+            language == L"x-default") {
             if (valueContext.m_xDefaultItem == nullptr) {
                 valueContext.m_xDefaultItem = item;
             } else if (ShouldRepair(context,
@@ -167,10 +170,11 @@ void CheckStructureItem(ElementCheck& check, wxXmlNode* item) {
     for (wxXmlNode* field = FirstNonCommentChild(item); field != nullptr && !check.stop;) {
         wxXmlNode* next = field->GetNext();
         SkipComments(next);
-        if (field->GetName() == "rdf:Description") {
+        if (field->GetName() == L"rdf:Description") {
             CheckNested(check, field);
         } else {
-            CheckField(check, field, field->GetChildren() != nullptr ? field->GetChildren() : field);
+            CheckField(
+                check, field, field->GetChildren() != nullptr ? field->GetChildren() : field);
         }
         field = next;
     }
@@ -225,15 +229,26 @@ void CheckSimpleChild(ElementCheck& check, wxXmlNode* child, ValueContext& value
         wxString enclosingLocal;
         SplitQualifiedName(check.walk.enclosing->GetName(), enclosingPrefix, enclosingLocal);
         bool removeProperty = false;
-        const bool keep = CheckPropertyField(context, enclosingPrefix, enclosingLocal,
-                                             check.preferred, check.local, valueContext,
-                                             check.value, check.walk.description->GetParent(),
-                                             child, removeProperty);
+        const bool keep = CheckPropertyField(context,
+                                             enclosingPrefix,
+                                             enclosingLocal,
+                                             check.preferred,
+                                             check.local,
+                                             valueContext,
+                                             check.value,
+                                             check.walk.description->GetParent(),
+                                             child,
+                                             removeProperty);
         ApplyFieldRule(check, keep, removeProperty, child, true);
         return;
     }
-    if (!CheckProperty(context, check.preferred, check.local, valueContext, check.value,
-                       check.element, nullptr)) {
+    if (!CheckProperty(context,
+                       check.preferred,
+                       check.local,
+                       valueContext,
+                       check.value,
+                       check.element,
+                       nullptr)) {
         check.marked = true;
     }
 }
@@ -242,7 +257,7 @@ void CheckSimpleChild(ElementCheck& check, wxXmlNode* child, ValueContext& value
 void CheckAfterArray(ElementCheck& check, wxXmlNode* child, const ValueContext& valueContext) {
     CPdfaValidationContext& context = check.context();
     wxXmlNode* xDefault = valueContext.m_xDefaultItem;
-    if (child->GetName() == "rdf:Alt" && xDefault != nullptr && xDefault->GetParent() == child &&
+    if (child->GetName() == L"rdf:Alt" && xDefault != nullptr && xDefault->GetParent() == child &&
         child->GetChildren() != xDefault &&
         ShouldRepair(context,
                      Report(context,
@@ -279,7 +294,7 @@ void CheckChildren(ElementCheck& check) {
         ValueContext valueContext;
         valueContext.m_arrayKind = ArrayKindOf(child->GetName());
         wxXmlNode* grandchild = child->GetChildren();
-        if (grandchild != nullptr && grandchild->GetName() != "rdf:li") {
+        if (grandchild != nullptr && grandchild->GetName() != L"rdf:li") {
             CheckStructure(check, child);
         } else if (grandchild != nullptr) {
             CheckArray(check, child, valueContext);
@@ -289,7 +304,7 @@ void CheckChildren(ElementCheck& check) {
         if (WasRemoved(check.context(), child) || valueContext.m_arrayCollapsed) {
             return;
         }
-        if (grandchild != nullptr && grandchild->GetName() == "rdf:li") {
+        if (grandchild != nullptr && grandchild->GetName() == L"rdf:li") {
             CheckAfterArray(check, child, valueContext);
         }
         child = child->GetNext();
@@ -323,7 +338,7 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
     if (!SplitQualifiedName(element->GetName(), check.prefix, check.local)) {
         check.local = element->GetName();
     }
-    if (check.local == "schemas") {
+    if (check.local == L"schemas") {
         return false;
     }
     walk.SetCurrentName(element->GetName());
@@ -340,8 +355,13 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
     check.preferred = *preferred;
     if (element->GetChildren() == nullptr) {
         ValueContext valueContext;
-        if (!CheckProperty(context, check.preferred, check.local, valueContext, check.value,
-                           element, nullptr)) {
+        if (!CheckProperty(context,
+                           check.preferred,
+                           check.local,
+                           valueContext,
+                           check.value,
+                           element,
+                           nullptr)) {
             return true;
         }
     } else {

@@ -47,8 +47,8 @@ void RemoveWithEmptiedAncestors(CPdfaValidationContext& context, wxXmlNode* node
     wxXmlNode* current = node->GetParent();
     RemoveNode(context, node);
     while (current != nullptr && current->GetParent() != nullptr &&
-           current->GetName() != "rdf:RDF" &&
-           (current->GetChildren() == nullptr || current->GetName() == "rdf:li")) {
+           current->GetName() != L"rdf:RDF" &&
+           (current->GetChildren() == nullptr || current->GetName() == L"rdf:li")) {
         wxXmlNode* parent = current->GetParent();
         RemoveNode(context, current);
         current = parent;

@@ -51,7 +51,7 @@ enum class RootKind { kWrapper, kBareRdf, kUnusable };
 
 RootKind CheckRootName(CPdfaValidationContext& context, wxXmlDocument* document, wxXmlNode* root) {
     const wxString name = root->GetName();
-    if (name == "x:xmpmeta") {
+    if (name == L"x:xmpmeta") {
         return RootKind::kWrapper;
     }
     if (IsPartOf(name, L"x:xmpmeta")) {
@@ -84,9 +84,9 @@ void CheckXmpMetaAttributes(CPdfaValidationContext& context, wxXmlNode* root) {
     wxXmlAttribute* namespaceAttribute = nullptr;
     for (wxXmlAttribute* a = root->GetAttributes(); a != nullptr; a = a->GetNext()) {
         const wxString name = a->GetName();
-        if (name == "xmlns:x") {
+        if (name == L"xmlns:x") {
             namespaceAttribute = a;
-        } else if (name == "x:xmptk") {
+        } else if (name == L"x:xmptk") {
             continue; // the toolkit's name: any value will do
         } else if (IsPartOf(name, L"xmlns:x")) {
             namespaceAttribute = a;
@@ -104,7 +104,7 @@ void CheckXmpMetaAttributes(CPdfaValidationContext& context, wxXmlNode* root) {
 // False when the element cannot be taken for rdf:RDF.
 bool CheckRdfName(CPdfaValidationContext& context, wxXmlNode* rdf) {
     const wxString name = rdf->GetName();
-    if (name == "rdf:RDF") {
+    if (name == L"rdf:RDF") {
         return true;
     }
     const bool accepted = Report(context, 2, check::kXMPStructure, msg::kUnexpectedNode, {name});
@@ -120,7 +120,7 @@ bool CheckRdfName(CPdfaValidationContext& context, wxXmlNode* rdf) {
 // Checks one attribute of rdf:RDF; true when it declares (or misspells) xmlns:rdf.
 bool CheckRdfAttribute(CPdfaValidationContext& context, wxXmlNode* rdf, wxXmlAttribute* a) {
     const wxString name = a->GetName();
-    if (name == "xmlns:rdf") {
+    if (name == L"xmlns:rdf") {
         if (a->GetValue() != kRdfNamespace && ShouldRepair(context,
                                                            Report(context,
                                                                   2,
@@ -176,7 +176,7 @@ void ReadSchemaBlocks(CPdfaValidationContext& context,
                       CSchemaRegistry* registry) {
     for (wxXmlNode* child = FirstNonCommentChild(description); child != nullptr;) {
         wxXmlNode* next = child->GetNext();
-        if (GetLocalName(child->GetName()) == "schemas") {
+        if (GetLocalName(child->GetName()) == L"schemas") {
             ReadExtensionSchemas(context, description, registry);
         }
         child = next;
@@ -205,7 +205,7 @@ void ReadDescriptions(CPdfaValidationContext& context,
     for (wxXmlNode* node = first; node != nullptr;) {
         wxXmlNode* next = node->GetNext();
         SkipComments(next);
-        if (node->GetName() == "rdf:Description") {
+        if (node->GetName() == L"rdf:Description") {
             ReadSchemaBlocks(context, node, registry);
         } else if (CheckForeignNode(context, node) && context.m_doFixing) {
             RemoveNode(context, node);
@@ -218,7 +218,7 @@ void CheckDescriptions(CPdfaValidationContext& context, wxXmlNode* rdfRoot) {
     for (wxXmlNode* node = FirstNonCommentChild(rdfRoot); node != nullptr;) {
         wxXmlNode* next = node->GetNext();
         SkipComments(next);
-        if (node->GetName() == "rdf:Description" &&
+        if (node->GetName() == L"rdf:Description" &&
             !CheckDescriptionProperties(context, node, nullptr, false) && context.m_doFixing) {
             RemoveNode(context, node);
         }
@@ -229,7 +229,7 @@ void CheckDescriptions(CPdfaValidationContext& context, wxXmlNode* rdfRoot) {
 } // namespace
 
 void SkipComments(wxXmlNode*& node) {
-    while (node != nullptr && node->GetName() == "comment") {
+    while (node != nullptr && node->GetName() == L"comment") {
         node = node->GetNext();
     }
 }
@@ -265,7 +265,7 @@ wxXmlNode* CheckPacketStructure(CPdfaValidationContext& context, wxXmlDocument* 
             return StructureFailure(context);
         }
     }
-    if (rdf->GetNext() != nullptr && rdf->GetNext()->GetName() != "xpacket") {
+    if (rdf->GetNext() != nullptr && rdf->GetNext()->GetName() != L"xpacket") {
         return StructureFailure(context);
     }
     if (!CheckRdfName(context, rdf)) {

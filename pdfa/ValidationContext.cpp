@@ -66,8 +66,8 @@ void PinProperty(PropertyMap& properties, const wchar_t* name, const wxString& v
     if (found == properties.end()) {
         return;
     }
-    found->second.m_attributes["default"] = value;
-    found->second.m_attributes["constraint"] = "^" + value + "$";
+    found->second.m_attributes[L"default"] = value;
+    found->second.m_attributes[L"constraint"] = "^" + value + "$";
 }
 
 } // namespace
@@ -171,7 +171,7 @@ void ApplyPdfaIdentificationToTemplate() {
     // operator[] on purpose: a mode outside the table reads as an empty part and conformance.
     const std::pair<wxString, wxString>& identification =
         g_pdfaIdentificationByMode[context.m_lastMode];
-    auto schema = context.m_templateRegistry.m_propertiesByPrefix.find("pdfaid");
+    auto schema = context.m_templateRegistry.m_propertiesByPrefix.find(L"pdfaid");
     if (schema == context.m_templateRegistry.m_propertiesByPrefix.end() || !schema->second) {
         return;
     }

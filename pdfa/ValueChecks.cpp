@@ -36,11 +36,11 @@ bool IsNumberPair(const wxString& text, wxUniChar separator) {
 }
 
 bool CheckBoolean(wxString& value, bool* changed) {
-    if (value == "True" || value == "False") {
+    if (value == L"True" || value == L"False") {
         return true;
     }
-    if (value.IsSameAs("True", false) || value.IsSameAs("False", false)) {
-        value = value.IsSameAs("True", false) ? "True" : "False";
+    if (value.IsSameAs(L"True", false) || value.IsSameAs(L"False", false)) {
+        value = value.IsSameAs(L"True", false) ? "True" : "False";
         *changed = true;
         return true;
     }
@@ -54,8 +54,13 @@ bool CheckBoolean(wxString& value, bool* changed) {
 }
 
 bool IsAnyText(const wxString& type) {
-    static const wchar_t* const kAnyText[] = {L"Text", L"ProperName", L"AgentName",
-                                              L"RenditionClass", L"URL", L"XPath", L"Locale",
+    static const wchar_t* const kAnyText[] = {L"Text",
+                                              L"ProperName",
+                                              L"AgentName",
+                                              L"RenditionClass",
+                                              L"URL",
+                                              L"XPath",
+                                              L"Locale",
                                               L"MIMEType"};
     for (const wchar_t* name : kAnyText) {
         if (type == name) {
@@ -109,7 +114,7 @@ bool WrapSimpleValue(CPdfaValidationContext& context,
                      const wxString& value,
                      unsigned declaredKind,
                      bool langAlt) {
-    if (node->GetName() == "rdf:Description" && attribute != nullptr) {
+    if (node->GetName() == L"rdf:Description" && attribute != nullptr) {
         auto* element = new wxXmlNode(wxXML_ELEMENT_NODE, attribute->GetName());
         node->AddChild(element);
         WrapValueInArray(context, element, nullptr, ArrayKindName(declaredKind), value, langAlt);
@@ -168,11 +173,8 @@ bool CheckArrayKind(CPdfaValidationContext& context,
 }
 
 bool ReportMissingLanguage(CPdfaValidationContext& context) {
-    return Report(context,
-                  2,
-                  check::kXMPStructure,
-                  msg::kNoLanguageQuialifier,
-                  {context.m_currentProperty});
+    return Report(
+        context, 2, check::kXMPStructure, msg::kNoLanguageQuialifier, {context.m_currentProperty});
 }
 
 // The xml:lang qualifiers of a Lang Alt value.
@@ -183,13 +185,13 @@ bool CheckLanguages(CPdfaValidationContext& context,
                     wxXmlNode* node) {
     bool qualified = false;
     for (wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (a->GetName() != "xml:lang") {
+        if (a->GetName() != L"xml:lang") {
             continue;
         }
         qualified = true;
         wxString language = a->GetValue();
         language.Replace("-", "_");
-        if (a->GetValue() != "x-default" && wxLocale::FindLanguageInfo(language) == nullptr &&
+        if (a->GetValue() != L"x-default" && wxLocale::FindLanguageInfo(language) == nullptr &&
             ShouldRepair(context, ReportMissingLanguage(context))) {
             a->SetValue("x-default");
         }
@@ -200,7 +202,7 @@ bool CheckLanguages(CPdfaValidationContext& context,
     if (valueContext.m_xDefaultItem != nullptr) {
         return false;
     }
-    if (node->GetName() == "rdf:li") {
+    if (node->GetName() == L"rdf:li") {
         node->AddAttribute("xml:lang", "x-default");
         valueContext.m_xDefaultItem = node;
         return true;
@@ -217,13 +219,13 @@ bool CheckLanguages(CPdfaValidationContext& context,
 } // namespace
 
 unsigned ArrayKindOf(const wxString& name) {
-    if (name == "rdf:Bag") {
+    if (name == L"rdf:Bag") {
         return kBag;
     }
-    if (name == "rdf:Seq") {
+    if (name == L"rdf:Seq") {
         return kSeq;
     }
-    return name == "rdf:Alt" ? kAlt : kNoArray;
+    return name == L"rdf:Alt" ? kAlt : kNoArray;
 }
 
 wxString ArrayKindName(unsigned kind) {
@@ -268,29 +270,29 @@ bool CheckBasicValue(wxString& value, const wxString& baseType, bool* changed) {
     if (IsAnyText(baseType)) {
         return true;
     }
-    if (baseType == "Boolean") {
+    if (baseType == L"Boolean") {
         return CheckBoolean(value, changed);
     }
-    if (baseType == "Integer") {
+    if (baseType == L"Integer") {
         return IsNumber(value);
     }
-    if (baseType == "Real") {
+    if (baseType == L"Real") {
         return IsNumberPair(value, '.');
     }
-    if (baseType == "Rational") {
+    if (baseType == L"Rational") {
         return IsNumberPair(value, '/');
     }
-    if (baseType == "Date") {
+    if (baseType == L"Date") {
         bool fixed = false;
         const bool valid = CheckMetaDate(value, &fixed) == 1;
         *changed = fixed;
         return valid && !fixed;
     }
-    if (baseType == "URI") {
+    if (baseType == L"URI") {
         CheckUuidIdentifier(value, changed);
         return true;
     }
-    if (baseType == "GPSCoordinate") {
+    if (baseType == L"GPSCoordinate") {
         return IsGpsCoordinate(value);
     }
     return false;
@@ -356,18 +358,14 @@ bool CheckValueAgainstType(CPdfaValidationContext& context,
             context, decl.m_valueType, &base, &declaredKind, &choiceKind, &langAlt, &structured)) {
         return false;
     }
-    bool keep = structured ? !Report(context,
-                                     2,
-                                     check::kXMPStructure,
-                                     msg::kWrongValueForTypeWithFields,
-                                     {decl.m_valueType})
-                           : CheckSimpleValue(context,
-                                              value,
-                                              base,
-                                              &declaredKind,
-                                              decl.m_attributes,
-                                              node,
-                                              attribute);
+    bool keep = structured
+                    ? !Report(context,
+                              2,
+                              check::kXMPStructure,
+                              msg::kWrongValueForTypeWithFields,
+                              {decl.m_valueType})
+                    : CheckSimpleValue(
+                          context, value, base, &declaredKind, decl.m_attributes, node, attribute);
     if (!keep) {
         return false;
     }

@@ -28,17 +28,17 @@ std::vector<wxString> SplitWords(const wxString& text) {
 }
 
 bool IsArrayPrefix(const wxString& lower) {
-    return lower == "bag" || lower == "seq" || lower == "alt";
+    return lower == L"bag" || lower == L"seq" || lower == L"alt";
 }
 
 unsigned ArrayKindOfPrefix(const wxString& word) {
-    if (word == "bag") {
+    if (word == L"bag") {
         return kBag;
     }
-    if (word == "seq") {
+    if (word == L"seq") {
         return kSeq;
     }
-    return word == "alt" ? kAlt : kNoArray;
+    return word == L"alt" ? kAlt : kNoArray;
 }
 
 // Sets `slot` to `wanted` when it differs, noting the correction.
@@ -66,7 +66,7 @@ bool NormalizeChoiceWord(std::vector<wxString>& slots,
                          bool& choiceSeen,
                          bool* corrected) {
     const wxString lower = slots[i].Lower();
-    if (lower == "open" || lower == "closed") {
+    if (lower == L"open" || lower == L"closed") {
         choiceSeen = true;
         if (i + 1 < slots.size()) {
             ++i;
@@ -74,13 +74,13 @@ bool NormalizeChoiceWord(std::vector<wxString>& slots,
         }
         return true;
     }
-    if (slots[i] == "Choice") {
+    if (slots[i] == L"Choice") {
         slots[i] = "open Choice";
         *corrected = true;
         choiceSeen = true;
         return true;
     }
-    return slots[i] == "of" && choiceSeen;
+    return slots[i] == L"of" && choiceSeen;
 }
 
 // The words of the array prefix and "Lang Alt" at the start of a type of two words or more;
@@ -94,7 +94,7 @@ bool NormalizeLeadingWord(std::vector<wxString>& slots,
         Correct(slots[0], lower.wc_str(), corrected);
         return true;
     }
-    if (slots[0] == "Lang") {
+    if (slots[0] == L"Lang") {
         i = 1;
         baseType = "Text";
         Correct(slots[1], L"Alt", corrected);
@@ -110,19 +110,19 @@ bool AnalyseChoiceWord(const std::vector<wxString>& words,
                        unsigned* choiceKind,
                        bool& handled) {
     handled = true;
-    if (words[i] == "open" || words[i] == "closed") {
-        *choiceKind = words[i] == "open" ? kOpenChoice : kClosedChoice;
+    if (words[i] == L"open" || words[i] == L"closed") {
+        *choiceKind = words[i] == L"open" ? kOpenChoice : kClosedChoice;
         if (i + 1 < words.size()) {
             ++i;
-            return words[i] == "Choice";
+            return words[i] == L"Choice";
         }
         return true;
     }
-    if (words[i] == "Choice") {
+    if (words[i] == L"Choice") {
         *choiceKind = kOpenChoice;
         return true;
     }
-    handled = words[i] == "of" && *choiceKind != kNoChoice;
+    handled = words[i] == L"of" && *choiceKind != kNoChoice;
     return true;
 }
 
@@ -172,8 +172,8 @@ bool AnalyseValueType(CPdfaValidationContext& context,
             *arrayKind = ArrayKindOfPrefix(words[0]);
             continue;
         }
-        if (i == 0 && words.size() >= 2 && words[0] == "Lang") {
-            if (words[++i] != "Alt") {
+        if (i == 0 && words.size() >= 2 && words[0] == L"Lang") {
+            if (words[++i] != L"Alt") {
                 return false;
             }
             *arrayKind = kAlt;
