@@ -66,12 +66,11 @@ public:
 private:
     using Setter = void (CMetadataHelperBase::*)(MetadataNodesToSet*, wxString&);
 
-    // One text key: the /Info key (also its name in reports), the XMP entry (its qualified name
-    // is the property's name in reports), its reader, its setter and when /Info is written.
+    // One text key: the XMP entry (its row of the well-known properties gives the /Info key,
+    // which is also the key's name in reports; the entry's qualified name is the property's
+    // name in reports), its setter and when /Info is written.
     struct TextKey {
-        const char* infoKey;
         MetadataNodeEntry MetadataNodesToSet::*entry;
-        FieldReader read;
         Setter setter;
         InfoWrite infoWrite;
     };
@@ -95,7 +94,7 @@ private:
     void MatchModDate();
     void MatchDocumentID();
 
-    DateSides ReadDateSides(const char* infoKey, FieldReader read);
+    DateSides ReadDateSides(MetadataNodeEntry MetadataNodesToSet::*entry);
     void CompareDates(const DateSides& sides, const MetadataNodeEntry& target);
     std::wstring Choose(const std::wstring& info, const std::wstring& xmp) const;
     bool Repairing() const;
@@ -117,12 +116,12 @@ private:
 
 // clang-format off
 const DocInfoMatcher::TextKey DocInfoMatcher::kTextKeys[] = {
-    {"Author",   &MetadataNodesToSet::m_creator,     &ReadAuthor,   &CMetadataHelperBase::SetAuthor,      InfoWrite::Always},
-    {"Title",    &MetadataNodesToSet::m_title,       &ReadTitle,    &CMetadataHelperBase::SetTitle,       InfoWrite::IfPresent},
-    {"Subject",  &MetadataNodesToSet::m_description, &ReadSubject,  &CMetadataHelperBase::SetSubject,     InfoWrite::IfPresent},
-    {"Creator",  &MetadataNodesToSet::m_creatorTool, &ReadCreator,  &CMetadataHelperBase::SetCreatorTool, InfoWrite::IfPresent},
-    {"Keywords", &MetadataNodesToSet::m_keywords,    &ReadKeywords, &CMetadataHelperBase::SetKeywords,    InfoWrite::IfPresent},
-    {"Producer", &MetadataNodesToSet::m_producer,    &ReadProducer, &CMetadataHelperBase::SetProducer,    InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_creator,     &CMetadataHelperBase::SetAuthor,      InfoWrite::Always},
+    {&MetadataNodesToSet::m_title,       &CMetadataHelperBase::SetTitle,       InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_description, &CMetadataHelperBase::SetSubject,     InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_creatorTool, &CMetadataHelperBase::SetCreatorTool, InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_keywords,    &CMetadataHelperBase::SetKeywords,    InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_producer,    &CMetadataHelperBase::SetProducer,    InfoWrite::IfPresent},
 };
 // clang-format on
 
@@ -157,27 +156,29 @@ void DocInfoMatcher::Run() {
 }
 
 void DocInfoMatcher::MatchTextKey(const TextKey& key) {
+    const WellKnownProperty& property = PropertyOf(key.entry);
     std::wstring xmp;
-    bool found = key.read(m_source, xmp);
+    bool found = ReadProperty(m_source, property, xmp);
     std::wstring info;
-    bool present = m_helper.GetDocInfoField(key.infoKey, info, nullptr);
-    // Exact comparison: case and white space count.
+    bool present = m_helper.GetDocInfoField(property.infoKey, info, nullptr);
+    // Exact comparison: case and white space count. Several authors compare as their items
+    // joined by "; ", the form /Info gives them.
     if (m_comparing && present && (!found || xmp != info)) {
-        m_proceed = ReportMismatch(key.infoKey, m_target->*key.entry);
+        m_proceed = ReportMismatch(property.infoKey, m_target->*key.entry);
     }
     std::wstring chosen = Choose(info, xmp);
     if (!Repairing()) {
         return;
     }
     if (present || key.infoWrite == InfoWrite::Always) {
-        m_helper.SetDocInfoField(key.infoKey, chosen, false);
+        m_helper.SetDocInfoField(property.infoKey, chosen, false);
     }
     wxString value(chosen);
     (m_helper.*key.setter)(m_target, value);
 }
 
 void DocInfoMatcher::MatchCreationDate() {
-    DateSides sides = ReadDateSides("CreationDate", &ReadCreationDate);
+    DateSides sides = ReadDateSides(&MetadataNodesToSet::m_createDate);
     CompareDates(sides, m_target->m_createDate);
     std::wstring chosen = Choose(sides.info, sides.xmp);
     // A date that does not read leaves the current time; it is reported only when the packet
@@ -203,7 +204,7 @@ void DocInfoMatcher::MatchCreationDate() {
 }
 
 void DocInfoMatcher::MatchModDate() {
-    DateSides sides = ReadDateSides("ModDate", &ReadModDate);
+    DateSides sides = ReadDateSides(&MetadataNodesToSet::m_modifyDate);
     CompareDates(sides, m_target->m_modifyDate);
     // The chosen date is only checked: a repair stamps the current time whatever it says.
     std::wstring chosen = Choose(sides.info, sides.xmp);
@@ -226,7 +227,7 @@ void DocInfoMatcher::MatchModDate() {
 
 void DocInfoMatcher::MatchDocumentID() {
     std::wstring documentID;
-    ReadDocumentID(m_source, documentID);
+    ReadScalar(m_source.m_documentID, documentID);
     if (!Repairing() || !documentID.empty()) {
         return;
     }
@@ -234,15 +235,17 @@ void DocInfoMatcher::MatchDocumentID() {
     m_helper.SetDocumentID(m_target, identifier);
 }
 
-DocInfoMatcher::DateSides DocInfoMatcher::ReadDateSides(const char* infoKey, FieldReader read) {
+DocInfoMatcher::DateSides
+DocInfoMatcher::ReadDateSides(MetadataNodeEntry MetadataNodesToSet::*entry) {
+    const WellKnownProperty& property = PropertyOf(entry);
     DateSides sides;
-    sides.infoKey = infoKey;
-    sides.found = read(m_source, sides.xmp);
+    sides.infoKey = property.infoKey;
+    sides.found = ReadProperty(m_source, property, sides.xmp);
     bool isUnicode = false;
-    sides.present = m_helper.GetDocInfoField(infoKey, sides.info, &isUnicode);
+    sides.present = m_helper.GetDocInfoField(sides.infoKey, sides.info, &isUnicode);
     // PDF dates are ASCII; a UTF-16 string is reported and then read like any other.
     if (isUnicode) {
-        ReportUnicodeEncoding(infoKey);
+        ReportUnicodeEncoding(sides.infoKey);
     }
     return sides;
 }

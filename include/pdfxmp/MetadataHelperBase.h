@@ -181,6 +181,10 @@ protected:
         bool m_pdfaIdFound = false;
         wchar_t m_part = L' ';
         wchar_t m_conformance = L' ';
+        // One bit per known schema (in the library's schema order) whose properties an
+        // earlier description holds: that description keeps the schema against later ones
+        // that only declare its namespace.
+        unsigned m_schemasHeld = 0;
     };
     static int CheckRDFDescription(MetadataNodesToSet* fields,
                                    wxXmlNode* description,
