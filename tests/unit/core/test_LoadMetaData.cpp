@@ -240,11 +240,9 @@ TEST_F(LoadMetaDataTest, FailsCleanlyOnBadInput) {
         {"an undefined entity",
          WrapPacket(XmpBody(FormatDescription("&undefined;"))),
          {XmlCorrupted()}},
-        {"a UTF-16 packet",
+        {"a UTF-16 packet that is only a header",
          std::string("\xFE\xFF\0<\0?\0x\0p\0a\0c\0k\0e\0t\0?\0>", 24),
-         {MissingHeader(
-              std::wstring(L"\u00FE\u00FF\0<\0?\0x\0p\0a\0c\0k\0e\0t\0?\0>", 24).substr(0, 2)),
-          BadTrailer()}},
+         {MissingAttribute(L"begin"), MissingAttribute(L"id"), BadTrailer(), XmlCorrupted()}},
         {"a million unclosed start tags",
          kHeader + "<x:xmpmeta>" + Repeated("<a>", 1'000'000),
          {BadTrailer(), XmlCorrupted()}},
