@@ -15,6 +15,7 @@
 #include "core/IssueSink.h"
 #include "core/TextConversion.h"
 #include "docinfo/DateConversion.h"
+#include "docinfo/DateForms.h"
 #include "docinfo/FieldReaders.h"
 #include "host/Platform.h"
 
@@ -42,15 +43,31 @@ std::string Narrow(const std::wstring& text) {
 
 // Reads an /Info date as a PDF date, else as an RFC 822 date.
 bool ReadInfoDate(const std::wstring& text, SYSTEMTIME& time) {
-    // ParsePdfDate leaves the record untouched when the text is shorter than 14 characters,
-    // and the RFC 822 fallback checks the whole record after storing only the year into it.
-    // A zeroed record (month and day 0) makes that check fail, just as it fails for an ordinary
+    // The RFC 822 fallback checks the whole record after storing only the year into it. A
+    // zeroed record (month and day 0) makes that check fail, just as it fails for an ordinary
     // RFC 822 date, whose PDF read leaves an impossible month or day.
     time = SYSTEMTIME{};
     if (ParsePdfDate(Narrow(text), &time)) {
         return true;
     }
+    time = SYSTEMTIME{};
     return IsValidRfc822Date(wxString(text), &time);
+}
+
+// The XMP date of an /Info date: its own components and offset when it reads as a PDF date,
+// the RFC 822 fallback's clock reading otherwise. False when neither reads.
+bool InfoDateToXmp(const std::wstring& text, std::string& xmp) {
+    DateValue date;
+    if (ReadPdfDate(Narrow(text), date)) {
+        xmp = WriteXmpDate(date);
+        return true;
+    }
+    SYSTEMTIME time{};
+    if (IsValidRfc822Date(wxString(text), &time)) {
+        xmp = CMetadataHelperBase::FormatSystemToMetaDate(time);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -86,6 +103,7 @@ private:
         bool found = false;
         std::wstring info;
         bool present = false;
+        bool infoIsUnicode = false; // stored as UTF-16, which a PDF date should not be
     };
 
     void ReadClock();
@@ -185,22 +203,24 @@ void DocInfoMatcher::MatchCreationDate() {
     // has no usable date either, and that answer covers this repair alone.
     bool proceed = m_proceed;
     std::string newDate = m_nowXmp;
-    SYSTEMTIME time;
-    if (!chosen.empty()) {
-        if (ReadInfoDate(chosen, time)) {
-            newDate = CMetadataHelperBase::FormatSystemToMetaDate(time);
-        } else if (sides.xmp.empty()) {
-            proceed = ReportUnusableDate(sides);
-        }
+    if (!chosen.empty() && !InfoDateToXmp(chosen, newDate) && sides.xmp.empty()) {
+        proceed = ReportUnusableDate(sides);
     }
     if (!m_helper.m_doFixing || !proceed) {
         return;
     }
-    if (sides.present) {
-        m_helper.SetDocInfoField("CreationDate", Widen(MetaDateToPdfDate(newDate, nullptr)), true);
+    // A side that already agrees with the new date keeps its own writing of it, unless /Info
+    // holds it as UTF-16, which the repair turns into the 8-bit form.
+    const std::string newPdfDate = MetaDateToPdfDate(newDate, nullptr);
+    if (sides.present && (sides.infoIsUnicode || !PdfDatesAgree(Narrow(sides.info), newPdfDate))) {
+        m_helper.SetDocInfoField("CreationDate", Widen(newPdfDate), true);
     }
-    wxString createDate = wxString::FromAscii(newDate.c_str());
-    m_helper.SetCreateDate(m_target, createDate);
+    std::wstring targetDate;
+    ReadDate(m_target->m_createDate, targetDate);
+    if (!PdfDatesAgree(Narrow(targetDate), newPdfDate)) {
+        wxString createDate = wxString::FromAscii(newDate.c_str());
+        m_helper.SetCreateDate(m_target, createDate);
+    }
 }
 
 void DocInfoMatcher::MatchModDate() {
@@ -241,10 +261,9 @@ DocInfoMatcher::ReadDateSides(MetadataNodeEntry MetadataNodesToSet::*entry) {
     DateSides sides;
     sides.infoKey = property.infoKey;
     sides.found = ReadProperty(m_source, property, sides.xmp);
-    bool isUnicode = false;
-    sides.present = m_helper.GetDocInfoField(sides.infoKey, sides.info, &isUnicode);
+    sides.present = m_helper.GetDocInfoField(sides.infoKey, sides.info, &sides.infoIsUnicode);
     // PDF dates are ASCII; a UTF-16 string is reported and then read like any other.
-    if (isUnicode) {
+    if (sides.infoIsUnicode) {
         ReportUnicodeEncoding(sides.infoKey);
     }
     return sides;
@@ -254,8 +273,9 @@ void DocInfoMatcher::CompareDates(const DateSides& sides, const MetadataNodeEntr
     if (!m_comparing || !sides.present) {
         return;
     }
-    // /Info dates written without their "D:" prefix still match.
-    if (!sides.found || (sides.xmp != sides.info && sides.xmp != L"D:" + sides.info)) {
+    // Dates agree when they name the same instant (or, without zones, the same clock
+    // reading), however each is written; /Info dates without their "D:" prefix still read.
+    if (!sides.found || !PdfDatesAgree(Narrow(sides.xmp), Narrow(sides.info))) {
         m_proceed = ReportMismatch(sides.infoKey, target);
     }
 }
