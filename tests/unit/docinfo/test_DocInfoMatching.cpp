@@ -39,6 +39,8 @@ struct MatchRow {
 };
 
 const std::string kOldDate = "2011-05-06T07:08:09Z";
+const std::string kTwoAuthors =
+    "<dc:creator><rdf:Seq><rdf:li>Alice</rdf:li><rdf:li>Bob</rdf:li></rdf:Seq></dc:creator>";
 
 // clang-format off
 const MatchRow kRows[] = {
@@ -63,6 +65,27 @@ const MatchRow kRows[] = {
      {},
      {{"Author", Utf16("C")}},
      {{&CMetadataHelperBase::GetAuthor, true, L"C"}}, {}},
+    // ---- several authors: /Info holds them joined by "; "
+    {"several authors agree with /Info's joined text",
+     {{"Author", "Alice; Bob"}}, Dc(kTwoAuthors), false,
+     {},
+     {{"Author", Utf16("Alice; Bob")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"Alice; Bob"}}, {}},
+    {"several authors win over one: /Info gets them all",
+     {{"Author", "Alice"}}, Dc(kTwoAuthors), false,
+     {Mismatch(L"Author", L"dc:creator")},
+     {{"Author", Utf16("Alice; Bob")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"Alice; Bob"}}, {}},
+    {"document mode: /Info's author becomes the one item of dc:creator",
+     {{"Author", "Carol"}}, Dc(kTwoAuthors), true,
+     {},
+     {{"Author", Utf16("Carol")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"Carol"}}, {}},
+    {"document mode: /Info's joined authors agree and leave the items as they are",
+     {{"Author", "Alice; Bob"}}, Dc(kTwoAuthors), true,
+     {},
+     {{"Author", Utf16("Alice; Bob")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"Alice; Bob"}}, {}},
     {"a subject the packet lacks is reported, kept, and asked for in the packet",
      {{"Subject", "S"}}, Dc(""), false,
      {Mismatch(L"Subject", L"dc:description")},
@@ -504,4 +527,32 @@ TEST(AMatching, ReportsOnlyUnusableDatesInTemplateMode) {
     EXPECT_EQ(InfoBytes(doc, "CreationDate"), std::string("yesterday"));
     EXPECT_EQ(FirstItemText(t->m_title.m_propertyNode), L"T");
     EXPECT_EQ(NodeText(t->m_modifyDate.m_propertyNode), L"2026-12-23T10:20:30Z");
+}
+
+TEST(AMatching, KeepsSeveralAuthorsAsItemsAndReplacesThemByOneWhenInfoWins) {
+    struct Row {
+        const char* author;
+        bool preferDocInfo;
+        std::vector<std::wstring> items;
+    };
+    const Row rows[] = {
+        {"Alice; Bob", false, {L"Alice", L"Bob"}},
+        {"Alice", false, {L"Alice", L"Bob"}},
+        {"Alice; Bob", true, {L"Alice", L"Bob"}},
+        {"Carol; Dave", true, {L"Carol; Dave"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.author) + (row.preferDocInfo ? ", /Info preferred" : ""));
+        FakePlatform platform;
+        auto loaded = Load({{"Author", row.author}}, Dc(kTwoAuthors));
+        loaded->helper->MatchDocInfoToMetadata(true, row.preferDocInfo);
+        const wxXmlNode* creator = loaded->helper->GetMetadataFields()->m_creator.m_propertyNode;
+        ASSERT_NE(creator, nullptr);
+        std::vector<std::wstring> items;
+        for (const wxXmlNode* li = creator->GetChildren()->GetChildren(); li != nullptr;
+             li = li->GetNext()) {
+            items.push_back(NodeText(li));
+        }
+        EXPECT_EQ(items, row.items);
+    }
 }
