@@ -40,6 +40,11 @@ wxString DeclaredPrefix(const wxString& attributeName) {
 }
 
 wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
+    const wxString uri = DeclaredNamespaceOfPrefix(node, prefix);
+    return uri.empty() && !prefix.empty() ? UsualNamespace(prefix) : uri;
+}
+
+wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
     const wxString declaration = prefix.empty() ? kXmlns : kXmlns + ":" + prefix;
     for (; node != nullptr; node = node->GetParent()) {
         if (node->GetType() != wxXML_ELEMENT_NODE) {
@@ -51,7 +56,7 @@ wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
             }
         }
     }
-    return prefix.empty() ? wxString() : UsualNamespace(prefix);
+    return wxString();
 }
 
 wxString ElementNamespace(const wxXmlNode* element) {

@@ -21,6 +21,8 @@ wxString DeclaredPrefix(const wxString& attributeName);
 
 // The URI bound to `prefix` (empty: the default namespace) in scope at `node`, or empty.
 wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix);
+// The same, by declarations alone: empty for a well-known prefix that nothing declares.
+wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix);
 // The namespace of an element's name.
 wxString ElementNamespace(const wxXmlNode* element);
 // The namespace of the attribute `name` of `owner`. An attribute without a prefix is in no
