@@ -84,8 +84,7 @@ const char* const kPdfaid = " xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"";
 
 // An rdf:Description with rdf:about `about`, further attributes and children.
 std::string Desc(const std::string& about, const std::string& attributes, const std::string& body) {
-    return "<rdf:Description rdf:about=\"" + about + "\"" + attributes + ">" + body +
-           "</rdf:Description>";
+    return Description(attributes, body, about);
 }
 
 std::vector<ParseRow> Rows() {

@@ -21,8 +21,7 @@ namespace {
 const std::string kDc = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
 
 std::string FormatDescription(const std::string& format) {
-    return "<rdf:Description rdf:about=\"\" " + kDc + "><dc:format>" + format +
-           "</dc:format></rdf:Description>";
+    return Description(kDc, "<dc:format>" + format + "</dc:format>");
 }
 
 // The first element named `name` below `node`, depth first, or null.

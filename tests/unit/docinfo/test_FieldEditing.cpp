@@ -22,11 +22,7 @@ const char* const kNs = " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\""
 
 // One rdf:Description declaring the four schemas, with further attributes and children.
 std::string Desc(const std::string& attributes, const std::string& body) {
-    const std::string start = "<rdf:Description rdf:about=\"\"" + std::string(kNs) + attributes;
-    if (body.empty()) {
-        return start + "/>"; // as Dump writes an element without children
-    }
-    return start + ">" + body + "</rdf:Description>";
+    return Description(kNs + attributes, body);
 }
 
 // A helper that records the calls for missing properties; it builds nothing, but may hand back
