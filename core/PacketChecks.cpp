@@ -11,7 +11,7 @@
 #include "core/IssueSink.h"
 #include "core/PacketEncoding.h"
 #include "core/TextConversion.h"
-#include "docinfo/DateConversion.h"
+#include "core/TextSplitting.h"
 
 #include <pdfxmp/IssueIds.h>
 

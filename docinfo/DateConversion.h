@@ -3,27 +3,15 @@
 // its result (or an `exact` flag) whether the input was complete and well formed.
 #pragma once
 
+#include "core/TextSplitting.h"
+
 #include <pdfxmp/SystemTime.h>
 
 #include <wx/string.h>
 
 #include <string>
-#include <vector>
 
 namespace pdfxmp {
-
-// Removes leading and trailing blanks: bytes whose value, read as a signed 8-bit number, is 32
-// or less (control characters, the space, and every byte from 0x80 up).
-void TrimBlanks(std::string& text);
-
-// Cuts `input` at the first character of `delimiters` that occurs in it, and from then on only
-// at that same character. A cut at offset 0 yields nothing; any later cut yields the piece
-// before it, even when empty; a non-empty rest is the last piece. `used` receives the
-// delimiter met, or stays empty.
-void SplitAtFirstDelimiter(std::vector<std::string>& pieces,
-                           std::string& used,
-                           const std::string& input,
-                           const char* delimiters);
 
 // Month, day, hour, minute and second form a real calendar time (the year is not checked).
 bool IsValidSystemTime(const SYSTEMTIME& time);
