@@ -298,25 +298,30 @@ bool DocInfoMatcher::Repairing() const {
 bool DocInfoMatcher::ReportMismatch(const char* infoKey, const MetadataNodeEntry& target) {
     std::wstring name = Widen(infoKey);
     return IssueSink::Report(m_helper,
-                             2,
+                             kSeverityError,
                              check::kDocInfoSync,
-                             msg::kDocInfoAndMetadataValuesNotSync,
-                             {name.c_str(), target.m_qualifiedName.c_str()});
+                             message::kDocInfoAndMetadataValuesNotSync,
+                             name.c_str(),
+                             target.m_qualifiedName.c_str());
 }
 
 void DocInfoMatcher::ReportUnicodeEncoding(const char* infoKey) {
     std::wstring name = Widen(infoKey);
-    IssueSink::Report(
-        m_helper, 2, check::kDocInfoSync, msg::kDocInfoUnicodeEncoding, {name.c_str()});
+    IssueSink::Report(m_helper,
+                      kSeverityError,
+                      check::kDocInfoSync,
+                      message::kDocInfoUnicodeEncoding,
+                      name.c_str());
 }
 
 bool DocInfoMatcher::ReportUnusableDate(const DateSides& sides) {
     std::wstring name = Widen(sides.infoKey);
     return IssueSink::Report(m_helper,
-                             2,
+                             kSeverityError,
                              check::kDocInfoSync,
-                             msg::kProhibitedValue,
-                             {sides.info.c_str(), name.c_str()});
+                             message::kProhibitedValue,
+                             sides.info.c_str(),
+                             name.c_str());
 }
 
 } // namespace pdfxmp::detail

@@ -145,7 +145,7 @@ int CPdfStreamObj::ReadContent(quill_basic_stringstream* out, CImage_atributes* 
     }
     out->clear();
     // Content the library or the host put there is decoded already, whatever /Filter says.
-    if (m_contentState == 1 || m_imported) {
+    if (m_contentState == kStreamContentReplaced || m_imported) {
         out->write(m_content.data(), m_content.size());
         return 1;
     }

@@ -238,7 +238,7 @@ CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {
                                  " cannot be read: " + e.what());
         }
     }
-    result->SetContentState(0);
+    result->SetContentState(kStreamContentAsStored);
     if (decoded) {
         result->setStreamImportInfo(true, nullptr);
     }

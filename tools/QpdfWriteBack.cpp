@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxDepth = 500;
 
 bool IsRewritten(const CPdfStreamObj& stream) {
-    return stream.GetContentState() == 1;
+    return stream.GetContentState() == kStreamContentReplaced;
 }
 
 } // namespace

@@ -185,7 +185,7 @@ TEST_F(LoadMetaDataTest, ReadsContentTheLibraryReplacedThroughTheStream) {
     stream->ResetStream();
     const std::string packet = WrapPacket(XmpBody(FormatDescription("replaced")));
     stream->AddToStream(packet.data(), packet.size());
-    stream->SetContentState(1);
+    stream->SetContentState(kStreamContentReplaced);
     EXPECT_TRUE(helper.LoadMetaData(MetadataItem()));
     EXPECT_EQ(helper.findings, std::vector<Finding>{});
     EXPECT_EQ(FormatValue(), "replaced");
