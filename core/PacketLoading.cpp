@@ -11,6 +11,7 @@
 #include "core/LogSilencer.h"
 #include "core/TextConversion.h"
 #include "core/XmlParsing.h"
+#include "host/PdfItemAccess.h"
 
 #include <pdfxmp/IssueIds.h>
 
@@ -80,14 +81,14 @@ public:
             return false;
         }
         helper.m_metadataObject = object;
-        if (object == nullptr || object->GetType() != kPdfStream) {
+        CPdfStreamObj* stream = AsStream(object);
+        if (stream == nullptr) {
             IssueSink::Report(
                 helper, kSeverityError, check::kObjectCorrect, message::kWrongReference);
             return false;
         }
-        auto& stream = static_cast<CPdfStreamObj&>(*object);
-        ReportFilter(helper, stream);
-        std::string packet = ReadPacketBytes(stream);
+        ReportFilter(helper, *stream);
+        std::string packet = ReadPacketBytes(*stream);
         if (!helper.CheckPacketProperties(packet)) {
             return false;
         }
