@@ -119,12 +119,6 @@ public:
     const std::string& path() const {
         return m_path;
     }
-    // Hands the descriptor over (to a FILE* that will close it).
-    int Release() {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
     void Commit(const std::string& target) {
         if (rename(m_path.c_str(), target.c_str()) != 0) {
             Fail(target, "cannot replace the file: " + ErrnoText(errno));
@@ -154,24 +148,25 @@ void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
     }
 }
 
-void WriteTo(QPDF& qpdf, TempFile& temp, const std::string& target, bool durable) {
-    FILE* file = fdopen(temp.fd(), "wb");
+void WriteTo(QPDF& qpdf, int fd, const std::string& tempPath, const std::string& target) {
+    // The stream gets its own descriptor: closing it leaves the temporary file's open.
+    int own = dup(fd);
+    FILE* file = own < 0 ? nullptr : fdopen(own, "wb");
     if (file == nullptr) {
         Fail(target, "cannot write: " + ErrnoText(errno));
     }
-    temp.Release();
     bool failed = false;
     std::string reason;
     try {
         QPDFWriter writer(qpdf);
-        writer.setOutputFile(temp.path().c_str(), file, false);
+        writer.setOutputFile(tempPath.c_str(), file, false);
         ConfigureWriter(writer, qpdf);
         writer.write();
     } catch (std::exception& e) {
         failed = true;
         reason = e.what();
     }
-    if (!failed && (std::fflush(file) != 0 || (durable && fsync(fileno(file)) != 0))) {
+    if (!failed && std::fflush(file) != 0) {
         failed = true;
         reason = ErrnoText(errno);
     }
@@ -305,6 +300,14 @@ void CheckOutputFolder(const std::string& target) {
 }
 
 void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options) {
+    SaveFile(target, options, [&](int fd, const std::string& tempPath) {
+        WriteTo(qpdf, fd, tempPath, target);
+    });
+}
+
+void SaveFile(const std::string& target,
+              const SaveOptions& options,
+              const std::function<void(int fd, const std::string& tempPath)>& write) {
     struct stat existing {};
     bool exists = stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
@@ -317,7 +320,10 @@ void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options) 
     if (fchmod(temp.fd(), mode) != 0) {
         Fail(target, "cannot set permissions: " + ErrnoText(errno));
     }
-    WriteTo(qpdf, temp, target, options.durable);
+    write(temp.fd(), temp.path());
+    if (options.durable && fsync(temp.fd()) != 0) {
+        Fail(target, "cannot write: " + ErrnoText(errno));
+    }
     if (options.durable) {
         VerifyWritten(temp, target);
     }

@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
@@ -50,6 +51,12 @@ struct SaveOptions {
 // over the target. On any failure the temporary file is removed and the
 // target is left as it was.
 void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options);
+
+// Writes a new file for `target` as SavePdf does, its content written by `write` into the open
+// temporary file (descriptor `fd`, named `tempPath`); `write` throws CliError on failure.
+void SaveFile(const std::string& target,
+              const SaveOptions& options,
+              const std::function<void(int fd, const std::string& tempPath)>& write);
 
 // The file's permission bits; throws when it cannot be examined.
 mode_t FileMode(const std::string& path);

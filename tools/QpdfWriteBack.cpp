@@ -45,6 +45,7 @@ void QpdfDatabase::CreateObjects() {
         bool isStream = item != nullptr && item->GetType() == kPdfStream;
         m_createdObjects[number] =
             isStream ? m_qpdf.newStream() : QPDFObjectHandle::newReserved(&m_qpdf);
+        MarkChanged(m_createdObjects[number]);
     }
 }
 
@@ -80,6 +81,7 @@ QPDFObjectHandle QpdfDatabase::ToQpdf(const CPdfItem* item, int depth) {
         // new indirect object, referenced from where it stood.
         QPDFObjectHandle stream = m_qpdf.newStream();
         WriteStream(stream, *static_cast<const CPdfStreamObj*>(item), true);
+        MarkChanged(stream);
         return stream;
     }
     default:
@@ -132,6 +134,7 @@ void QpdfDatabase::WriteLoadedObject(std::uint32_t number, const CPdfIndirectObj
         QPDFObjectHandle replacement = m_qpdf.newStream();
         WriteStream(replacement, stream, true);
         m_qpdf.swapObjects(original.getObjGen(), replacement.getObjGen());
+        MarkChanged(original);
         return;
     }
     QPDFObjectHandle converted = ToQpdf(item, 0);
@@ -139,6 +142,7 @@ void QpdfDatabase::WriteLoadedObject(std::uint32_t number, const CPdfIndirectObj
         return;
     }
     m_qpdf.replaceObject(original.getObjGen(), converted);
+    MarkChanged(original);
 }
 
 void QpdfDatabase::WriteStream(QPDFObjectHandle target, const CPdfStreamObj& stream, bool isNew) {
@@ -154,6 +158,7 @@ void QpdfDatabase::WriteStream(QPDFObjectHandle target, const CPdfStreamObj& str
         target.replaceDict(dictionary);
         target.replaceStreamData(
             stream.GetContentBytes(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        MarkChanged(target);
         return;
     }
     if (isNew) {
@@ -171,6 +176,7 @@ void QpdfDatabase::WriteStream(QPDFObjectHandle target, const CPdfStreamObj& str
         QPDFObjectHandle length = target.getDict().getKey("/Length");
         dictionary.replaceKey("/Length", length);
         target.replaceDict(dictionary);
+        MarkChanged(target);
     }
 }
 
@@ -184,6 +190,10 @@ void QpdfDatabase::WriteInfoReference() {
         return;
     }
     m_qpdf.getTrailer().replaceKey("/Info", ToQpdf(info, 1));
+}
+
+void QpdfDatabase::MarkChanged(QPDFObjectHandle object) {
+    m_changedObjects.insert(object.getObjGen());
 }
 
 } // namespace pdfxmp::cli

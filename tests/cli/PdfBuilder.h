@@ -17,6 +17,9 @@ struct PdfObjectText {
 std::string AssemblePdf(const std::vector<PdfObjectText>& objects,
                         const std::string& trailerEntries,
                         const std::string& version = "1.4");
+// The same file with a cross-reference stream (uncompressed, /W [1 4 2]) instead of the table.
+std::string AssemblePdfWithXrefStream(const std::vector<PdfObjectText>& objects,
+                                      const std::string& trailerEntries);
 // A stream object's body: `dictionaryEntries` plus /Length, then the data.
 std::string StreamBody(const std::string& dictionaryEntries, const std::string& data);
 // zlib compression.
@@ -39,6 +42,8 @@ struct DocumentSpec {
     std::vector<std::pair<std::string, std::string>> info;
     std::optional<std::string> packet;
     bool flate = false;
+    bool directInfo = false; // /Info as a dictionary in the trailer
+    bool xrefStream = false; // a cross-reference stream instead of the table
 };
 std::string MakeDocument(const DocumentSpec& shape);
 

@@ -1,0 +1,166 @@
+// Writing an incremental update. An in-place append never leaves part of an update behind: the
+// file's original length is known before the first byte goes out, and any failure (a short
+// write, a full disk, a failed sync) truncates the file back to it.
+#include "IncrementalSave.h"
+
+#include "IncrementalUpdate.h"
+#include "Text.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pdfxmp::cli {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
+    throw CliError(SanitizeUtf8(path) + ": " + reason);
+}
+
+// Holds SIGINT, SIGTERM and SIGHUP back while it lives; they arrive when it goes.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        sigaddset(&held, SIGHUP);
+        sigprocmask(SIG_BLOCK, &held, &m_previous);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() {
+        sigprocmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+
+private:
+    sigset_t m_previous;
+};
+
+// Writes all of `data`; returns the errno of the failure, or 0.
+int WriteAll(int fd, const char* data, std::size_t length, const WriteFunction& write) {
+    while (length > 0) {
+        ssize_t written = write(fd, data, length);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return written < 0 ? errno : EIO;
+        }
+        data += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Copies the first `length` bytes of `input` to `out`, in the kernel where it can.
+int CopyPrefix(const std::string& input, int out, std::uint64_t length) {
+    int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return errno;
+    }
+    int error = 0;
+    while (length > 0 && error == 0) {
+        ssize_t copied = copy_file_range(in, nullptr, out, nullptr, length, 0);
+        if (copied > 0) {
+            length -= static_cast<std::uint64_t>(copied);
+            continue;
+        }
+        if (copied == 0) {
+            error = EIO; // the input got shorter
+            break;
+        }
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+            error = errno;
+            break;
+        }
+        char buffer[1 << 16];
+        ssize_t got = read(in, buffer, std::min<std::uint64_t>(length, sizeof buffer));
+        error = got <= 0 ? (got < 0 ? errno : EIO)
+                         : WriteAll(out, buffer, static_cast<std::size_t>(got), ::write);
+        length -= got > 0 ? static_cast<std::uint64_t>(got) : 0;
+    }
+    close(in);
+    return error;
+}
+
+void WriteCopy(const std::string& input,
+               std::uint64_t length,
+               const std::string& update,
+               const std::string& target,
+               const SaveOptions& options) {
+    SaveFile(target, options, [&](int fd, const std::string&) {
+        int error = CopyPrefix(input, fd, length);
+        if (error == 0) {
+            error = WriteAll(fd, update.data(), update.size(), ::write);
+        }
+        if (error != 0) {
+            Fail(target, "cannot write: " + std::string(std::strerror(error)));
+        }
+    });
+}
+
+} // namespace
+
+void AppendUpdate(const std::string& path,
+                  std::uint64_t expectedLength,
+                  const std::string& update,
+                  const WriteFunction& write) {
+    SignalsHeld held;
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(path, "cannot write: " + std::string(std::strerror(errno)));
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != expectedLength) {
+        close(fd);
+        Fail(path, "the file changed while it was being updated; nothing was written");
+    }
+    int error = WriteAll(fd, update.data(), update.size(), write);
+    if (error == 0 && fsync(fd) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        bool undone = ftruncate(fd, static_cast<off_t>(expectedLength)) == 0 && fsync(fd) == 0;
+        close(fd);
+        Fail(path,
+             "cannot write: " + std::string(std::strerror(error)) +
+                 (undone ? "; the file is as it was" : "; the file could not be restored"));
+    }
+    if (close(fd) != 0) {
+        Fail(path, "cannot write: " + std::string(std::strerror(errno)));
+    }
+}
+
+bool SaveIncrementally(QPDF& qpdf,
+                       const std::set<QPDFObjGen>& changed,
+                       const std::string& input,
+                       const std::string& target,
+                       bool inPlace,
+                       const SaveOptions& options,
+                       std::string& reason) {
+    UpdateBase base;
+    if (!ReadUpdateBase(input, base, reason)) {
+        return false;
+    }
+    std::string update;
+    try {
+        update = changed.empty() ? std::string() : BuildIncrementalUpdate(qpdf, base, changed);
+    } catch (std::exception& e) {
+        reason = e.what();
+        return false;
+    }
+    if (!inPlace) {
+        WriteCopy(input, base.fileLength, update, target, options);
+    } else if (!update.empty()) {
+        AppendUpdate(target, base.fileLength, update);
+    }
+    return true;
+}
+
+} // namespace pdfxmp::cli
