@@ -262,4 +262,77 @@ TEST(AnIncrementalUpdate, FallsBackToARewriteOrRefusesForASignedFile) {
     }
 }
 
+// A throwaway certificate in an NSS database, as pdfsig signs with; false when the tools are
+// missing.
+bool MakeCertificate(const ScratchDir& dir, const std::string& nss) {
+    if (mkdir(dir.File("nss").c_str(), 0700) != 0) {
+        return false;
+    }
+    RunResult init = RunProgram("certutil", {"-N", "-d", nss, "--empty-password"});
+    if (init.exitCode == 127) {
+        return false;
+    }
+    WriteFile(dir.File("noise"), std::string(64, 'n') + dir.path());
+    RunResult make = RunProgram("certutil",
+                                {"-S",
+                                 "-d",
+                                 nss,
+                                 "-n",
+                                 "pdfxmp-test",
+                                 "-s",
+                                 "CN=pdfxmp test",
+                                 "-x",
+                                 "-t",
+                                 "CT,C,C",
+                                 "-k",
+                                 "rsa",
+                                 "-g",
+                                 "2048",
+                                 "-v",
+                                 "12",
+                                 "-z",
+                                 dir.File("noise")});
+    EXPECT_EQ(make.exitCode, 0) << make.err;
+    return make.exitCode == 0;
+}
+
+bool SignatureValid(const std::string& nss, const std::string& file) {
+    RunResult check = RunProgram("pdfsig", {"-nssdir", nss, file});
+    return Contains(check.out, "Signature Validation: Signature is Valid.");
+}
+
+// A real signature, made and checked with poppler's pdfsig: sync keeps it valid (without being
+// asked for an incremental update), and a full rewrite breaks it, so the check can fail.
+TEST(ASignedFile, KeepsItsSignatureValidThroughSyncAndRegen) {
+    ScratchDir dir;
+    std::string nss = "sql:" + dir.File("nss");
+    if (!MakeCertificate(dir, nss)) {
+        GTEST_SKIP() << "certutil (libnss3-tools) is not installed";
+    }
+    Shape shape = Shapes()[0];
+    std::string input = MakeInput(shape, dir);
+    std::string signedFile = dir.File("signed.pdf");
+    RunResult sign = RunProgram(
+        "pdfsig", {"-add-signature", "-nssdir", nss, "-nick", "pdfxmp-test", input, signedFile});
+    if (sign.exitCode == 127) {
+        GTEST_SKIP() << "pdfsig (poppler-utils) is not installed";
+    }
+    ASSERT_EQ(sign.exitCode, 0) << sign.err;
+    ASSERT_TRUE(SignatureValid(nss, signedFile));
+
+    std::string synced = dir.File("synced.pdf");
+    RunResult sync = RunCli({"sync", signedFile, "-o", synced});
+    ASSERT_EQ(sync.exitCode, 0) << sync.err;
+    EXPECT_EQ(ReadFile(synced).compare(0, ReadFile(signedFile).size(), ReadFile(signedFile)), 0);
+    EXPECT_TRUE(SignatureValid(nss, synced));
+    EXPECT_EQ(TitleByPdfxmp(synced, "", "info"), kXmpTitle);
+    RunResult regen = RunCli({"regen", "--in-place", synced});
+    ASSERT_EQ(regen.exitCode, 0) << regen.err;
+    EXPECT_TRUE(SignatureValid(nss, synced));
+
+    std::string rewritten = dir.File("rewritten.pdf");
+    ASSERT_EQ(RunQpdf({signedFile, rewritten}).exitCode, 0);
+    EXPECT_FALSE(SignatureValid(nss, rewritten));
+}
+
 } // namespace
