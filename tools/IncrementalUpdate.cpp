@@ -4,6 +4,7 @@
 // file whose header does not stand there is not updated this way.
 #include "IncrementalUpdate.h"
 
+#include "ObjectText.h"
 #include "UpdateEncryption.h"
 
 #include <qpdf/Buffer.hh>
@@ -100,37 +101,11 @@ public:
         return std::to_string(written.getObj()) + " " + std::to_string(written.getGen()) + " R";
     }
 
-    // `value` as it stands inside object `owner` (strings are encrypted with its key).
-    std::string Value(QPDFObjectHandle value, QPDFObjGen owner, int depth) const {
-        if (depth > 0 && value.isIndirect()) {
-            return Reference(value.getObjGen());
-        }
-        if (depth > kMaxDepth) {
-            return "null";
-        }
-        if (value.isString()) {
-            return m_encryption.EncryptsStrings()
-                       ? Hex(m_encryption.String(value.getStringValue(), owner))
-                       : value.unparse();
-        }
-        if (value.isArray()) {
-            std::string out = "[";
-            for (QPDFObjectHandle& item : value.getArrayAsVector()) {
-                out += " " + Value(item, owner, depth + 1);
-            }
-            return out + " ]";
-        }
-        if (value.isDictionary()) {
-            return Dictionary(value, owner, depth);
-        }
-        return value.unparse();
-    }
-
     std::string Object(QPDFObjectHandle object, QPDFObjGen written) const {
         std::string out =
             std::to_string(written.getObj()) + " " + std::to_string(written.getGen()) + " obj\n";
         if (!object.isStream()) {
-            return out + Value(object, written, 0) + "\nendobj\n";
+            return out + ObjectText(object, OptionsFor(written)) + "\nendobj\n";
         }
         QPDFObjectHandle dictionary = object.getDict().shallowCopy();
         bool isMetadata = dictionary.getKey("/Type").isNameAndEquals("/Metadata");
@@ -139,21 +114,23 @@ public:
         data = m_encryption.Stream(data, written, isMetadata);
         dictionary.replaceKey("/Length",
                               QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
-        return out + Value(dictionary, written, 1) + "\nstream\n" + data + "\nendstream\nendobj\n";
+        return out + ObjectText(dictionary, OptionsFor(written)) + "\nstream\n" + data +
+               "\nendstream\nendobj\n";
     }
 
 private:
-    std::string Dictionary(QPDFObjectHandle dictionary, QPDFObjGen owner, int depth) const {
-        std::string out = "<<";
-        for (const std::string& key : dictionary.getKeys()) {
-            QPDFObjectHandle value = dictionary.getKey(key);
-            if (!value.isIndirect() && value.isNull()) {
-                continue;
-            }
-            out += " " + QPDFObjectHandle::newName(key).unparse() + " " +
-                   Value(value, owner, depth + 1);
+    // References renumbered; strings encrypted with the key of object `owner`.
+    ObjectTextOptions OptionsFor(QPDFObjGen owner) const {
+        ObjectTextOptions options;
+        options.reference = [this](QPDFObjGen og) {
+            return Reference(og);
+        };
+        if (m_encryption.EncryptsStrings()) {
+            options.string = [this, owner](const std::string& bytes) {
+                return Hex(m_encryption.String(bytes, owner));
+            };
         }
-        return out + " >>";
+        return options;
     }
 
     const UpdateEncryption& m_encryption;

@@ -3,10 +3,13 @@
 // Created objects first get their qpdf object (a new stream, or a reserved object filled in
 // afterwards) so that references between new objects, and from changed objects to new ones,
 // resolve whatever the order. A loaded object is replaced only when its converted form differs
-// from qpdf's object (compared by qpdf's own serialisation), so untouched objects stay exactly
-// as qpdf read them. A stream the library rewrote (content state 1) gets its data unencoded,
-// without /Filter and /DecodeParms: PDF/A wants the metadata stream readable as plain text.
+// from qpdf's object (compared by their text, which reads no other object), so untouched objects
+// stay exactly as qpdf read them. A stream the library rewrote (content state 1) gets its data
+// unencoded, without /Filter and /DecodeParms: PDF/A wants the metadata stream readable as plain
+// text.
 #include "QpdfDatabase.h"
+
+#include "ObjectText.h"
 
 namespace pdfxmp::cli {
 
@@ -138,7 +141,7 @@ void QpdfDatabase::WriteLoadedObject(std::uint32_t number, const CPdfIndirectObj
         return;
     }
     QPDFObjectHandle converted = ToQpdf(item, 0);
-    if (!original.isStream() && converted.unparseResolved() == original.unparseResolved()) {
+    if (!original.isStream() && ObjectText(converted, {}) == ObjectText(original, {})) {
         return;
     }
     m_qpdf.replaceObject(original.getObjGen(), converted);
@@ -172,7 +175,7 @@ void QpdfDatabase::WriteStream(QPDFObjectHandle target, const CPdfStreamObj& str
     // The content is the one qpdf holds; only the dictionary may have changed.
     QPDFObjectHandle originalDictionary = target.getDict().shallowCopy();
     originalDictionary.removeKey("/Length");
-    if (dictionary.unparse() != originalDictionary.unparse()) {
+    if (ObjectText(dictionary, {}) != ObjectText(originalDictionary, {})) {
         QPDFObjectHandle length = target.getDict().getKey("/Length");
         dictionary.replaceKey("/Length", length);
         target.replaceDict(dictionary);
