@@ -58,54 +58,73 @@ int WriteAll(int fd, const char* data, std::size_t length, const WriteFunction& 
     return 0;
 }
 
-// Copies the first `length` bytes of `input` to `out`, in the kernel where it can.
-int CopyPrefix(const std::string& input, int out, std::uint64_t length) {
+// Copies `input` to `out`, in the kernel where it can; `copied` counts the bytes. Returns the
+// errno of a failure, or 0.
+int CopyFile(const std::string& input, int out, std::uint64_t& copied) {
     int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         return errno;
     }
     int error = 0;
-    while (length > 0 && error == 0) {
-        ssize_t copied = copy_file_range(in, nullptr, out, nullptr, length, 0);
-        if (copied > 0) {
-            length -= static_cast<std::uint64_t>(copied);
+    bool kernel = true;
+    for (;;) {
+        char buffer[1 << 16];
+        ssize_t n = kernel ? copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0)
+                           : read(in, buffer, sizeof buffer);
+        if (n < 0 && kernel &&
+            (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            kernel = false;
             continue;
         }
-        if (copied == 0) {
-            error = EIO; // the input got shorter
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
             break;
         }
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
-            error = errno;
+        error = kernel ? 0 : WriteAll(out, buffer, static_cast<std::size_t>(n), ::write);
+        copied += static_cast<std::uint64_t>(n);
+        if (error != 0) {
             break;
         }
-        char buffer[1 << 16];
-        ssize_t got = read(in, buffer, std::min<std::uint64_t>(length, sizeof buffer));
-        error = got <= 0 ? (got < 0 ? errno : EIO)
-                         : WriteAll(out, buffer, static_cast<std::size_t>(got), ::write);
-        length -= got > 0 ? static_cast<std::uint64_t>(got) : 0;
     }
     close(in);
     return error;
 }
 
-void WriteCopy(const std::string& input,
-               std::uint64_t length,
-               const std::string& update,
-               const std::string& target,
-               const SaveOptions& options) {
-    SaveFile(target, options, [&](int fd, const std::string&) {
-        int error = CopyPrefix(input, fd, length);
-        if (error == 0) {
-            error = WriteAll(fd, update.data(), update.size(), ::write);
-        }
-        if (error != 0) {
-            Fail(target, "cannot write: " + std::string(std::strerror(error)));
-        }
+} // namespace
+
+PrefixCopy::PrefixCopy(const std::string& input,
+                       const std::string& target,
+                       const SaveOptions& options)
+    : m_target(target), m_file(target, options) {
+    m_thread = std::thread([this, input] {
+        m_error = CopyFile(input, m_file.fd(), m_copied);
     });
 }
 
-} // namespace
+PrefixCopy::~PrefixCopy() {
+    Wait();
+}
+
+void PrefixCopy::Wait() {
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void PrefixCopy::Finish(std::uint64_t length, const std::string& update) {
+    Wait();
+    int error = m_error;
+    if (error == 0 && m_copied != length) {
+        Fail(m_target, "cannot write: the input changed while it was being read");
+    }
+    if (error == 0) {
+        error = WriteAll(m_file.fd(), update.data(), update.size(), ::write);
+    }
+    if (error != 0) {
+        Fail(m_target, "cannot write: " + std::string(std::strerror(error)));
+    }
+    m_file.Commit();
+}
 
 void AppendUpdate(const std::string& path,
                   std::uint64_t expectedLength,
@@ -143,6 +162,7 @@ bool SaveIncrementally(QPDF& qpdf,
                        const std::string& target,
                        bool inPlace,
                        const SaveOptions& options,
+                       PrefixCopy* copy,
                        std::string& reason) {
     UpdateBase base;
     if (!ReadUpdateBase(input, base, reason)) {
@@ -155,10 +175,16 @@ bool SaveIncrementally(QPDF& qpdf,
         reason = e.what();
         return false;
     }
-    if (!inPlace) {
-        WriteCopy(input, base.fileLength, update, target, options);
-    } else if (!update.empty()) {
-        AppendUpdate(target, base.fileLength, update);
+    if (inPlace) {
+        if (!update.empty()) {
+            AppendUpdate(target, base.fileLength, update);
+        }
+        return true;
+    }
+    if (copy != nullptr) {
+        copy->Finish(base.fileLength, update);
+    } else {
+        PrefixCopy(input, target, options).Finish(base.fileLength, update);
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,8 @@ mode_t DefaultMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+} // namespace
+
 // A temporary file that is removed unless it was committed by renaming it.
 class TempFile {
 public:
@@ -131,6 +134,8 @@ private:
     int m_fd = -1;
     bool m_committed = false;
 };
+
+namespace {
 
 void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
     // Object streams as they were, stream data copied as stored (no decoding, no
@@ -308,6 +313,13 @@ void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options) 
 void SaveFile(const std::string& target,
               const SaveOptions& options,
               const std::function<void(int fd, const std::string& tempPath)>& write) {
+    PendingFile file(target, options);
+    write(file.fd(), file.path());
+    file.Commit();
+}
+
+PendingFile::PendingFile(const std::string& target, const SaveOptions& options)
+    : m_target(target), m_durable(options.durable) {
     struct stat existing {};
     bool exists = stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
@@ -316,20 +328,32 @@ void SaveFile(const std::string& target,
     mode_t mode = options.mode >= 0 ? static_cast<mode_t>(options.mode)
                   : exists          ? static_cast<mode_t>(existing.st_mode & 07777)
                                     : DefaultMode();
-    TempFile temp(target);
-    if (fchmod(temp.fd(), mode) != 0) {
+    m_temp = std::make_unique<TempFile>(target);
+    if (fchmod(m_temp->fd(), mode) != 0) {
         Fail(target, "cannot set permissions: " + ErrnoText(errno));
     }
-    write(temp.fd(), temp.path());
-    if (options.durable && fsync(temp.fd()) != 0) {
-        Fail(target, "cannot write: " + ErrnoText(errno));
+}
+
+PendingFile::~PendingFile() = default;
+
+int PendingFile::fd() const {
+    return m_temp->fd();
+}
+
+const std::string& PendingFile::path() const {
+    return m_temp->path();
+}
+
+void PendingFile::Commit() {
+    if (m_durable && fsync(m_temp->fd()) != 0) {
+        Fail(m_target, "cannot write: " + ErrnoText(errno));
     }
-    if (options.durable) {
-        VerifyWritten(temp, target);
+    if (m_durable) {
+        VerifyWritten(*m_temp, m_target);
     }
-    temp.Commit(target);
-    if (options.durable) {
-        SyncDirectory(DirectoryOf(target));
+    m_temp->Commit(m_target);
+    if (m_durable) {
+        SyncDirectory(DirectoryOf(m_target));
     }
 }
 

@@ -33,6 +33,7 @@ void Save(QPDF& qpdf,
           const std::string& input,
           const CommonOptions& options,
           bool repaired,
+          std::unique_ptr<PrefixCopy>& copy,
           WriteResult& result) {
     SaveOptions save;
     save.durable = options.inPlace;
@@ -42,11 +43,17 @@ void Save(QPDF& qpdf,
     bool isSigned = HasSignature(qpdf);
     if (options.incremental || isSigned) {
         std::string reason = "qpdf had to repair the file";
-        if (!repaired &&
-            SaveIncrementally(
-                qpdf, db.GetChangedObjects(), input, result.file, options.inPlace, save, reason)) {
+        if (!repaired && SaveIncrementally(qpdf,
+                                           db.GetChangedObjects(),
+                                           input,
+                                           result.file,
+                                           options.inPlace,
+                                           save,
+                                           copy.get(),
+                                           reason)) {
             return;
         }
+        copy.reset();
         if (isSigned) {
             throw CliError(SanitizeUtf8(input) +
                            ": is signed and cannot be updated incrementally (" + reason +
@@ -56,6 +63,16 @@ void Save(QPDF& qpdf,
                                   reason + "); it is rewritten in full");
     }
     SavePdf(qpdf, result.file, save);
+}
+
+// The copy of the input an incremental update to a new file goes after, started now so that it
+// is made while qpdf reads the file. Null when no such update was asked for.
+std::unique_ptr<PrefixCopy>
+StartCopy(const std::string& input, const std::string& file, const CommonOptions& options) {
+    if (!options.incremental || options.inPlace) {
+        return nullptr;
+    }
+    return std::make_unique<PrefixCopy>(input, file, SaveOptions{});
 }
 
 // The well-known fields as the database holds them now. The helper only reads.
@@ -75,6 +92,7 @@ WriteResult Process(const std::string& input,
         CheckNotSameFile(input, result.file);
     }
     CheckOutputFolder(result.file);
+    std::unique_ptr<PrefixCopy> copy = StartCopy(input, result.file, options);
     QPDF qpdf;
     OpenPdf(qpdf, input, options.password ? options.password->c_str() : nullptr, result.warnings);
     bool repaired = !result.warnings.empty();
@@ -98,7 +116,7 @@ WriteResult Process(const std::string& input,
     } catch (std::exception& e) {
         throw CliError(SanitizeUtf8(input) + ": cannot store the new metadata: " + e.what());
     }
-    Save(qpdf, *db, input, options, repaired, result);
+    Save(qpdf, *db, input, options, repaired, copy, result);
     CollectWarnings(qpdf, input, result.warnings);
     return result;
 }
