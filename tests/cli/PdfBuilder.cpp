@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -78,6 +79,43 @@ std::string AssemblePdfWithXrefStream(const std::vector<PdfObjectText>& objects,
                           trailerEntries,
                       data) +
            "\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+std::string AssembleHybridPdf(const std::vector<PdfObjectText>& objects,
+                              const std::string& trailerEntries,
+                              int hidden) {
+    std::string out = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    int size = 1;
+    std::map<int, std::size_t> offsets;
+    for (const PdfObjectText& object : objects) {
+        offsets[object.number] = out.size();
+        out += std::to_string(object.number) + " 0 obj\n" + object.body + "\nendobj\n";
+        size = std::max(size, object.number + 1);
+    }
+    // The stream is object `size`, listing only the hidden object.
+    std::size_t stream = out.size();
+    out += std::to_string(size) + " 0 obj\n" +
+           StreamBody("/Type /XRef /Size " + std::to_string(size + 1) + " /W [1 4 2] /Index [" +
+                          std::to_string(hidden) + " 1]",
+                      '\1' + BigEndian(offsets.at(hidden), 4) + BigEndian(0, 2)) +
+           "\nendobj\n";
+    offsets[size] = stream;
+    std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(size + 1) + "\n0000000000 65535 f \n";
+    for (int number = 1; number <= size; ++number) {
+        char line[32];
+        bool listed = number != hidden && offsets.count(number) != 0;
+        std::snprintf(line,
+                      sizeof line,
+                      "%010zu %05d %c \n",
+                      listed ? offsets[number] : 0,
+                      listed ? 0 : 1,
+                      listed ? 'n' : 'f');
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(size + 1) + " " + trailerEntries + " /XRefStm " +
+           std::to_string(stream) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -186,6 +224,9 @@ std::string MakeDocument(const DocumentSpec& shape) {
                        "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 200] /Contents 6 0 R "
                        "/Resources << >> >>"});
     objects.push_back({6, 0, StreamBody("", "0 0 m 100 100 l S")});
+    if (shape.hybrid) {
+        return AssembleHybridPdf(objects, trailer, 4);
+    }
     return shape.xrefStream ? AssemblePdfWithXrefStream(objects, trailer)
                             : AssemblePdf(objects, trailer);
 }

@@ -25,13 +25,15 @@ struct Shape {
     bool directInfo = false;
     bool packet = true;
     bool xrefStream = false;
+    bool hybrid = false;
     std::vector<std::string> qpdf;
     std::string password;
     bool updateHasXrefStream = false; // the kind of cross-reference section expected
+    bool packetEncrypted = false;     // the new packet must not be readable in the file
 };
 
 std::vector<Shape> Shapes() {
-    std::vector<Shape> shapes(9);
+    std::vector<Shape> shapes(11);
     shapes[0].name = "classic_table";
     shapes[1].name = "xref_stream";
     shapes[1].xrefStream = shapes[1].updateHasXrefStream = true;
@@ -41,9 +43,11 @@ std::vector<Shape> Shapes() {
     shapes[3].name = "rc4";
     shapes[3].qpdf = {"--allow-weak-crypto", "--encrypt", "u", "o", "128", "--use-aes=n", "--"};
     shapes[3].password = "u";
+    shapes[3].packetEncrypted = true;
     shapes[4].name = "aes256";
     shapes[4].qpdf = {"--encrypt", "u", "o", "256", "--"};
     shapes[4].password = "u";
+    shapes[4].packetEncrypted = true;
     shapes[5].name = "info_missing";
     shapes[5].info = false;
     shapes[6].name = "info_direct";
@@ -52,6 +56,13 @@ std::vector<Shape> Shapes() {
     shapes[7].packet = false;
     shapes[8].name = "linearized";
     shapes[8].qpdf = {"--linearize"};
+    // The metadata stream is found only through /XRefStm; the update is a table.
+    shapes[9].name = "hybrid";
+    shapes[9].hybrid = true;
+    // The metadata stream stays in clear: so must the new one.
+    shapes[10].name = "aes256_clear_metadata";
+    shapes[10].qpdf = {"--encrypt", "u", "o", "256", "--cleartext-metadata", "--"};
+    shapes[10].password = "u";
     return shapes;
 }
 
@@ -68,6 +79,7 @@ std::string MakeInput(const Shape& shape, const ScratchDir& dir) {
     }
     spec.directInfo = shape.directInfo;
     spec.xrefStream = shape.xrefStream;
+    spec.hybrid = shape.hybrid;
     std::string input = dir.File(std::string(shape.name) + ".pdf");
     if (shape.qpdf.empty()) {
         WriteFile(input, MakeDocument(spec));
@@ -134,6 +146,7 @@ void ExpectUpdateReads(const std::string& input,
     EXPECT_EQ(Contains(update, "/Type /XRef"), shape.updateHasXrefStream);
     EXPECT_EQ(Contains(update, "\nxref\n") || update.rfind("xref\n", 0) == 0,
               !shape.updateHasXrefStream);
+    EXPECT_EQ(Contains(update, "<?xpacket"), !shape.packetEncrypted);
     // Only the changed objects: the page tree is not repeated.
     EXPECT_FALSE(Contains(update, "/Type /Page"));
     RunResult check = RunQpdf(WithPassword({"--check", output}, shape.password));
@@ -195,6 +208,40 @@ TEST(AnIncrementalUpdate, InPlaceAppendsToTheSameFile) {
                       {std::string(kXmpTitle) + "\n" + kXmpTitle + "\n", kXmpTitle, kXmpTitle});
     // Nothing is left in the folder but the two files.
     EXPECT_EQ(dir.List().size(), 2u);
+}
+
+// True when the update section `update` holds object `number` (generation 0).
+bool HoldsObject(const std::string& update, int number) {
+    std::string head = std::to_string(number) + " 0 obj\n";
+    return update.rfind(head, 0) == 0 || Contains(update, "\n" + head);
+}
+
+// New objects are numbered past the file's /Size even where the numbers below it are free, and
+// changed objects keep theirs.
+TEST(AnIncrementalUpdate, NumbersNewObjectsPastTheFilesSize) {
+    ScratchDir dir;
+    DocumentSpec spec;
+    spec.info = {{"Title", "(Old)"}};
+    std::string bytes = MakeDocument(spec); // objects 1, 2, 3, 5, 6 and /Size 7; no packet
+    // Five more free entries: /Size 12, numbers 7 to 11 unused.
+    bytes.replace(bytes.find("xref\n0 7\n"), 9, "xref\n0 12\n");
+    std::string free;
+    for (int i = 0; i < 5; ++i) {
+        free += "0000000000 00001 f \n";
+    }
+    bytes.insert(bytes.find("trailer\n"), free);
+    bytes.replace(bytes.find("/Size 7"), 7, "/Size 12");
+    std::string input = dir.File("in.pdf");
+    WriteFile(input, bytes);
+    std::string output = dir.File("out.pdf");
+    ASSERT_EQ(RunCli({"sync", input, "-o", output, "--incremental"}).exitCode, 0);
+    std::string update = ReadFile(output).substr(bytes.size());
+    EXPECT_TRUE(HoldsObject(update, 12)) << update; // the new packet
+    EXPECT_TRUE(HoldsObject(update, 1));            // the catalog, now with /Metadata
+    EXPECT_FALSE(HoldsObject(update, 4));
+    EXPECT_FALSE(HoldsObject(update, 7));
+    EXPECT_TRUE(Contains(update, "/Size 13 "));
+    EXPECT_EQ(RunQpdf({"--check", output}).exitCode, 0);
 }
 
 // An append that fails part way (here: the disk fills after some bytes) is undone.
