@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -32,6 +33,87 @@ std::string AssemblePdf(const std::vector<PdfObjectText>& objects,
     }
     out += "trailer\n<< /Size " + std::to_string(size) + " " + trailerEntries + " >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+namespace {
+
+std::string BigEndian(std::size_t value, int width) {
+    std::string out(static_cast<std::size_t>(width), '\0');
+    for (int i = width - 1; i >= 0; --i, value >>= 8) {
+        out[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xff);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string AssemblePdfWithXrefStream(const std::vector<PdfObjectText>& objects,
+                                      const std::string& trailerEntries) {
+    std::string out = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    int size = 1;
+    std::vector<std::pair<int, std::size_t>> offsets;
+    for (const PdfObjectText& object : objects) {
+        offsets.push_back({object.number, out.size()});
+        out += std::to_string(object.number) + " " + std::to_string(object.generation) + " obj\n" +
+               object.body + "\nendobj\n";
+        size = std::max(size, object.number + 1);
+    }
+    // The stream is object `size` and lists itself.
+    offsets.push_back({size, out.size()});
+    std::string data;
+    for (int number = 0; number <= size; ++number) {
+        std::string entry = '\0' + BigEndian(0, 4) + BigEndian(number == 0 ? 65535 : 0, 2);
+        for (const auto& [n, offset] : offsets) {
+            if (n == number) {
+                entry = '\1' + BigEndian(offset, 4) + BigEndian(0, 2);
+            }
+        }
+        data += entry;
+    }
+    std::size_t xref = out.size();
+    out += std::to_string(size) + " 0 obj\n" +
+           StreamBody("/Type /XRef /Size " + std::to_string(size + 1) + " /W [1 4 2] " +
+                          trailerEntries,
+                      data) +
+           "\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+std::string AssembleHybridPdf(const std::vector<PdfObjectText>& objects,
+                              const std::string& trailerEntries,
+                              int hidden) {
+    std::string out = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    int size = 1;
+    std::map<int, std::size_t> offsets;
+    for (const PdfObjectText& object : objects) {
+        offsets[object.number] = out.size();
+        out += std::to_string(object.number) + " 0 obj\n" + object.body + "\nendobj\n";
+        size = std::max(size, object.number + 1);
+    }
+    // The stream is object `size`, listing only the hidden object.
+    std::size_t stream = out.size();
+    out += std::to_string(size) + " 0 obj\n" +
+           StreamBody("/Type /XRef /Size " + std::to_string(size + 1) + " /W [1 4 2] /Index [" +
+                          std::to_string(hidden) + " 1]",
+                      '\1' + BigEndian(offsets.at(hidden), 4) + BigEndian(0, 2)) +
+           "\nendobj\n";
+    offsets[size] = stream;
+    std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(size + 1) + "\n0000000000 65535 f \n";
+    for (int number = 1; number <= size; ++number) {
+        char line[32];
+        bool listed = number != hidden && offsets.count(number) != 0;
+        std::snprintf(line,
+                      sizeof line,
+                      "%010zu %05d %c \n",
+                      listed ? offsets[number] : 0,
+                      listed ? 0 : 1,
+                      listed ? 'n' : 'f');
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(size + 1) + " " + trailerEntries + " /XRefStm " +
+           std::to_string(stream) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -105,8 +187,12 @@ std::string MakeDocument(const DocumentSpec& shape) {
         for (const auto& [key, value] : shape.info) {
             info += " /" + key + " " + value;
         }
-        objects.push_back({2, 0, info + " >>"});
-        trailer += " /Info 2 0 R";
+        if (shape.directInfo) {
+            trailer += " /Info " + info + " >>";
+        } else {
+            objects.push_back({2, 0, info + " >>"});
+            trailer += " /Info 2 0 R";
+        }
     }
     objects.push_back({3, 0, "<< /Type /Pages /Kids [5 0 R] /Count 1 >>"});
     objects.push_back({5,
@@ -114,7 +200,11 @@ std::string MakeDocument(const DocumentSpec& shape) {
                        "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 200] /Contents 6 0 R "
                        "/Resources << >> >>"});
     objects.push_back({6, 0, StreamBody("", "0 0 m 100 100 l S")});
-    return AssemblePdf(objects, trailer);
+    if (shape.hybrid) {
+        return AssembleHybridPdf(objects, trailer, 4);
+    }
+    return shape.xrefStream ? AssemblePdfWithXrefStream(objects, trailer)
+                            : AssemblePdf(objects, trailer);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -19,6 +19,15 @@ struct PdfObjectText {
 std::string AssemblePdf(const std::vector<PdfObjectText>& objects,
                         const std::string& trailerEntries,
                         const std::string& version = "1.4");
+// The same file with a cross-reference stream (uncompressed, /W [1 4 2]) instead of the table.
+std::string AssemblePdfWithXrefStream(const std::vector<PdfObjectText>& objects,
+                                      const std::string& trailerEntries);
+// A hybrid file: a table listing every object but `hidden`, whose trailer's /XRefStm names a
+// cross-reference stream that lists `hidden` (as a writer that keeps older readers working
+// makes it).
+std::string AssembleHybridPdf(const std::vector<PdfObjectText>& objects,
+                              const std::string& trailerEntries,
+                              int hidden);
 // A stream object's body: `dictionaryEntries` plus /Length, then the data.
 std::string StreamBody(const std::string& dictionaryEntries, const std::string& data);
 // An XMP packet as a conforming writer makes it: header with BOM, `descriptions` inside
@@ -38,6 +47,9 @@ struct DocumentSpec {
     std::vector<std::pair<std::string, std::string>> info;
     std::optional<std::string> packet;
     bool flate = false;
+    bool directInfo = false; // /Info as a dictionary in the trailer
+    bool xrefStream = false; // a cross-reference stream instead of the table
+    bool hybrid = false;     // the metadata stream listed only in a /XRefStm stream
 };
 std::string MakeDocument(const DocumentSpec& shape);
 
