@@ -29,7 +29,7 @@ const char* const kHead =
    <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
       <rdf:Description rdf:about="" xmlns:xap="http://ns.adobe.com/xap/1.0/">
          <xap:CreateDate>2021-03-04T09:15:27+01:00</xap:CreateDate>
-         <xap:ModifyDate>2021-03-05T17:42:03.25+01:00</xap:ModifyDate>
+         <xap:ModifyDate>2021-03-05T17:42:03+01</xap:ModifyDate>
          <xap:MetadataDate>2021-03-05T17:42:03+01:00</xap:MetadataDate>
          <xap:CreatorTool>Writer 7.1 (Linux)</xap:CreatorTool>
       </rdf:Description>

@@ -118,15 +118,15 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_FALSE(Has(dump, "ImageWidth"));
          }},
-        {"a date with a fraction is written in its normal form",
-         Description("<xmp:ModifyDate>2011-05-06T07:08:09.5Z</xmp:ModifyDate>"),
+        {"a date with a short offset is written in its normal form",
+         Description("<xmp:ModifyDate>2011-05-06T07:08:09+02</xmp:ModifyDate>"),
          Mode::kFixing,
          {F(2,
             check::kXMPStructure,
             msg::kIncorrectValue,
-            {L"2011-05-06T07:08:09.5Z", L"xmp:ModifyDate"})},
+            {L"2011-05-06T07:08:09+02", L"xmp:ModifyDate"})},
          [](const std::string& dump, const CSchemaRegistry&) {
-             EXPECT_TRUE(Has(dump, ">2011-05-06T07:08:09Z<"));
+             EXPECT_TRUE(Has(dump, ">2011-05-06T07:08:09+02:00<"));
          }},
         {"the wrong PDF/A part takes the mode's",
          wrongPart,
