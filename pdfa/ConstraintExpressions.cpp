@@ -179,8 +179,9 @@ bool ApplyReplacement(CPdfaValidationContext& context,
         keep = !Report(context,
                        2,
                        check::kXMPValueCheck,
-                       msg::kProhibitedPropertyMustBeReplaceWith,
-                       {context.m_currentProperty, *subst});
+                       message::kProhibitedPropertyMustBeReplaceWith,
+                       context.m_currentProperty,
+                       *subst);
     }
     return !(declaredKind != nullptr && *declaredKind != 0 && context.m_doFixing &&
              node != nullptr);
@@ -207,8 +208,9 @@ void ApplyCount(CPdfaValidationContext& context,
                 decision = Report(context,
                                   2,
                                   check::kXMPValueCheck,
-                                  msg::kPropertyEntriesRestricted,
-                                  {context.m_currentProperty, *count});
+                                  message::kPropertyEntriesRestricted,
+                                  context.m_currentProperty,
+                                  *count);
                 asked = true;
             }
             if (ShouldRepair(context, decision)) {
@@ -231,13 +233,13 @@ void ApplyObject(CPdfaValidationContext& context,
     wxString scratch = wxString::FromAscii(name.c_str());
     bool changed = false;
     if (!EvaluateConstraint(context, scratch, *object, node, &changed)) {
-        Report(context,
-               1,
-               check::kXMPValueCheck,
-               msg::kPropertyUsedForWrongObject,
-               {wxString::FromAscii(name.c_str()), context.m_currentProperty},
-               L"Acrobat",
-               L"pdfa");
+        ReportWithRule(context,
+                       1,
+                       check::kXMPValueCheck,
+                       {L"Acrobat", L"pdfa"},
+                       message::kPropertyUsedForWrongObject,
+                       wxString::FromAscii(name.c_str()),
+                       context.m_currentProperty);
         keep = false;
     }
 }
@@ -253,21 +255,22 @@ bool ReportFailedConstraint(CPdfaValidationContext& context,
     wxString standard;
     GetClauseAndStandard(attributes, clause, standard);
     if (context.m_currentField.empty()) {
-        return Report(context,
-                      2,
-                      check::kXMPValueCheck,
-                      msg::kIncorrectValue,
-                      {ShownValue(value), context.m_currentProperty},
-                      clause.wc_str(),
-                      standard.wc_str());
+        return ReportWithRule(context,
+                              2,
+                              check::kXMPValueCheck,
+                              {clause.wc_str(), standard.wc_str()},
+                              message::kIncorrectValue,
+                              ShownValue(value),
+                              context.m_currentProperty);
     }
-    return Report(context,
-                  2,
-                  check::kXMPValueCheck,
-                  msg::kIncorrectFieldValue,
-                  {ShownValue(value), context.m_currentField, context.m_currentProperty},
-                  clause.wc_str(),
-                  standard.wc_str());
+    return ReportWithRule(context,
+                          2,
+                          check::kXMPValueCheck,
+                          {clause.wc_str(), standard.wc_str()},
+                          message::kIncorrectFieldValue,
+                          ShownValue(value),
+                          context.m_currentField,
+                          context.m_currentProperty);
 }
 
 // The constraint; false when the value fails it and nothing could be written instead.

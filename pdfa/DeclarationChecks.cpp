@@ -221,8 +221,8 @@ bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, boo
         return !Report(context,
                        2,
                        check::kXMPValueCheck,
-                       msg::kPropertyProhibitedOrDeprecated,
-                       {facts.property});
+                       message::kPropertyProhibitedOrDeprecated,
+                       facts.property);
     }
     bool keep = true;
     const bool fieldOutOfUse = facts.templateField != nullptr && facts.fieldOutOfUse;
@@ -230,16 +230,17 @@ bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, boo
         keep = !Report(context,
                        2,
                        check::kXMPValueCheck,
-                       msg::kPropertyFieldProhibitedOrDeprecated,
-                       {facts.property, facts.field});
+                       message::kPropertyFieldProhibitedOrDeprecated,
+                       facts.property,
+                       facts.field);
     }
     if (facts.templateProperty != nullptr) {
         if (facts.propertyNeedsSchema && !facts.propertyByDocument &&
             Report(context,
                    2,
                    check::kSchemaEmbedding,
-                   msg::kPropertyShallUseEmbeddedSchema,
-                   {facts.property}) &&
+                   message::kPropertyShallUseEmbeddedSchema,
+                   facts.property) &&
             context.m_documentRegistry != nullptr) {
             context.m_documentRegistry->m_unembeddedProperties[facts.property] =
                 facts.templateProperty->m_node;
@@ -249,8 +250,8 @@ bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, boo
         return !Report(context,
                        2,
                        check::kSchemaEmbedding,
-                       msg::kPropertyShallUseEmbeddedSchema,
-                       {facts.property});
+                       message::kPropertyShallUseEmbeddedSchema,
+                       facts.property);
     }
     if (fieldOutOfUse || facts.fieldByDocument) {
         return keep;
@@ -262,8 +263,9 @@ bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, boo
     const bool accepted = Report(context,
                                  2,
                                  check::kSchemaEmbedding,
-                                 msg::kPropertyFieldShallUseEmbeddedSchema,
-                                 {facts.property, facts.field});
+                                 message::kPropertyFieldShallUseEmbeddedSchema,
+                                 facts.property,
+                                 facts.field);
     if (!templateNeeds) {
         return !accepted && keep;
     }
@@ -297,8 +299,9 @@ bool CheckDuplicatedField(CPdfaValidationContext& context,
     return !Report(context,
                    2,
                    check::kSchemaEmbedding,
-                   msg::kPropertyFieldDuplicated,
-                   {facts.property, facts.field});
+                   message::kPropertyFieldDuplicated,
+                   facts.property,
+                   facts.field);
 }
 
 } // namespace
@@ -328,16 +331,16 @@ bool CheckProperty(CPdfaValidationContext& context,
     const wxString q = prefix + L":" + local;
     if (outOfUse) {
         return !Report(
-            context, 2, check::kXMPValueCheck, msg::kPropertyProhibitedOrDeprecated, {q});
+            context, 2, check::kXMPValueCheck, message::kPropertyProhibitedOrDeprecated, q);
     }
     if (declared != nullptr && !declared->m_predefined && documented == nullptr) {
         const bool instanceId = q == L"xmpMM:InstanceID";
         if (Report(context,
                    instanceId ? 1 : 2,
                    check::kSchemaEmbedding,
-                   instanceId ? msg::kProperty_xmpMM_InstanceID_Not_Embedded
-                              : msg::kPropertyShallUseEmbeddedSchema,
-                   {q}) &&
+                   instanceId ? message::kProperty_xmpMM_InstanceID_Not_Embedded
+                              : message::kPropertyShallUseEmbeddedSchema,
+                   q) &&
             context.m_documentRegistry != nullptr) {
             context.m_documentRegistry->m_unembeddedProperties[q] = declared->m_node;
         }
@@ -345,7 +348,7 @@ bool CheckProperty(CPdfaValidationContext& context,
     }
     if (declared == nullptr && documented == nullptr) {
         return !Report(
-            context, 2, check::kSchemaEmbedding, msg::kPropertyShallUseEmbeddedSchema, {q});
+            context, 2, check::kSchemaEmbedding, message::kPropertyShallUseEmbeddedSchema, q);
     }
     return true;
 }

@@ -54,8 +54,8 @@ ResolveEntryContainer(CPdfaValidationContext& context, wxXmlNode* li, bool skipC
                          Report(context,
                                 2,
                                 check::kXMPStructure,
-                                msg::kWrongUsingParseTypeAttribute,
-                                {li->GetName()}))) {
+                                message::kWrongUsingParseTypeAttribute,
+                                li->GetName()))) {
             li->DeleteAttribute(L"rdf:parseType");
             return first;
         }
@@ -71,7 +71,7 @@ ResolveEntryContainer(CPdfaValidationContext& context, wxXmlNode* li, bool skipC
     const wxString named = first != nullptr ? first->GetName() : li->GetName();
     if (ShouldRepair(
             context,
-            Report(context, 2, check::kXMPStructure, msg::kMissingParseTypeAttribute, {named})) &&
+            Report(context, 2, check::kXMPStructure, message::kMissingParseTypeAttribute, named)) &&
         first != nullptr) {
         li->AddAttribute("rdf:parseType", "Resource");
     }
@@ -116,7 +116,7 @@ wxXmlNode* NewEmptyElement(const wxString& name) {
 bool NormalizeDeclaredType(CPdfaValidationContext& context,
                            wxXmlNode* element,
                            const wxString& name,
-                           const wchar_t* messageId,
+                           MessageId<3> messageId,
                            wxString& valueType,
                            wxString& base) {
     const wxString written = FirstChildContent(element);
@@ -128,7 +128,7 @@ bool NormalizeDeclaredType(CPdfaValidationContext& context,
     if (corrected &&
         ShouldRepair(
             context,
-            Report(context, 1, check::kXMPStructure, messageId, {name, written, valueType}))) {
+            Report(context, 1, check::kXMPStructure, messageId, name, written, valueType))) {
         SetFirstChildText(element, valueType);
     }
     return true;

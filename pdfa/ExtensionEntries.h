@@ -4,6 +4,8 @@
 
 #include "pdfa/ValidationContext.h"
 
+#include <pdfxmp/IssueIds.h>
+
 #include <wx/string.h>
 
 class wxXmlNode;
@@ -53,7 +55,7 @@ wxXmlNode* NewEmptyElement(const wxString& name);
 bool NormalizeDeclaredType(CPdfaValidationContext& context,
                            wxXmlNode* element,
                            const wxString& name,
-                           const wchar_t* messageId,
+                           MessageId<3> messageId,
                            wxString& valueType,
                            wxString& base);
 

@@ -40,21 +40,21 @@ bool IsTemplate(const CPdfaValidationContext& context, const CSchemaRegistry* re
 
 // rdf:about of a block's description: the right name and an empty value.
 void CheckAbout(CPdfaValidationContext& context, wxXmlNode* description, wxXmlAttribute* a) {
-    if (a->GetName() != L"rdf:about" &&
-        ShouldRepair(context,
-                     Report(context,
-                            2,
-                            check::kXMPStructure,
-                            msg::kUnexpectedAttribute,
-                            {a->GetName(), description->GetName()}))) {
+    if (a->GetName() != L"rdf:about" && ShouldRepair(context,
+                                                     Report(context,
+                                                            2,
+                                                            check::kXMPStructure,
+                                                            message::kUnexpectedAttribute,
+                                                            a->GetName(),
+                                                            description->GetName()))) {
         a->SetName("rdf:about");
     }
     if (!a->GetValue().empty() && ShouldRepair(context,
                                                Report(context,
                                                       2,
                                                       check::kRDFQualifiedAttribute,
-                                                      msg::kIncorrectRDFabout,
-                                                      {a->GetValue()}))) {
+                                                      message::kIncorrectRDFabout,
+                                                      a->GetValue()))) {
         a->SetValue(wxString());
     }
 }
@@ -73,20 +73,22 @@ bool CheckDeclaration(CPdfaValidationContext& context,
     if (!resolved) {
         return ShouldRepair(
             context,
-            Report(context, 2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {local}));
+            Report(context, 2, check::kSchemaEmbedding, message::kNoSchemaDefinition, local));
     }
     if (uri != a->GetValue() && ShouldRepair(context,
                                              Report(context,
                                                     2,
                                                     check::kXMPNamespaces,
-                                                    msg::kIncorrectNamespaceFixable,
-                                                    {local, uri}))) {
+                                                    message::kIncorrectNamespaceFixable,
+                                                    local,
+                                                    uri))) {
         a->SetValue(uri);
     }
     if (prefix != local &&
         ShouldRepair(
             context,
-            Report(context, 2, check::kXMPNamespaces, msg::kPrefixNotRequired, {local, prefix}))) {
+            Report(
+                context, 2, check::kXMPNamespaces, message::kPrefixNotRequired, local, prefix))) {
         a->SetName("xmlns:" + prefix);
     }
     return false;
@@ -110,8 +112,9 @@ void CheckBlockAttributes(CPdfaValidationContext& context,
             Report(context,
                    2,
                    check::kXMPStructure,
-                   msg::kUnexpectedAttribute,
-                   {a->GetName(), description->GetName()});
+                   message::kUnexpectedAttribute,
+                   a->GetName(),
+                   description->GetName());
         }
     }
     for (const wxString& name : toDelete) {
@@ -127,21 +130,22 @@ wxXmlNode* SchemaList(CPdfaValidationContext& context, wxXmlNode* schemas) {
         Report(context,
                2,
                check::kXMPStructure,
-               msg::kIncorrectValueType,
-               {schemas->GetName(), schemas->GetName()});
+               message::kIncorrectValueType,
+               schemas->GetName(),
+               schemas->GetName());
         return nullptr;
     }
-    if (list->GetName() != L"rdf:Bag" &&
-        ShouldRepair(context,
-                     Report(context,
-                            2,
-                            check::kXMPStructure,
-                            msg::kIncorrectValueType,
-                            {schemas->GetName(), list->GetName()}))) {
+    if (list->GetName() != L"rdf:Bag" && ShouldRepair(context,
+                                                      Report(context,
+                                                             2,
+                                                             check::kXMPStructure,
+                                                             message::kIncorrectValueType,
+                                                             schemas->GetName(),
+                                                             list->GetName()))) {
         list->SetName("rdf:Bag");
     }
     if (list->GetNext() != nullptr) {
-        Report(context, 2, check::kXMPStructure, msg::kTheOnlyNodeMustBe, {schemas->GetName()});
+        Report(context, 2, check::kXMPStructure, message::kTheOnlyNodeMustBe, schemas->GetName());
     }
     return list;
 }
@@ -152,7 +156,7 @@ bool PropertyPartPresent(CPdfaValidationContext& context, bool present, const wc
     if (present) {
         return true;
     }
-    return !Report(context, 2, check::kXMPStructure, msg::kProrertyAttributeMissed, {element});
+    return !Report(context, 2, check::kXMPStructure, message::kProrertyAttributeMissed, element);
 }
 
 void ReadPropertyChild(CPdfaValidationContext& context,
@@ -167,7 +171,7 @@ void ReadPropertyChild(CPdfaValidationContext& context,
         if (NormalizeDeclaredType(context,
                                   child,
                                   decl.m_name,
-                                  msg::kIncorrectProrertyValueType,
+                                  message::kIncorrectProrertyValueType,
                                   decl.m_valueType,
                                   base)) {
             NoteValueTypeReference(decl.m_valueType, base, decl.m_node, registry);
@@ -191,8 +195,8 @@ bool CompleteProperty(CPdfaValidationContext& context, CPropertyDecl& decl) {
                                                           Report(context,
                                                                  2,
                                                                  check::kXMPStructure,
-                                                                 msg::kProrertyAttributeMissed,
-                                                                 {L"pdfaProperty:description"}))) {
+                                                                 message::kProrertyAttributeMissed,
+                                                                 L"pdfaProperty:description"))) {
         decl.m_descriptionNode = NewEmptyElement("pdfaProperty:description");
         decl.m_node->AddChild(decl.m_descriptionNode);
     }
@@ -264,8 +268,9 @@ void ReadNamespaceUri(CPdfaValidationContext& context, wxXmlNode* child, SchemaE
     if ((!ok || noSeparator || extensionCut) && Report(context,
                                                        2,
                                                        check::kXMPNamespaces,
-                                                       msg::kIncorrectNamespace,
-                                                       {schema.name, schema.uri})) {
+                                                       message::kIncorrectNamespace,
+                                                       schema.name,
+                                                       schema.uri)) {
         schema.valid = false;
     }
 }
@@ -298,7 +303,7 @@ bool SchemaPartPresent(CPdfaValidationContext& context, bool present, const wcha
         return true;
     }
     return !Report(
-        context, 2, check::kXMPStructure, msg::kMissingRequiredSchemaProperty, {element});
+        context, 2, check::kXMPStructure, message::kMissingRequiredSchemaProperty, element);
 }
 
 void RegisterSchema(CPdfaValidationContext& context,

@@ -19,21 +19,21 @@ namespace {
 // False when a missing element was reported and the finding accepted.
 bool PartPresent(CPdfaValidationContext& context,
                  bool present,
-                 const wchar_t* messageId,
+                 MessageId<1> messageId,
                  const wchar_t* element) {
-    return present || !Report(context, 2, check::kXMPStructure, messageId, {element});
+    return present || !Report(context, 2, check::kXMPStructure, messageId, element);
 }
 
 // Reports a missing description element and, when fixing, adds an empty one: appended to
 // `li`, or put before `before` when given.
 void EnsureDescription(CPdfaValidationContext& context,
                        wxXmlNode*& description,
-                       const wchar_t* messageId,
+                       MessageId<1> messageId,
                        const wchar_t* element,
                        wxXmlNode* li,
                        wxXmlNode* before) {
     if (description != nullptr ||
-        !ShouldRepair(context, Report(context, 2, check::kXMPStructure, messageId, {element}))) {
+        !ShouldRepair(context, Report(context, 2, check::kXMPStructure, messageId, element))) {
         return;
     }
     description = NewEmptyElement(element);
@@ -69,8 +69,9 @@ FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValue
                          Report(context,
                                 2,
                                 check::kRDFQualifiedAttribute,
-                                msg::kIncorrectUsingAttribute,
-                                {L"Resource", fieldElement->GetName()}))) {
+                                message::kIncorrectUsingAttribute,
+                                L"Resource",
+                                fieldElement->GetName()))) {
             fieldElement->DeleteAttribute(L"rdf:parseType");
         }
         a = next;
@@ -81,8 +82,10 @@ FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValue
         Report(context,
                2,
                check::kXMPStructure,
-               msg::kArray_Type,
-               {fieldElement->GetName(), L"rdf:Seq", type.m_type});
+               message::kArray_Type,
+               fieldElement->GetName(),
+               L"rdf:Seq",
+               type.m_type);
         return nullptr;
     }
     if (list->GetName() == L"rdf:Seq") {
@@ -92,8 +95,10 @@ FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValue
                                      Report(context,
                                             2,
                                             check::kXMPStructure,
-                                            msg::kArray_Type,
-                                            {list->GetName(), L"rdf:Seq", type.m_type}));
+                                            message::kArray_Type,
+                                            list->GetName(),
+                                            L"rdf:Seq",
+                                            type.m_type));
     if (list->GetName() == L"rdf:Bag" || list->GetName() == L"rdf:Alt") {
         if (repair) {
             list->SetName("rdf:Seq");
@@ -120,7 +125,7 @@ void ReadFieldChild(CPdfaValidationContext& context,
         if (NormalizeDeclaredType(context,
                                   child,
                                   field.m_name,
-                                  msg::kIncorrectFieldValueType,
+                                  message::kIncorrectFieldValueType,
                                   field.m_valueType,
                                   base)) {
             NoteValueTypeReference(field.m_valueType, base, field.m_node, registry);
@@ -150,16 +155,16 @@ void ReadFieldEntry(CPdfaValidationContext& context,
         child = child->GetNext();
         SkipComments(child);
     }
-    bool valid =
-        PartPresent(context, !field.m_name.empty(), msg::kFieldAttributeMissed, L"pdfaField:name");
+    bool valid = PartPresent(
+        context, !field.m_name.empty(), message::kFieldAttributeMissed, L"pdfaField:name");
     valid = PartPresent(context,
                         !field.m_valueType.empty(),
-                        msg::kFieldAttributeMissed,
+                        message::kFieldAttributeMissed,
                         L"pdfaField:valueType") &&
             valid;
     EnsureDescription(context,
                       field.m_descriptionNode,
-                      msg::kFieldAttributeMissed,
+                      message::kFieldAttributeMissed,
                       L"pdfaField:description",
                       li,
                       nullptr);
@@ -193,7 +198,7 @@ wxXmlNode* ReadValueTypeChild(CPdfaValidationContext& context,
     if (name == L"pdfaType:type") {
         wxString base;
         if (NormalizeDeclaredType(
-                context, child, name, msg::kIncorrectProrertyValueType, type.m_type, base)) {
+                context, child, name, message::kIncorrectProrertyValueType, type.m_type, base)) {
             registry->m_valueTypeNodes[base] = type.m_node;
             RecordValueTypeUse(type.m_type, type.m_node, registry);
         }
@@ -219,7 +224,7 @@ void RegisterValueType(CValueTypeDecl& type, ValueTypeMap& types, CSchemaRegistr
 }
 
 bool CompleteValueType(CPdfaValidationContext& context, CValueTypeDecl& type, wxXmlNode* field) {
-    const wchar_t* missed = msg::kValueTypeAttributeMissed;
+    const MessageId<1> missed = message::kValueTypeAttributeMissed;
     bool valid = PartPresent(context, !type.m_prefix.empty(), missed, L"pdfaType:prefix");
     valid = PartPresent(context, !type.m_type.empty(), missed, L"pdfaType:type") && valid;
     valid = PartPresent(context, !type.m_namespaceURI.empty(), missed, L"pdfaType:namespaceURI") &&

@@ -34,18 +34,20 @@ bool CheckUnqualifiedAttribute(CPdfaValidationContext& context, wxXmlAttribute* 
         bool noSeparator = false;
         bool cut = false;
         return !CheckNamespaceURI(uri, &noSeparator, &cut) &&
-               ShouldRepair(
-                   context,
-                   Report(
-                       context, 2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"xmlns"}));
+               ShouldRepair(context,
+                            Report(context,
+                                   2,
+                                   check::kSchemaEmbedding,
+                                   message::kNoSchemaDefinition,
+                                   L"xmlns"));
     }
     const bool rdfName = name == L"about" || name == L"parseType";
     if (!ShouldRepair(context,
                       Report(context,
                              rdfName ? 1 : 2,
                              check::kRDFQualifiedAttribute,
-                             msg::kUsedNonQualifiedName,
-                             {name}))) {
+                             message::kUsedNonQualifiedName,
+                             name))) {
         return false;
     }
     if (rdfName) {
@@ -58,8 +60,8 @@ void CheckAbout(CPdfaValidationContext& context, wxXmlAttribute* a) {
     if (a->GetValue().empty()) {
         return;
     }
-    const bool accepted =
-        Report(context, 2, check::kRDFQualifiedAttribute, msg::kIncorrectRDFabout, {a->GetValue()});
+    const bool accepted = Report(
+        context, 2, check::kRDFQualifiedAttribute, message::kIncorrectRDFabout, a->GetValue());
     wxString identifier = a->GetValue();
     bool changed = false;
     const bool uuid = CheckUuidIdentifier(identifier, &changed);
@@ -81,22 +83,24 @@ bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& 
     if (!ResolveNamespace(context, &preferred, uri)) {
         return ShouldRepair(
             context,
-            Report(context, 2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {declared}));
+            Report(context, 2, check::kSchemaEmbedding, message::kNoSchemaDefinition, declared));
     }
     if (uri != a->GetValue() && ShouldRepair(context,
                                              Report(context,
                                                     2,
                                                     check::kXMPNamespaces,
-                                                    msg::kIncorrectNamespaceFixable,
-                                                    {declared, uri}))) {
+                                                    message::kIncorrectNamespaceFixable,
+                                                    declared,
+                                                    uri))) {
         a->SetValue(uri);
     }
     if (preferred != declared && ShouldRepair(context,
                                               Report(context,
                                                      1,
                                                      check::kXMPNamespaces,
-                                                     msg::kPrefixNotPreferred,
-                                                     {declared, preferred}))) {
+                                                     message::kPrefixNotPreferred,
+                                                     declared,
+                                                     preferred))) {
         a->SetName("xmlns:" + preferred);
     }
     walk.namespaces[declared] = preferred;
@@ -183,8 +187,9 @@ bool CheckAttributeProperty(DescriptionWalk& walk, wxXmlAttribute* a) {
                             Report(context,
                                    2,
                                    check::kXMPNamespaces,
-                                   msg::kUnexpectedAttribute,
-                                   {name, walk.description->GetName()}));
+                                   message::kUnexpectedAttribute,
+                                   name,
+                                   walk.description->GetName()));
     }
     ValueContext valueContext;
     wxString value = a->GetValue();
@@ -221,8 +226,9 @@ void CheckBothNotations(DescriptionWalk& walk) {
         Report(walk.context,
                1,
                check::kXMPDuplicatedSchema,
-               msg::kBothNotationUsed,
-               {child->GetName(), walk.context.m_currentProperty});
+               message::kBothNotationUsed,
+               child->GetName(),
+               walk.context.m_currentProperty);
     }
 }
 
@@ -263,8 +269,8 @@ bool WalkDescription(CPdfaValidationContext& context,
         Report(context,
                2,
                check::kXMPStructure,
-               msg::kIncorrectDescriptionProperty,
-               {enclosing != nullptr ? enclosing->GetName() : description->GetName()});
+               message::kIncorrectDescriptionProperty,
+               enclosing != nullptr ? enclosing->GetName() : description->GetName());
         return false;
     }
     DescriptionWalk walk(context, description, enclosing, parent != nullptr, depth);

@@ -47,8 +47,8 @@ bool ReportIncorrectProperty(CPdfaValidationContext& context, const wxXmlNode* e
                         Report(context,
                                2,
                                check::kXMPStructure,
-                               msg::kIncorrectDescriptionProperty,
-                               {element->GetName()}));
+                               message::kIncorrectDescriptionProperty,
+                               element->GetName()));
 }
 
 bool IsEmpty(const wxXmlNode* node) {
@@ -131,12 +131,13 @@ void CheckStructure(ElementCheck& check, wxXmlNode* child) {
         CheckNested(check, child);
         return;
     }
-    if (!HasResourceParseType(check.element) && ShouldRepair(context,
-                                                             Report(context,
-                                                                    2,
-                                                                    check::kXMPStructure,
-                                                                    msg::kMissingParseTypeAttribute,
-                                                                    {check.element->GetName()}))) {
+    if (!HasResourceParseType(check.element) &&
+        ShouldRepair(context,
+                     Report(context,
+                            2,
+                            check::kXMPStructure,
+                            message::kMissingParseTypeAttribute,
+                            check.element->GetName()))) {
         check.element->AddAttribute("rdf:parseType", "Resource");
     }
     CheckField(check, child, child->GetChildren());
@@ -156,8 +157,8 @@ void FindXDefault(ElementCheck& check, wxXmlNode* array, ValueContext& valueCont
                                     Report(context,
                                            2,
                                            check::kXMPStructure,
-                                           msg::kNoLanguageQuialifier,
-                                           {L"xml:lang"}))) {
+                                           message::kNoLanguageQuialifier,
+                                           L"xml:lang"))) {
                 RemoveNode(context, item);
             }
         }
@@ -263,8 +264,8 @@ void CheckAfterArray(ElementCheck& check, wxXmlNode* child, const ValueContext& 
                      Report(context,
                             2,
                             check::kXMPStructure,
-                            msg::kNoLanguageQuialifier,
-                            {check.element->GetName()}))) {
+                            message::kNoLanguageQuialifier,
+                            check.element->GetName()))) {
         child->RemoveChild(xDefault);
         child->InsertChild(xDefault, child->GetChildren());
     }
@@ -273,12 +274,12 @@ void CheckAfterArray(ElementCheck& check, wxXmlNode* child, const ValueContext& 
     }
     const wxString property = check.element->GetName();
     if (ShouldRepair(context,
-                     Report(context,
-                            2,
-                            check::kXMPStructure,
-                            msg::kExtraUsageOfArray,
-                            {child->GetName()},
-                            property.wc_str()))) {
+                     ReportWithRule(context,
+                                    2,
+                                    check::kXMPStructure,
+                                    {property.wc_str(), nullptr},
+                                    message::kExtraUsageOfArray,
+                                    child->GetName()))) {
         while (child->GetNext() != nullptr) {
             RemoveNode(context, child->GetNext());
         }

@@ -69,8 +69,9 @@ void DropPredefined(CPdfaValidationContext& context,
         const bool accepted = Report(context,
                                      1,
                                      check::kXMPDuplicatedSchema,
-                                     msg::kCustomSchemaDuplicatesPredefinedOne,
-                                     {p->first, prefix});
+                                     message::kCustomSchemaDuplicatesPredefinedOne,
+                                     p->first,
+                                     prefix);
         if (ShouldRepair(context, accepted) && p->second.m_node != nullptr) {
             RemoveWithEmptiedAncestors(context, p->second.m_node);
         }
@@ -98,8 +99,8 @@ void CheckUndefinedValueTypes(CPdfaValidationContext& context) {
                          Report(context,
                                 2,
                                 check::kSchemaEmbedding,
-                                msg::kUsedUndefinedCustomValueType,
-                                {name}))) {
+                                message::kUsedUndefinedCustomValueType,
+                                name))) {
             RemoveUsesOf(context, *reg, name);
         }
     }

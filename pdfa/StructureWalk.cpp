@@ -24,13 +24,13 @@ bool IsPartOf(const wxString& name, const wchar_t* text) {
 }
 
 wxXmlNode* StructureFailure(CPdfaValidationContext& context) {
-    Report(context, 2, check::kXMPStructure, msg::kWrongStructure);
+    Report(context, 2, check::kXMPStructure, message::kWrongStructure);
     return nullptr;
 }
 
 bool ReportWrapper(CPdfaValidationContext& context, int severity) {
-    return ShouldRepair(context,
-                        Report(context, severity, check::kXMPStructure, msg::kIncorrect_xmpmeta));
+    return ShouldRepair(
+        context, Report(context, severity, check::kXMPStructure, message::kIncorrect_xmpmeta));
 }
 
 // Puts `root` (a bare rdf:RDF) into a new x:xmpmeta that takes its place in the document.
@@ -67,7 +67,7 @@ RootKind CheckRootName(CPdfaValidationContext& context, wxXmlDocument* document,
         }
         return RootKind::kBareRdf;
     }
-    Report(context, 2, check::kXMPStructure, msg::kIncorrect_xmpmeta);
+    Report(context, 2, check::kXMPStructure, message::kIncorrect_xmpmeta);
     return RootKind::kUnusable;
 }
 
@@ -107,7 +107,7 @@ bool CheckRdfName(CPdfaValidationContext& context, wxXmlNode* rdf) {
     if (name == L"rdf:RDF") {
         return true;
     }
-    const bool accepted = Report(context, 2, check::kXMPStructure, msg::kUnexpectedNode, {name});
+    const bool accepted = Report(context, 2, check::kXMPStructure, message::kUnexpectedNode, name);
     if (!IsPartOf(name, L"rdf:RDF")) {
         return false;
     }
@@ -121,12 +121,14 @@ bool CheckRdfName(CPdfaValidationContext& context, wxXmlNode* rdf) {
 bool CheckRdfAttribute(CPdfaValidationContext& context, wxXmlNode* rdf, wxXmlAttribute* a) {
     const wxString name = a->GetName();
     if (name == L"xmlns:rdf") {
-        if (a->GetValue() != kRdfNamespace && ShouldRepair(context,
-                                                           Report(context,
-                                                                  2,
-                                                                  check::kXMPNamespaces,
-                                                                  msg::kIncorrectNamespaceFixable,
-                                                                  {name, L"xmlns:rdf"}))) {
+        if (a->GetValue() != kRdfNamespace &&
+            ShouldRepair(context,
+                         Report(context,
+                                2,
+                                check::kXMPNamespaces,
+                                message::kIncorrectNamespaceFixable,
+                                name,
+                                L"xmlns:rdf"))) {
             a->SetValue(kRdfNamespace);
         }
         return true;
@@ -138,8 +140,9 @@ bool CheckRdfAttribute(CPdfaValidationContext& context, wxXmlNode* rdf, wxXmlAtt
                      Report(context,
                             2,
                             check::kXMPStructure,
-                            msg::kUnexpectedAttribute,
-                            {name, rdf->GetName()}))) {
+                            message::kUnexpectedAttribute,
+                            name,
+                            rdf->GetName()))) {
         a->SetName("xmlns:rdf");
     }
     return true;
@@ -154,8 +157,9 @@ void CheckRdfNamespace(CPdfaValidationContext& context, wxXmlNode* rdf) {
                                Report(context,
                                       2,
                                       check::kXMPNamespaces,
-                                      msg::kNamespaceNotFound,
-                                      {L"xmlns:rdf", kRdfNamespace}))) {
+                                      message::kNamespaceNotFound,
+                                      L"xmlns:rdf",
+                                      kRdfNamespace))) {
         rdf->AddAttribute("xmlns:rdf", kRdfNamespace);
     }
 }
@@ -187,7 +191,7 @@ void ReadSchemaBlocks(CPdfaValidationContext& context,
 // True when the node, not a description, is to be removed from rdf:RDF.
 bool CheckForeignNode(CPdfaValidationContext& context, wxXmlNode* node) {
     const wxString name = node->GetName();
-    if (!Report(context, 2, check::kXMPStructure, msg::kUnexpectedNode, {name})) {
+    if (!Report(context, 2, check::kXMPStructure, message::kUnexpectedNode, name)) {
         return false;
     }
     if (!IsPartOf(name, L"rdf:Description")) {

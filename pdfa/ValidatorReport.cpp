@@ -9,13 +9,14 @@
 
 namespace pdfxmp {
 
-bool Report(CPdfaValidationContext& context,
-            int severity,
-            const wchar_t* checkId,
-            const wchar_t* messageId,
-            std::initializer_list<wxString> args,
-            const wchar_t* clause,
-            const wchar_t* standard) {
+bool ReportText(CPdfaValidationContext& context,
+                int severity,
+                const wchar_t* checkId,
+                const wchar_t* messageId,
+                std::initializer_list<wxString> args,
+                RuleTexts rule) {
+    const wchar_t* clause = rule.clause;
+    const wchar_t* standard = rule.standard;
     if (context.m_owner == nullptr) {
         return true;
     }
@@ -26,24 +27,19 @@ bool Report(CPdfaValidationContext& context,
             texts[count++] = arg.wc_str();
         }
     }
+    CMetadataHelperBaseEx& owner = *context.m_owner;
     switch (count) {
     case 0:
-        return detail::IssueSink::Report(
-            *context.m_owner, severity, checkId, messageId, {}, clause, standard);
+        return detail::IssueSink::Report(owner, severity, checkId, messageId, {}, clause, standard);
     case 1:
         return detail::IssueSink::Report(
-            *context.m_owner, severity, checkId, messageId, {texts[0]}, clause, standard);
+            owner, severity, checkId, messageId, {texts[0]}, clause, standard);
     case 2:
         return detail::IssueSink::Report(
-            *context.m_owner, severity, checkId, messageId, {texts[0], texts[1]}, clause, standard);
+            owner, severity, checkId, messageId, {texts[0], texts[1]}, clause, standard);
     default:
-        return detail::IssueSink::Report(*context.m_owner,
-                                         severity,
-                                         checkId,
-                                         messageId,
-                                         {texts[0], texts[1], texts[2]},
-                                         clause,
-                                         standard);
+        return detail::IssueSink::Report(
+            owner, severity, checkId, messageId, {texts[0], texts[1], texts[2]}, clause, standard);
     }
 }
 

@@ -89,21 +89,22 @@ bool ReportValue(CPdfaValidationContext& context,
     wxString standard;
     GetClauseAndStandard(attributes, clause, standard);
     if (!context.m_currentField.empty()) {
-        return Report(context,
-                      severity,
-                      check::kXMPValueCheck,
-                      msg::kIncorrectFieldValue,
-                      {original, context.m_currentField, context.m_currentProperty},
-                      clause.wc_str(),
-                      standard.wc_str());
+        return ReportWithRule(context,
+                              severity,
+                              check::kXMPValueCheck,
+                              {clause.wc_str(), standard.wc_str()},
+                              message::kIncorrectFieldValue,
+                              original,
+                              context.m_currentField,
+                              context.m_currentProperty);
     }
-    return Report(context,
-                  severity,
-                  check::kXMPStructure,
-                  msg::kIncorrectValue,
-                  {original, context.m_currentProperty},
-                  clause.wc_str(),
-                  standard.wc_str());
+    return ReportWithRule(context,
+                          severity,
+                          check::kXMPStructure,
+                          {clause.wc_str(), standard.wc_str()},
+                          message::kIncorrectValue,
+                          original,
+                          context.m_currentProperty);
 }
 
 // A simple value found where an array is declared: wrapped when repaired. False when the
@@ -153,10 +154,10 @@ bool CheckArrayKind(CPdfaValidationContext& context,
     const bool accepted = Report(context,
                                  2,
                                  check::kXMPStructure,
-                                 msg::kArray_Type,
-                                 {ArrayKindName(valueContext.m_arrayKind),
-                                  ArrayKindName(declaredKind),
-                                  context.m_currentProperty});
+                                 message::kArray_Type,
+                                 ArrayKindName(valueContext.m_arrayKind),
+                                 ArrayKindName(declaredKind),
+                                 context.m_currentProperty);
     if (!ShouldRepair(context, accepted) || node == nullptr) {
         return true;
     }
@@ -173,8 +174,11 @@ bool CheckArrayKind(CPdfaValidationContext& context,
 }
 
 bool ReportMissingLanguage(CPdfaValidationContext& context) {
-    return Report(
-        context, 2, check::kXMPStructure, msg::kNoLanguageQuialifier, {context.m_currentProperty});
+    return Report(context,
+                  2,
+                  check::kXMPStructure,
+                  message::kNoLanguageQuialifier,
+                  context.m_currentProperty);
 }
 
 // The xml:lang qualifiers of a Lang Alt value.
@@ -362,8 +366,8 @@ bool CheckValueAgainstType(CPdfaValidationContext& context,
                     ? !Report(context,
                               2,
                               check::kXMPStructure,
-                              msg::kWrongValueForTypeWithFields,
-                              {decl.m_valueType})
+                              message::kWrongValueForTypeWithFields,
+                              decl.m_valueType)
                     : CheckSimpleValue(
                           context, value, base, &declaredKind, decl.m_attributes, node, attribute);
     if (!keep) {
