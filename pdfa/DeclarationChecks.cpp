@@ -96,7 +96,7 @@ struct FieldFacts {
 };
 
 bool CheckFieldValue(CPdfaValidationContext& context,
-                     CPropertyDecl decl,
+                     const CPropertyDecl& decl,
                      ValueContext& valueContext,
                      wxString& value,
                      wxXmlNode* valueNode) {
@@ -139,12 +139,15 @@ bool CheckTemplateField(CPdfaValidationContext& context,
     }
     facts.fieldOutOfUse = facts.templateField->m_outOfUse;
     facts.fieldNeedsSchema = !facts.templateField->m_predefined;
-    CPropertyDecl field = *facts.templateField;
     const bool hasObject =
         facts.templateProperty != nullptr && facts.templateProperty->m_attributes.count(L"object");
+    // The property's object rule applies to its fields; a copy carries it only when there is one.
+    CPropertyDecl withObject;
     if (hasObject) {
-        field.m_attributes[L"object"] = facts.templateProperty->m_attributes.at(L"object");
+        withObject = *facts.templateField;
+        withObject.m_attributes[L"object"] = facts.templateProperty->m_attributes.at(L"object");
     }
+    const CPropertyDecl& field = hasObject ? withObject : *facts.templateField;
     if (facts.fieldOutOfUse || CheckFieldValue(context, field, valueContext, value, valueNode)) {
         return true;
     }
@@ -314,11 +317,9 @@ bool CheckProperty(CPdfaValidationContext& context,
                    wxXmlNode* node,
                    wxXmlAttribute* attribute) {
     const CPropertyDecl* declared = Find(PropertiesOf(&context.m_templateRegistry, prefix), local);
-    if (declared != nullptr) {
-        CPropertyDecl copy = *declared;
-        if (!CheckValueAgainstType(context, copy, valueContext, value, node, attribute)) {
-            return false;
-        }
+    if (declared != nullptr &&
+        !CheckValueAgainstType(context, *declared, valueContext, value, node, attribute)) {
+        return false;
     }
     const bool outOfUse = declared != nullptr && declared->m_outOfUse;
     const CPropertyDecl* documented =

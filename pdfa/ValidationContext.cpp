@@ -114,6 +114,7 @@ void ResetValidationContext() {
     context.m_currentField.clear();
     context.m_lastMode = PdfA1b;
     context.FreeRemovedNodes();
+    context.m_languageCodes.clear();
     g_pdfaIdentificationByMode.clear();
 }
 

@@ -59,6 +59,9 @@ public:
     // m_detachedNodes until the next walk starts, so later steps of the same walk may look at
     // a removed node without touching freed memory.
     std::set<const wxXmlNode*> m_removedNodes;
+    // Language codes of xml:lang qualifiers already looked up in the wxWidgets language table,
+    // whose lookup is a linear search: code -> known.
+    std::map<wxString, bool> m_languageCodes;
     std::vector<std::unique_ptr<wxXmlNode, TreeDeleter>> m_detachedNodes;
 };
 

@@ -173,6 +173,25 @@ bool CheckArrayKind(CPdfaValidationContext& context,
     return true;
 }
 
+constexpr std::size_t kMaxRememberedLanguages = 1024;
+
+// True when the wxWidgets language table knows `code` («en-US» is looked up as «en_US»).
+bool IsKnownLanguage(CPdfaValidationContext& context, const wxString& code) {
+    auto found = context.m_languageCodes.find(code);
+    if (found != context.m_languageCodes.end()) {
+        return found->second;
+    }
+    wxString language = code;
+    language.Replace(L"-", L"_");
+    const bool known = wxLocale::FindLanguageInfo(language) != nullptr;
+    // Packets are untrusted: the memory of codes stays bounded whatever they hold.
+    if (context.m_languageCodes.size() >= kMaxRememberedLanguages) {
+        context.m_languageCodes.clear();
+    }
+    context.m_languageCodes[code] = known;
+    return known;
+}
+
 bool ReportMissingLanguage(CPdfaValidationContext& context) {
     return Report(context,
                   2,
@@ -193,9 +212,7 @@ bool CheckLanguages(CPdfaValidationContext& context,
             continue;
         }
         qualified = true;
-        wxString language = a->GetValue();
-        language.Replace("-", "_");
-        if (a->GetValue() != L"x-default" && wxLocale::FindLanguageInfo(language) == nullptr &&
+        if (a->GetValue() != L"x-default" && !IsKnownLanguage(context, a->GetValue()) &&
             ShouldRepair(context, ReportMissingLanguage(context))) {
             a->SetValue("x-default");
         }
