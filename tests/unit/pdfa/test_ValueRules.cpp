@@ -3,6 +3,9 @@
 #include "pdfa/ValueChecks.h"
 
 #include "fakes/ValidatorFixture.h"
+#include "unit/XmlSnippet.h"
+
+#include <pdfxmp/IssueIds.h>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +183,106 @@ TEST(AnArrayKind, IsNamedBothWays) {
     EXPECT_EQ(ArrayKindName(0), "simple");
     EXPECT_EQ(ArrayKindName(2), "rdf:Seq");
     EXPECT_EQ(ArrayKindName(9), "simple");
+}
+
+} // namespace
+
+namespace {
+
+class PropertyAttributes : public ValidatorTest {
+protected:
+    // Built after the fixture has reset the context, so that it is the bound owner.
+    void SetUp() override {
+        ValidatorTest::SetUp();
+        owner = std::make_unique<RecordingValidator>(nullptr, false);
+    }
+    std::unique_ptr<RecordingValidator> owner;
+};
+
+std::unique_ptr<wxXmlDocument> Bag(int items) {
+    std::string xml = "<dc:subject><rdf:Bag>";
+    for (int i = 1; i <= items; ++i) {
+        xml += "<rdf:li>" + std::to_string(i) + "</rdf:li>";
+    }
+    return LoadXml(xml + "</rdf:Bag></dc:subject>");
+}
+
+std::size_t Items(const wxXmlDocument& doc) {
+    std::size_t n = 0;
+    for (wxXmlNode* li = doc.GetRoot()->GetChildren()->GetChildren(); li; li = li->GetNext()) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(PropertyAttributes, LimitTheItemsOfAnArray) {
+    RecordingValidator& validator = *owner;
+    const TextMap rules = {{L"count", L"2"}};
+    const unsigned bag = 1;
+    for (const bool consent : {true, false}) {
+        SCOPED_TRACE(consent);
+        validator.findings.clear();
+        validator.consent = [consent](const Finding&) {
+            return consent;
+        };
+        g_validationContext.m_doFixing = true;
+        g_validationContext.m_currentProperty = "dc:subject";
+        auto doc = Bag(4);
+        wxXmlNode* first = doc->GetRoot()->GetChildren()->GetChildren();
+        wxString value = "1";
+        EXPECT_TRUE(
+            ApplyPropertyAttributes(g_validationContext, value, &bag, rules, first, nullptr));
+        const std::vector<Finding> expected = {
+            {2, check::kXMPValueCheck, msg::kPropertyEntriesRestricted, {L"dc:subject", L"2"}}};
+        EXPECT_EQ(validator.findings, expected);
+        EXPECT_EQ(Items(*doc), consent ? 2u : 4u);
+    }
+}
+
+TEST_F(PropertyAttributes, MoveADeprecatedValueToItsSubstitute) {
+    RecordingValidator& validator = *owner;
+    CSchemaRegistry document;
+    g_validationContext.m_documentRegistry = &document;
+    g_validationContext.m_currentProperty = "xmpMM:RenditionOf";
+    const TextMap rules = {{L"status", L"deprecated"}, {L"subst", L"xmpMM:DerivedFrom"}};
+    const unsigned simple = 0;
+    wxString value = "uuid:1";
+    EXPECT_FALSE(
+        ApplyPropertyAttributes(g_validationContext, value, &simple, rules, nullptr, nullptr));
+    EXPECT_EQ(document.m_propertiesToSet.at(L"xmpMM:DerivedFrom"), "uuid:1");
+    const std::vector<Finding> expected = {{2,
+                                            check::kXMPValueCheck,
+                                            msg::kProhibitedPropertyMustBeReplaceWith,
+                                            {L"xmpMM:RenditionOf", L"xmpMM:DerivedFrom"}}};
+    EXPECT_EQ(validator.findings, expected);
+}
+
+TEST_F(PropertyAttributes, ShowALongFailingValueShortened) {
+    RecordingValidator& validator = *owner;
+    g_validationContext.m_currentProperty = "p:q";
+    const TextMap rules = {{L"constraint", L"^x$"}};
+    for (const auto& [length, shown] : {std::pair<std::size_t, std::size_t>{76, 76}, {100, 79}}) {
+        validator.findings.clear();
+        wxString value(L'a', length);
+        ApplyPropertyAttributes(g_validationContext, value, nullptr, rules, nullptr, nullptr);
+        ASSERT_EQ(validator.findings.size(), 1u);
+        EXPECT_EQ(validator.findings[0].args[0].size(), shown);
+    }
+}
+
+TEST_F(PropertyAttributes, WriteTheDefaultOfAFailingValueOnlyWhenFixing) {
+    g_validationContext.m_currentProperty = "pdfaid:part";
+    const TextMap rules = {{L"constraint", L"^2$"}, {L"default", L"2"}};
+    for (const bool fixing : {true, false}) {
+        SCOPED_TRACE(fixing);
+        g_validationContext.m_doFixing = fixing;
+        auto doc = LoadXml("<pdfaid:part>1</pdfaid:part>");
+        wxString value = "1";
+        EXPECT_EQ(ApplyPropertyAttributes(
+                      g_validationContext, value, nullptr, rules, doc->GetRoot(), nullptr),
+                  fixing);
+        EXPECT_EQ(doc->GetRoot()->GetNodeContent(), fixing ? "2" : "1");
+    }
 }
 
 } // namespace
