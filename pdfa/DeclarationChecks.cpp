@@ -217,6 +217,41 @@ void RecordUnembeddedField(CPdfaValidationContext& context, const FieldFacts& fa
     (*usage)[facts.field] = facts.templateField->m_node;
 }
 
+// The finding about a field's own schema; false when the walk is to drop the field.
+bool ReportFieldSchema(CPdfaValidationContext& context, const FieldFacts& facts) {
+    const bool templateNeeds = facts.templateField != nullptr && facts.fieldNeedsSchema;
+    if (facts.fieldByDocument || (facts.templateField != nullptr && !templateNeeds)) {
+        return true;
+    }
+    const bool accepted = Report(context,
+                                 2,
+                                 check::kSchemaEmbedding,
+                                 message::kPropertyFieldShallUseEmbeddedSchema,
+                                 facts.property,
+                                 facts.field);
+    if (!templateNeeds) {
+        return !accepted; // declared nowhere
+    }
+    if (accepted) {
+        RecordUnembeddedField(context, facts);
+    }
+    return true;
+}
+
+// A property the template declares but does not predefine, and the document does not embed.
+void ReportUnembeddedProperty(CPdfaValidationContext& context, const FieldFacts& facts) {
+    if (facts.propertyNeedsSchema && !facts.propertyByDocument &&
+        Report(context,
+               2,
+               check::kSchemaEmbedding,
+               message::kPropertyShallUseEmbeddedSchema,
+               facts.property) &&
+        context.m_documentRegistry != nullptr) {
+        context.m_documentRegistry->m_unembeddedProperties[facts.property] =
+            facts.templateProperty->m_node;
+    }
+}
+
 // The findings about a field; false when the walk is to drop it.
 bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, bool& removeProperty) {
     if (facts.templateProperty != nullptr && facts.propertyOutOfUse) {
@@ -227,27 +262,15 @@ bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, boo
                        message::kPropertyProhibitedOrDeprecated,
                        facts.property);
     }
-    bool keep = true;
     const bool fieldOutOfUse = facts.templateField != nullptr && facts.fieldOutOfUse;
-    if (fieldOutOfUse) {
-        keep = !Report(context,
-                       2,
-                       check::kXMPValueCheck,
-                       message::kPropertyFieldProhibitedOrDeprecated,
-                       facts.property,
-                       facts.field);
-    }
+    const bool keep = !fieldOutOfUse || !Report(context,
+                                                2,
+                                                check::kXMPValueCheck,
+                                                message::kPropertyFieldProhibitedOrDeprecated,
+                                                facts.property,
+                                                facts.field);
     if (facts.templateProperty != nullptr) {
-        if (facts.propertyNeedsSchema && !facts.propertyByDocument &&
-            Report(context,
-                   2,
-                   check::kSchemaEmbedding,
-                   message::kPropertyShallUseEmbeddedSchema,
-                   facts.property) &&
-            context.m_documentRegistry != nullptr) {
-            context.m_documentRegistry->m_unembeddedProperties[facts.property] =
-                facts.templateProperty->m_node;
-        }
+        ReportUnembeddedProperty(context, facts);
     } else if (!facts.propertyByDocument) {
         removeProperty = true;
         return !Report(context,
@@ -256,26 +279,10 @@ bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, boo
                        message::kPropertyShallUseEmbeddedSchema,
                        facts.property);
     }
-    if (fieldOutOfUse || facts.fieldByDocument) {
+    if (fieldOutOfUse) {
         return keep;
     }
-    const bool templateNeeds = facts.templateField != nullptr && facts.fieldNeedsSchema;
-    if (facts.templateField != nullptr && !templateNeeds) {
-        return keep;
-    }
-    const bool accepted = Report(context,
-                                 2,
-                                 check::kSchemaEmbedding,
-                                 message::kPropertyFieldShallUseEmbeddedSchema,
-                                 facts.property,
-                                 facts.field);
-    if (!templateNeeds) {
-        return !accepted && keep;
-    }
-    if (accepted) {
-        RecordUnembeddedField(context, facts);
-    }
-    return keep;
+    return ReportFieldSchema(context, facts) && keep;
 }
 
 // Fields seen per structured value: a repeated field is reported unless the value is an

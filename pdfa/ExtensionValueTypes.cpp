@@ -58,10 +58,8 @@ wxXmlNode* WrapFieldsInSeq(wxXmlNode* fieldElement) {
     return seq;
 }
 
-// The list of field entries of `fieldElement`, repaired when fixing; null when there is none
-// to read.
-wxXmlNode*
-FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValueTypeDecl& type) {
+// rdf:parseType does not belong on the field element: its list holds the entries.
+void CheckFieldParseType(CPdfaValidationContext& context, wxXmlNode* fieldElement) {
     for (wxXmlAttribute* a = fieldElement->GetAttributes(); a != nullptr;) {
         wxXmlAttribute* next = a->GetNext();
         if (a->GetName() == L"rdf:parseType" &&
@@ -76,6 +74,13 @@ FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValue
         }
         a = next;
     }
+}
+
+// The list of field entries of `fieldElement`, repaired when fixing; null when there is none
+// to read.
+wxXmlNode*
+FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValueTypeDecl& type) {
+    CheckFieldParseType(context, fieldElement);
     wxXmlNode* list = fieldElement->GetChildren();
     if (list == nullptr) {
         // A field element without content is reported with its own name; nothing is read.
