@@ -81,9 +81,20 @@ void ApplyFieldRule(
 }
 
 // A field element `field` of a structure, the content of its first child being the value.
-void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode) {
+void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode, wxXmlNode* container) {
     CPdfaValidationContext& context = check.context();
-    wxString value = FirstChildContent(field);
+    ValueContext valueContext;
+    const wxXmlNode* content = FirstNonCommentChild(field);
+    if (content != nullptr && content->GetType() == wxXML_ELEMENT_NODE) {
+        valueContext.m_arrayKind = ArrayKindOf(content->GetName());
+        // A structure inside a structure field is not looked into; an array field is checked
+        // for its kind only, with nothing to write to.
+        if (valueContext.m_arrayKind == 0) {
+            return;
+        }
+        valueNode = nullptr;
+    }
+    wxString value = valueNode != nullptr ? FirstChildContent(field) : wxString();
     context.m_currentField = field->GetName();
     wxString fieldPrefix;
     wxString fieldLocal;
@@ -98,7 +109,6 @@ void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode) {
     if (*preferred != fieldPrefix && context.m_doFixing) {
         field->SetName(MakeQualifiedName(*preferred, fieldLocal));
     }
-    ValueContext valueContext;
     bool removeProperty = false;
     const bool keep = CheckPropertyField(context,
                                          check.preferred,
@@ -107,7 +117,7 @@ void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode) {
                                          fieldLocal,
                                          valueContext,
                                          value,
-                                         check.Container(),
+                                         container,
                                          valueNode,
                                          removeProperty);
     ApplyFieldRule(check, keep, removeProperty, field, false);
@@ -140,7 +150,7 @@ void CheckStructure(ElementCheck& check, wxXmlNode* child) {
                             check.element->GetName()))) {
         check.element->AddAttribute("rdf:parseType", "Resource");
     }
-    CheckField(check, child, child->GetChildren());
+    CheckField(check, child, child->GetChildren(), check.Container());
 }
 
 // A second item carrying xml:lang="x-default" is reported and removed.
@@ -174,8 +184,10 @@ void CheckStructureItem(ElementCheck& check, wxXmlNode* item) {
         if (field->GetName() == L"rdf:Description") {
             CheckNested(check, field);
         } else {
+            // Each item is one structured value: its fields are told apart from the next
+            // item's, so that a bag of structures may repeat field names item by item.
             CheckField(
-                check, field, field->GetChildren() != nullptr ? field->GetChildren() : field);
+                check, field, field->GetChildren() != nullptr ? field->GetChildren() : field, item);
         }
         field = next;
     }

@@ -46,6 +46,7 @@ TYPE_REWRITES = {
     "Seq of points (Integer, Integer)": "seq Text",
     "bag open Choice": "bag open Choice of Text",
     "Text (a closed choice)": "closed Choice of Text",
+    # Written with fractions by real files and accepted so by validators.
 }
 
 # Per-part differences the tables give in their notes.
@@ -60,6 +61,7 @@ PART1_OVERRIDES = {
     "exif:LightSource": {"values": "0 1 2 3 17 18 19 20 21 22 255".split()},
 }
 PART2_OVERRIDES = {
+    "xmp:Rating": {"type": "Real"},
     "exif:ExifVersion": {"values": None},
     "exif:FlashpixVersion": {"values": None},
     "exif:ColorSpace": {"values": ["1", "65535"]},
@@ -74,36 +76,38 @@ EXTRA_VALUES = {
 DEPRECATED = {"xmpMM:LastURL": None, "xmpMM:RenditionOf": "xmpMM:DerivedFrom",
               "xmpMM:SaveID": None}
 
-# (name, prefix, namespace, owning schema prefix, predefined by part 1, fields)
+# (name, prefix, namespace, owning schema prefix, predefined by part 1, fields). A structure
+# whose fields have a namespace of their own is declared by a schema entry of that namespace,
+# so that its fields are found from any property that uses it.
 # A field is (name, value type, constraint or None).
 def closed(*values):
     return "^" + "|".join(v.replace(".", "\\.") for v in values) + "$"
 
 VALUE_TYPES = [
-    ("Dimensions", "stDim", "http://ns.adobe.com/xap/1.0/sType/Dimensions#", "xmpTPg", True,
+    ("Dimensions", "stDim", "http://ns.adobe.com/xap/1.0/sType/Dimensions#", "stDim", True,
      [("w", "Real", None), ("h", "Real", None), ("unit", "open Choice of Text", None)]),
-    ("Thumbnail", "xmpGImg", "http://ns.adobe.com/xap/1.0/g/img/", "xmp", True,
+    ("Thumbnail", "xmpGImg", "http://ns.adobe.com/xap/1.0/g/img/", "xmpGImg", True,
      [("height", "Integer", None), ("width", "Integer", None),
       ("format", "closed Choice of Text", closed("JPEG")), ("image", "Text", "base64")]),
-    ("ResourceEvent", "stEvt", "http://ns.adobe.com/xap/1.0/sType/ResourceEvent#", "xmpMM", True,
+    ("ResourceEvent", "stEvt", "http://ns.adobe.com/xap/1.0/sType/ResourceEvent#", "stEvt", True,
      [("action", "open Choice of Text", None), ("instanceID", "URI", None),
       ("parameters", "Text", None), ("softwareAgent", "AgentName", None), ("when", "Date", None)]),
-    ("ResourceRef", "stRef", "http://ns.adobe.com/xap/1.0/sType/ResourceRef#", "xmpMM", True,
+    ("ResourceRef", "stRef", "http://ns.adobe.com/xap/1.0/sType/ResourceRef#", "stRef", True,
      [("instanceID", "URI", None), ("documentID", "URI", None), ("versionID", "Text", None),
       ("renditionClass", "RenditionClass", None), ("renditionParams", "Text", None),
       ("manager", "AgentName", None), ("managerVariant", "Text", None),
       ("manageTo", "URI", None), ("manageUI", "URI", None)]),
-    ("Version", "stVer", "http://ns.adobe.com/xap/1.0/sType/Version#", "xmpMM", True,
+    ("Version", "stVer", "http://ns.adobe.com/xap/1.0/sType/Version#", "stVer", True,
      [("comments", "Text", None), ("event", "ResourceEvent", None), ("modifyDate", "Date", None),
       ("modifier", "ProperName", None), ("version", "Text", None)]),
-    ("Job", "stJob", "http://ns.adobe.com/xap/1.0/sType/Job#", "xmpBJ", True,
+    ("Job", "stJob", "http://ns.adobe.com/xap/1.0/sType/Job#", "stJob", True,
      [("name", "Text", None), ("id", "Text", None), ("url", "URL", None)]),
-    ("Font", "stFnt", "http://ns.adobe.com/xap/1.0/sType/Font#", "xmpTPg", False,
+    ("Font", "stFnt", "http://ns.adobe.com/xap/1.0/sType/Font#", "stFnt", False,
      [("fontName", "Text", None), ("fontFamily", "Text", None), ("fontFace", "Text", None),
       ("fontType", "open Choice of Text", None), ("versionString", "Text", None),
       ("composite", "Boolean", None), ("fontFileName", "Text", None),
       ("childFontFiles", "seq Text", None)]),
-    ("Colorant", "xmpG", "http://ns.adobe.com/xap/1.0/g/", "xmpTPg", False,
+    ("Colorant", "xmpG", "http://ns.adobe.com/xap/1.0/g/", "xmpG", False,
      [("swatchName", "Text", None), ("mode", "closed Choice of Text", closed("CMYK", "RGB", "LAB")),
       ("type", "closed Choice of Text", closed("PROCESS", "SPOT")),
       ("cyan", "Real", "[0,100]"), ("magenta", "Real", "[0,100]"), ("yellow", "Real", "[0,100]"),
@@ -294,12 +298,13 @@ def schema_entry(schema, part, out):
     out.append(f"          <pdfaSchema:schema>{esc(schema['name'])}</pdfaSchema:schema>")
     out.append(f"          <pdfaSchema:namespaceURI>{esc(schema['uri'])}</pdfaSchema:namespaceURI>")
     out.append(f"          <pdfaSchema:prefix>{esc(prefix)}</pdfaSchema:prefix>")
-    out.append("          <pdfaSchema:property>")
-    out.append("            <rdf:Seq>")
-    for prop in schema["properties"]:
-        property_entry(prop, part, out)
-    out.append("            </rdf:Seq>")
-    out.append("          </pdfaSchema:property>")
+    if schema["properties"]:
+        out.append("          <pdfaSchema:property>")
+        out.append("            <rdf:Seq>")
+        for prop in schema["properties"]:
+            property_entry(prop, part, out)
+        out.append("            </rdf:Seq>")
+        out.append("          </pdfaSchema:property>")
     types = [vt for vt in VALUE_TYPES if vt[3] == prefix]
     if types:
         out.append("          <pdfaSchema:valueType>")
@@ -360,6 +365,11 @@ def write_template(schemas, part, out_dir):
 
 def main():
     schemas = read_reference(sys.argv[1])
+    # The namespace of xmp:Identifier's Scheme qualifier, so that packets may declare it.
+    schemas.append({"prefix": "xmpidq", "uri": "http://ns.adobe.com/xmp/Identifier/qual/1.0/",
+                    "name": "XMP Identifier qualifier", "properties": []})
+    schemas += [{"prefix": vt[1], "uri": vt[2], "name": vt[0] + " structure", "properties": []}
+                for vt in VALUE_TYPES if vt[3] == vt[1] and vt[1] not in [s["prefix"] for s in schemas]]
     out_dir = sys.argv[2] if len(sys.argv) > 2 else "resources"
     for part in (1, 2, 3):
         write_template(schemas, part, out_dir)

@@ -115,7 +115,9 @@ TEST_F(APdfaTemplate, DeclaresExactlyThePropertiesOfTheReferenceTables) {
         std::set<std::string> registered;
         for (const auto& [prefix, properties] :
              g_validationContext.m_templateRegistry.m_propertiesByPrefix) {
-            registered.insert(prefix.utf8_string());
+            if (properties) { // a structure's own schema entry declares no property
+                registered.insert(prefix.utf8_string());
+            }
         }
         EXPECT_EQ(registered, prefixes);
     }
@@ -128,10 +130,15 @@ TEST_F(APdfaTemplate, HoldsTheValueTypesAndRulesOfEachPart) {
         pdfxmp::ResetValidationContext();
         CMetadataHelperBaseEx validator(&doc.db(), nullptr, tc.mode);
         const CSchemaRegistry& tpl = g_validationContext.m_templateRegistry;
-        const std::pair<const char*, std::size_t> typeCounts[] = {{"xmp", 1},
-                                                                  {"xmpMM", 3},
-                                                                  {"xmpBJ", 1},
-                                                                  {"xmpTPg", 3},
+        // Structures whose fields have a namespace of their own are declared under it.
+        const std::pair<const char*, std::size_t> typeCounts[] = {{"stDim", 1},
+                                                                  {"xmpGImg", 1},
+                                                                  {"stEvt", 1},
+                                                                  {"stRef", 1},
+                                                                  {"stVer", 1},
+                                                                  {"stJob", 1},
+                                                                  {"stFnt", 1},
+                                                                  {"xmpG", 1},
                                                                   {"exif", 4},
                                                                   {"xmpDM", 8},
                                                                   {"pdfaExtension", 4}};
@@ -144,13 +151,13 @@ TEST_F(APdfaTemplate, HoldsTheValueTypesAndRulesOfEachPart) {
         EXPECT_EQ(Schema("dc").size(), 15u);
         EXPECT_EQ(Schema("exif").size(), 79u);
 
-        const CValueTypeDecl* thumbnail = ValueType("xmp", "Thumbnail");
+        const CValueTypeDecl* thumbnail = ValueType("xmpGImg", "Thumbnail");
         ASSERT_NE(thumbnail, nullptr);
         ASSERT_EQ(thumbnail->m_fields.size(), 4u);
         EXPECT_EQ(thumbnail->m_fields[3].m_attributes.at("constraint"), "base64");
         EXPECT_NE(tpl.m_valueTypeNodes.at("Thumbnail"), nullptr);
         EXPECT_EQ(tpl.m_valueTypeNodes.at("URI"), nullptr) << "known by use, not declared";
-        EXPECT_EQ(ValueType("xmpTPg", "Font")->m_predefined, tc.part != 1);
+        EXPECT_EQ(ValueType("stFnt", "Font")->m_predefined, tc.part != 1);
         EXPECT_EQ(ValueType("xmpDM", "Marker")->m_predefined, tc.part != 1);
         EXPECT_EQ(Property("xmpMM", "InstanceID").m_predefined, tc.part != 1);
         EXPECT_EQ(Property("photoshop", "SupplementalCategories").m_valueType,

@@ -281,10 +281,20 @@ std::vector<Row> Rows() {
          Mode::kFixing,
          {},
          nothing},
-        {"a field repeated in a bag of structures",
-         Description("<xmpMM:Versions><rdf:Bag><rdf:li rdf:parseType=\"Resource\">"
-                     "<stVer:version>1</stVer:version></rdf:li><rdf:li rdf:parseType=\"Resource\">"
-                     "<stVer:version>2</stVer:version></rdf:li></rdf:Bag></xmpMM:Versions>",
+        {"items of a bag of structures may share field names",
+         Description("<xmpBJ:JobRef xmlns:xmpBJ=\"http://ns.adobe.com/xap/1.0/bj/\"><rdf:Bag>"
+                     "<rdf:li rdf:parseType=\"Resource\"><stJob:name>a</stJob:name></rdf:li>"
+                     "<rdf:li rdf:parseType=\"Resource\"><stJob:name>b</stJob:name></rdf:li>"
+                     "</rdf:Bag></xmpBJ:JobRef>",
+                     " rdf:about=\"\" xmlns:xmpBJ=\"http://ns.adobe.com/xap/1.0/bj/\""
+                     " xmlns:stJob=\"http://ns.adobe.com/xap/1.0/sType/Job#\""),
+         Mode::kNotFixing,
+         {},
+         nothing},
+        {"a field repeated in one structure",
+         Description("<xmpMM:Versions><rdf:Seq><rdf:li rdf:parseType=\"Resource\">"
+                     "<stVer:version>1</stVer:version><stVer:version>2</stVer:version>"
+                     "</rdf:li></rdf:Seq></xmpMM:Versions>",
                      " rdf:about=\"\" xmlns:stVer=\"http://ns.adobe.com/xap/1.0/sType/Version#\""),
          Mode::kNotFixing,
          {F(2,
