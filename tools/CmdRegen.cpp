@@ -17,7 +17,8 @@ written back; a file without a usable packet gets a new one built from /Info (cl
 PDF/A conformance). Prints the findings and what changed.
 
 Options:
-  -o, --output=OUT       write the result to OUT (never the input itself)
+  -o, --output=OUT       write the result to OUT (never the input itself; "-" for
+                         standard output, the report then goes to standard error)
       --in-place         replace each FILE by the result (written to a temporary file,
                          read back, then renamed over FILE; permissions are kept)
       --remove-pdfa-label
@@ -25,7 +26,13 @@ Options:
       --prefer-info      where /Info and XMP disagree, keep the /Info value (without
                          this option the XMP value wins)
       --json             print JSON instead: one object per file in an array
-      --password=PW      password of encrypted files
+      --password=PW      password of encrypted files (visible to other users in
+                         the process list: prefer the next two)
+      --password-file=FILE
+                         read the password from the first line of FILE
+                         (PDFXMP_PASSWORD in the environment also gives it)
+      --force            rewrite a signed file even though its signatures
+                         break
   -h, --help             show this help
 
 Exit status: 0 success, 2 a file could not be read or written, or the command line is
@@ -47,6 +54,8 @@ const option kLongOptions[] = {
     {"prefer-info", no_argument, nullptr, kOptionPreferInfo},
     {"json", no_argument, nullptr, kOptionJson},
     {"password", required_argument, nullptr, kOptionPassword},
+    {"password-file", required_argument, nullptr, kOptionPasswordFile},
+    {"force", no_argument, nullptr, kOptionForce},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };

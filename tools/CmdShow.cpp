@@ -22,7 +22,11 @@ IDs, and the PDF/A identification. Lists what is wrong with the XMP packet and w
 
 Options:
       --json           print JSON instead: one object per file in an array
-      --password=PW    password of encrypted files
+      --password=PW    password of encrypted files (visible to other users in
+                       the process list: prefer the next two)
+      --password-file=FILE
+                       read the password from the first line of FILE
+                       (PDFXMP_PASSWORD in the environment also gives it)
   -h, --help           show this help
 
 Exit status: 0 no errors found, 1 errors were found in the metadata, 2 a file could
@@ -52,15 +56,8 @@ struct ShowResult {
 
 ShowResult Inspect(const std::string& path, const CommonOptions& options) {
     ShowResult result;
-    QPDF qpdf;
-    OpenPdf(qpdf, path, options.password ? options.password->c_str() : nullptr, result.warnings);
-    std::unique_ptr<QpdfDatabase> db;
-    try {
-        db = std::make_unique<QpdfDatabase>(qpdf);
-    } catch (std::exception& e) {
-        throw CliError(SanitizeUtf8(path) + ": damaged beyond repair: " + e.what());
-    }
-    ReportingHelper helper(db.get());
+    std::unique_ptr<Document> document = OpenDocument(path, options.password);
+    ReportingHelper helper(document->db.get());
     result.packet = helper.LoadDocumentPacket();
     if (result.packet == PacketState::kParsed) {
         // Fixing is off: this compares and reports, and writes nothing.
@@ -68,10 +65,11 @@ ShowResult Inspect(const std::string& path, const CommonOptions& options) {
     }
     result.snapshot = TakeSnapshot(helper);
     result.findings = helper.GetFindings();
-    for (const std::string& problem : db->GetProblems()) {
-        result.warnings.push_back(SanitizeUtf8(path) + ": " + problem);
+    for (const std::string& problem : document->db->GetProblems()) {
+        document->warnings.push_back(document->shown + ": " + problem);
     }
-    CollectWarnings(qpdf, path, result.warnings);
+    CollectWarnings(*document);
+    result.warnings = std::move(document->warnings);
     return result;
 }
 
@@ -146,6 +144,7 @@ int RunShow(int argc, char** argv) {
     static const option kLongOptions[] = {
         {"json", no_argument, nullptr, kOptionJson},
         {"password", required_argument, nullptr, kOptionPassword},
+        {"password-file", required_argument, nullptr, kOptionPasswordFile},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };

@@ -18,11 +18,18 @@ dates become the current time, a missing document ID is created, and the XMP pac
 rewritten unencoded. Prints what changed.
 
 Options:
-  -o, --output=OUT     write the result to OUT (never the input itself)
+  -o, --output=OUT     write the result to OUT (never the input itself; "-" for
+                       standard output, the report then goes to standard error)
       --in-place       replace each FILE by the result (written to a temporary file,
                        read back, then renamed over FILE; permissions are kept)
       --json           print JSON instead: one object per file in an array
-      --password=PW    password of encrypted files
+      --password=PW    password of encrypted files (visible to other users in
+                       the process list: prefer the next two)
+      --password-file=FILE
+                       read the password from the first line of FILE
+                       (PDFXMP_PASSWORD in the environment also gives it)
+      --force          rewrite a signed file even though its signatures
+                       break
   -h, --help           show this help
 
 Exit status: 0 success, 2 a file could not be read or written, or the command line is
@@ -37,6 +44,8 @@ int RunSync(int argc, char** argv) {
         {"in-place", no_argument, nullptr, kOptionInPlace},
         {"json", no_argument, nullptr, kOptionJson},
         {"password", required_argument, nullptr, kOptionPassword},
+        {"password-file", required_argument, nullptr, kOptionPasswordFile},
+        {"force", no_argument, nullptr, kOptionForce},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };

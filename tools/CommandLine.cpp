@@ -2,6 +2,8 @@
 #include "CommandLine.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 namespace pdfxmp::cli {
 
@@ -38,6 +40,12 @@ bool ParseOptions(int argc,
         case kOptionPassword:
             options.password = optarg;
             break;
+        case kOptionPasswordFile:
+            options.passwordFile = optarg;
+            break;
+        case kOptionForce:
+            options.force = true;
+            break;
         case 'o':
             options.output = optarg;
             break;
@@ -59,6 +67,33 @@ bool ParseOptions(int argc,
     }
     for (int i = optind; i < argc; ++i) {
         options.files.emplace_back(argv[i]);
+    }
+    return ResolvePassword(argv[0], options);
+}
+
+bool ResolvePassword(const char* command, CommonOptions& options) {
+    if (options.password) {
+        return true;
+    }
+    if (options.passwordFile) {
+        std::ifstream in(*options.passwordFile, std::ios::binary);
+        std::string line;
+        if (in) {
+            std::getline(in, line);
+        }
+        if (!in && !in.eof()) {
+            PrintUsageError(command, "cannot read the password file " + *options.passwordFile);
+            return false;
+        }
+        // The first line, without its line end: what `echo PW > FILE` leaves.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        options.password = line;
+        return true;
+    }
+    if (const char* fromEnvironment = std::getenv("PDFXMP_PASSWORD")) {
+        options.password = std::string(fromEnvironment);
     }
     return true;
 }

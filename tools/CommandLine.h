@@ -15,9 +15,13 @@ namespace pdfxmp::cli {
 struct CommonOptions {
     bool help = false;
     bool json = false;
+    // Filled from --password, --password-file or PDFXMP_PASSWORD, in that order.
     std::optional<std::string> password;
+    std::optional<std::string> passwordFile;
     std::optional<std::string> output;
     bool inPlace = false;
+    // Rewrite a signed file in full, breaking its signatures.
+    bool force = false;
     std::vector<std::string> files;
 };
 
@@ -28,6 +32,8 @@ enum : int {
     kOptionInPlace,
     kOptionRemovePdfaLabel,
     kOptionPreferInfo,
+    kOptionPasswordFile,
+    kOptionForce,
 };
 
 // Parses `argv` with `longOptions` (ending in a zero row) and `shortOptions`. Codes that are not
@@ -39,6 +45,10 @@ bool ParseOptions(int argc,
                   const option* longOptions,
                   CommonOptions& options,
                   const std::function<bool(int)>& onOther);
+
+// Reads the password from --password-file or PDFXMP_PASSWORD when --password was not given.
+// Prints an error and returns false when the file cannot be read.
+bool ResolvePassword(const char* command, CommonOptions& options);
 
 // Prints "pdfxmp CMD: MESSAGE" and a hint to --help; for usage errors.
 void PrintUsageError(const char* command, const std::string& message);

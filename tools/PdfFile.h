@@ -1,14 +1,18 @@
-// Opening a PDF with libqpdf and saving it without ever leaving a partial file behind.
+// Opening a PDF with libqpdf: from a path, from standard input ("-") or from anything else that
+// cannot seek (a FIFO, /dev/stdin), which is read into memory first.
 //
 // Every failure is a CliError whose text is one line naming the file and the reason. qpdf's own
 // warnings are never printed by qpdf: they are collected and handed back as lines.
 #pragma once
 
+#include "QpdfDatabase.h"
+
 #include <qpdf/QPDF.hh>
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace pdfxmp::cli {
@@ -18,46 +22,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Opens `path` into `qpdf`. `password` may be null. A damaged file that qpdf recovers is opened,
-// and the recovery is described in `warnings`.
-void OpenPdf(QPDF& qpdf,
-             const std::string& path,
-             const char* password,
-             std::vector<std::string>& warnings);
+// The name that stands for standard input and output on the command line.
+inline constexpr const char* kStandardStream = "-";
 
-// Moves qpdf's collected warnings into `warnings`, as one summary line per batch.
-void CollectWarnings(QPDF& qpdf, const std::string& path, std::vector<std::string>& warnings);
-
-// Throws when writing to `output` would overwrite `input` (the same file, by device and inode,
-// so also through another name or a link).
-void CheckNotSameFile(const std::string& input, const std::string& output);
-
-// Throws when a file cannot be created in the folder that would hold `target`, so that a command
-// fails before doing any work.
-void CheckOutputFolder(const std::string& target);
-
-struct SaveOptions {
-    // Sync the written file to disk and read it back with qpdf before it replaces the target:
-    // for rewriting a file in place, where the original is at stake. A new output file is
-    // written as cp or qpdf write one, without waiting for the disk.
-    bool durable = false;
-    // Permissions for the file written; -1 keeps those of an existing target, else 0666 less
-    // the umask.
-    int mode = -1;
+// An open document and the library's view of it. Not movable: the database refers to the QPDF
+// object, and qpdf reads a file taken from a stream in place from `bytes`.
+struct Document {
+    std::string path;  // as given on the command line
+    std::string shown; // for messages: the path made printable, or "standard input"
+    std::string bytes; // the whole file, when it was read from a stream
+    QPDF qpdf;
+    std::unique_ptr<QpdfDatabase> db;
+    std::vector<std::string> warnings;
 };
 
-// Writes `qpdf` to `target`: into a new temporary file in the target's directory, then renamed
-// over the target. On any failure the temporary file is removed and the
-// target is left as it was.
-void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options);
+// Opens `path` ("-" for standard input) with `password` (none: the empty user password).
+// A damaged file that qpdf recovers is opened, and the recovery is described in `warnings`.
+std::unique_ptr<Document> OpenDocument(const std::string& path,
+                                       const std::optional<std::string>& password);
 
-// The file's permission bits; throws when it cannot be examined.
-mode_t FileMode(const std::string& path);
+// Moves qpdf's collected warnings into the document's warnings, as one summary line per batch.
+void CollectWarnings(Document& document);
 
-// `path` with symbolic links resolved, or `path` itself when it cannot be resolved.
-std::string ResolvedPath(const std::string& path);
+// `path` for messages: "standard input" for "-", else the path with malformed UTF-8 replaced.
+std::string ShownName(const std::string& path);
 
-// Removes the temporary file being written, if any, when the process is interrupted.
-void InstallInterruptCleanup();
+// Throws "NAME: REASON".
+[[noreturn]] void Fail(const std::string& path, const std::string& reason);
 
 } // namespace pdfxmp::cli

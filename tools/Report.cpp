@@ -251,8 +251,20 @@ void PrintWarning(const std::string& message) {
         stderr, "pdfxmp: %swarning%s: %s\n", style.Yellow(), style.Reset(), message.c_str());
 }
 
+namespace {
+std::FILE* g_reportStream = nullptr;
+} // namespace
+
+void SetReportStream(std::FILE* stream) {
+    g_reportStream = stream;
+}
+
+std::FILE* ReportStream() {
+    return g_reportStream != nullptr ? g_reportStream : stdout;
+}
+
 void Emit(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(text.data(), 1, text.size(), ReportStream());
 }
 
 } // namespace pdfxmp::cli

@@ -68,7 +68,10 @@ void WriteChangesJson(JsonWriter& json, const std::vector<Change>& changes);
 void PrintError(const std::string& message);
 void PrintWarning(const std::string& message);
 
-// Writes `text` to standard output.
+// Writes `text` to the report stream: standard output, or standard error while the document
+// itself goes to standard output.
 void Emit(const std::string& text);
+void SetReportStream(std::FILE* stream);
+std::FILE* ReportStream();
 
 } // namespace pdfxmp::cli

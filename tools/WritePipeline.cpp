@@ -5,7 +5,9 @@
 #include "Commands.h"
 #include "FieldSnapshot.h"
 #include "PdfFile.h"
+#include "PdfSave.h"
 #include "Report.h"
+#include "Signatures.h"
 #include "Text.h"
 
 #include <memory>
@@ -16,7 +18,6 @@ namespace {
 
 struct WriteResult {
     std::string target; // as the user named it
-    std::string file;   // the file written: the target with symbolic links resolved
     std::vector<Change> changes;
     std::vector<Finding> findings;
     std::vector<std::string> warnings;
@@ -28,46 +29,67 @@ Snapshot SnapshotOf(QpdfDatabase& db) {
     return TakeSnapshot(reader);
 }
 
+OutputTarget TargetOf(const std::string& input, const CommonOptions& options) {
+    if (!options.inPlace) {
+        OutputTarget target = ResolveOutputTarget(*options.output);
+        CheckNotSameFile(input, target);
+        return target;
+    }
+    if (input == kStandardStream) {
+        throw CliError("standard input cannot be rewritten in place; use -o OUT");
+    }
+    OutputTarget target = ResolveOutputTarget(input);
+    if (target.kind != OutputTarget::Kind::kFile) {
+        Fail(input, "is not a regular file and cannot be rewritten in place; use -o OUT");
+    }
+    return target;
+}
+
+// The one place that decides how a changed document is written.
+void WriteDocument(Document& document, const OutputTarget& target, const CommonOptions& options) {
+    SaveOptions save;
+    save.verify = options.inPlace;
+    if (options.inPlace) {
+        save.mode = FileMode(target.path);
+    }
+    SavePdf(document.qpdf, target, save);
+}
+
+// Refuses to rewrite a signed file unless forced, before any work is done.
+void CheckSignatures(Document& document, const CommonOptions& options) {
+    if (!options.force && HasSignatures(document.qpdf)) {
+        throw CliError(document.shown +
+                       ": the file is signed, and rewriting it would break its signatures; "
+                       "nothing was written (give --force to rewrite it anyway)");
+    }
+}
+
 WriteResult Process(const std::string& input,
                     const CommonOptions& options,
                     const MetadataOperation& operation) {
     WriteResult result;
-    // A symbolic link is followed, so the file it names is replaced and the link stays.
-    result.target = options.inPlace ? input : *options.output;
-    result.file = ResolvedPath(result.target);
-    if (!options.inPlace) {
-        CheckNotSameFile(input, result.file);
-    }
-    CheckOutputFolder(result.file);
-    QPDF qpdf;
-    OpenPdf(qpdf, input, options.password ? options.password->c_str() : nullptr, result.warnings);
-    std::unique_ptr<QpdfDatabase> db;
-    try {
-        db = std::make_unique<QpdfDatabase>(qpdf);
-    } catch (std::exception& e) {
-        throw CliError(SanitizeUtf8(input) + ": damaged beyond repair: " + e.what());
-    }
-    Snapshot before = SnapshotOf(*db);
-    if (!operation(*db, result.findings)) {
-        throw CliError(SanitizeUtf8(input) +
+    OutputTarget target = TargetOf(input, options);
+    result.target = target.named;
+    std::unique_ptr<Document> document = OpenDocument(input, options.password);
+    CheckSignatures(*document, options);
+    QpdfDatabase& db = *document->db;
+    Snapshot before = SnapshotOf(db);
+    if (!operation(db, result.findings)) {
+        throw CliError(document->shown +
                        ": no metadata was written (is the template metadata.xml installed?)");
     }
-    result.changes = DiffSnapshots(before, SnapshotOf(*db));
-    for (const std::string& problem : db->GetProblems()) {
-        result.warnings.push_back(SanitizeUtf8(input) + ": " + problem);
+    result.changes = DiffSnapshots(before, SnapshotOf(db));
+    for (const std::string& problem : db.GetProblems()) {
+        document->warnings.push_back(document->shown + ": " + problem);
     }
     try {
-        db->WriteBack();
+        db.WriteBack();
     } catch (std::exception& e) {
-        throw CliError(SanitizeUtf8(input) + ": cannot store the new metadata: " + e.what());
+        throw CliError(document->shown + ": cannot store the new metadata: " + e.what());
     }
-    SaveOptions save;
-    save.durable = options.inPlace;
-    if (options.inPlace) {
-        save.mode = static_cast<int>(FileMode(result.file));
-    }
-    SavePdf(qpdf, result.file, save);
-    CollectWarnings(qpdf, input, result.warnings);
+    WriteDocument(*document, target, options);
+    CollectWarnings(*document);
+    result.warnings = std::move(document->warnings);
     return result;
 }
 
@@ -114,6 +136,9 @@ void WriteJson(JsonWriter& json,
 
 int RunWriteCommand(const CommonOptions& options, const MetadataOperation& operation) {
     InstallInterruptCleanup();
+    if (!options.inPlace && options.output == std::string(kStandardStream)) {
+        SetReportStream(stderr);
+    }
     std::string jsonText;
     JsonWriter json(jsonText);
     if (options.json) {
@@ -129,7 +154,7 @@ int RunWriteCommand(const CommonOptions& options, const MetadataOperation& opera
             if (options.json) {
                 WriteJson(json, input, &result, std::string());
             } else {
-                PrintText(input, result, StyleFor(stdout));
+                PrintText(input, result, StyleFor(ReportStream()));
             }
         } catch (CliError& e) {
             PrintError(e.what());
