@@ -1,27 +1,15 @@
 // The writing pipeline. The input is never opened for writing: the result goes to a temporary
-// file that replaces the target only once it is complete (and, for --in-place, read back).
+// file that replaces the target only once it is complete (and, for --in-place, read back), or
+// into a device, FIFO or standard output named as the target.
 #include "WritePipeline.h"
 
-#include "Commands.h"
-#include "FieldSnapshot.h"
 #include "PdfFile.h"
 #include "PdfSave.h"
-#include "Report.h"
 #include "Signatures.h"
-#include "Text.h"
-
-#include <memory>
 
 namespace pdfxmp::cli {
 
 namespace {
-
-struct WriteResult {
-    std::string target; // as the user named it
-    std::vector<Change> changes;
-    std::vector<Finding> findings;
-    std::vector<std::string> warnings;
-};
 
 // The well-known fields as the database holds them now. The helper only reads.
 Snapshot SnapshotOf(QpdfDatabase& db) {
@@ -29,7 +17,7 @@ Snapshot SnapshotOf(QpdfDatabase& db) {
     return TakeSnapshot(reader);
 }
 
-OutputTarget TargetOf(const std::string& input, const CommonOptions& options) {
+OutputTarget TargetOf(const std::string& input, const Options& options) {
     if (!options.inPlace) {
         OutputTarget target = ResolveOutputTarget(*options.output);
         CheckNotSameFile(input, target);
@@ -45,8 +33,17 @@ OutputTarget TargetOf(const std::string& input, const CommonOptions& options) {
     return target;
 }
 
+// Refuses to rewrite a signed file unless forced, before any work is done.
+void CheckSignatures(Document& document, const Options& options) {
+    if (!options.force && HasSignatures(document.qpdf)) {
+        throw CliError(document.shown +
+                       ": the file is signed, and rewriting it would break its signatures; "
+                       "nothing was written (give --force to rewrite it anyway)");
+    }
+}
+
 // The one place that decides how a changed document is written.
-void WriteDocument(Document& document, const OutputTarget& target, const CommonOptions& options) {
+void WriteDocument(Document& document, const OutputTarget& target, const Options& options) {
     SaveOptions save;
     save.verify = options.inPlace;
     if (options.inPlace) {
@@ -55,30 +52,22 @@ void WriteDocument(Document& document, const OutputTarget& target, const CommonO
     SavePdf(document.qpdf, target, save);
 }
 
-// Refuses to rewrite a signed file unless forced, before any work is done.
-void CheckSignatures(Document& document, const CommonOptions& options) {
-    if (!options.force && HasSignatures(document.qpdf)) {
-        throw CliError(document.shown +
-                       ": the file is signed, and rewriting it would break its signatures; "
-                       "nothing was written (give --force to rewrite it anyway)");
-    }
-}
+} // namespace
 
-WriteResult Process(const std::string& input,
-                    const CommonOptions& options,
-                    const MetadataOperation& operation) {
-    WriteResult result;
+void ProcessWriting(const CommandSpec& command,
+                    const std::string& input,
+                    const Options& options,
+                    FileReport& report) {
     OutputTarget target = TargetOf(input, options);
-    result.target = target.named;
     std::unique_ptr<Document> document = OpenDocument(input, options.password);
     CheckSignatures(*document, options);
     QpdfDatabase& db = *document->db;
     Snapshot before = SnapshotOf(db);
-    if (!operation(db, result.findings)) {
+    if (!command.run(*document, options, report)) {
         throw CliError(document->shown +
                        ": no metadata was written (is the template metadata.xml installed?)");
     }
-    result.changes = DiffSnapshots(before, SnapshotOf(db));
+    report.changes = DiffSnapshots(before, SnapshotOf(db));
     for (const std::string& problem : db.GetProblems()) {
         document->warnings.push_back(document->shown + ": " + problem);
     }
@@ -88,87 +77,9 @@ WriteResult Process(const std::string& input,
         throw CliError(document->shown + ": cannot store the new metadata: " + e.what());
     }
     WriteDocument(*document, target, options);
+    report.output = target.named;
     CollectWarnings(*document);
-    result.warnings = std::move(document->warnings);
-    return result;
-}
-
-void PrintText(const std::string& input, const WriteResult& result, const Style& style) {
-    std::string out = std::string(style.Bold()) + SanitizeUtf8(input) + style.Reset();
-    if (result.target != input) {
-        out += " -> " + SanitizeUtf8(result.target);
-    }
-    out += "\n";
-    PrintFindings(out, result.findings, style);
-    PrintChanges(out, result.changes, style);
-    Emit(out);
-}
-
-void WriteJson(JsonWriter& json,
-               const std::string& input,
-               const WriteResult* result,
-               const std::string& error) {
-    json.BeginObject();
-    json.Key("file");
-    json.String(input);
-    if (result == nullptr) {
-        json.Key("error");
-        json.String(error);
-        json.EndObject();
-        return;
-    }
-    json.Key("output");
-    json.String(result->target);
-    json.Key("changes");
-    WriteChangesJson(json, result->changes);
-    json.Key("findings");
-    WriteFindingsJson(json, result->findings);
-    json.Key("warnings");
-    json.BeginArray();
-    for (const std::string& warning : result->warnings) {
-        json.String(warning);
-    }
-    json.EndArray();
-    json.EndObject();
-}
-
-} // namespace
-
-int RunWriteCommand(const CommonOptions& options, const MetadataOperation& operation) {
-    InstallInterruptCleanup();
-    if (!options.inPlace && options.output == std::string(kStandardStream)) {
-        SetReportStream(stderr);
-    }
-    std::string jsonText;
-    JsonWriter json(jsonText);
-    if (options.json) {
-        json.BeginArray();
-    }
-    int exitCode = kExitOk;
-    for (const std::string& input : options.files) {
-        try {
-            WriteResult result = Process(input, options, operation);
-            for (const std::string& warning : result.warnings) {
-                PrintWarning(warning);
-            }
-            if (options.json) {
-                WriteJson(json, input, &result, std::string());
-            } else {
-                PrintText(input, result, StyleFor(ReportStream()));
-            }
-        } catch (CliError& e) {
-            PrintError(e.what());
-            if (options.json) {
-                WriteJson(json, input, nullptr, e.what());
-            }
-            exitCode = kExitError;
-        }
-    }
-    if (options.json) {
-        json.EndArray();
-        Emit(jsonText);
-    }
-    return exitCode;
+    report.warnings = std::move(document->warnings);
 }
 
 } // namespace pdfxmp::cli

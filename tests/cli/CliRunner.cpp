@@ -110,7 +110,8 @@ RunResult RunCli(const std::vector<std::string>& args, const RunInput& input) {
     return RunProgram(PDFXMP_CLI_PATH, args, input);
 }
 
-RunResult RunCliOnTerminal(const std::vector<std::string>& args, const char* noColor) {
+RunResult RunCliOnTerminal(const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment) {
     std::vector<char*> argv;
     std::string program = PDFXMP_CLI_PATH;
     argv.push_back(program.data());
@@ -124,10 +125,10 @@ RunResult RunCliOnTerminal(const std::vector<std::string>& args, const char* noC
         throw std::runtime_error("forkpty failed");
     }
     if (pid == 0) {
-        if (noColor != nullptr) {
-            setenv("NO_COLOR", noColor, 1);
-        } else {
-            unsetenv("NO_COLOR");
+        unsetenv("NO_COLOR");
+        setenv("TERM", "xterm", 1);
+        for (const std::string& entry : environment) {
+            putenv(const_cast<char*>(entry.c_str()));
         }
         execv(program.c_str(), argv.data());
         _exit(127);

@@ -22,9 +22,10 @@ RunResult RunProgram(const std::string& program,
                      const RunInput& input = RunInput());
 // Runs the pdfxmp program under test.
 RunResult RunCli(const std::vector<std::string>& args, const RunInput& input = RunInput());
-// Runs the pdfxmp program with a terminal as standard output and error, NO_COLOR set to
-// `noColor` (or removed when null). The output is what the terminal received.
-RunResult RunCliOnTerminal(const std::vector<std::string>& args, const char* noColor);
+// Runs the pdfxmp program with a terminal as standard output and error, TERM=xterm, no NO_COLOR,
+// and `environment` ("NAME=VALUE" entries) added. The output is what the terminal received.
+RunResult RunCliOnTerminal(const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment);
 // Runs qpdf from PATH.
 RunResult RunQpdf(const std::vector<std::string>& args);
 
