@@ -15,9 +15,9 @@ inline constexpr std::size_t kPathCapacity = 1040;
 // user or a test can always override); the data directory installed beside the shared library
 // (share/pdfxmp relative to the library's own location, so an installed tree can be moved);
 // the data directory of the configured prefix; the source tree's resources/ for programs run
-// from the build tree. Each installed location counts only when it holds the templates. A directory
-// that does not fit is not written at all (the buffer is left empty) so that it is never cut into a
-// wrong path. Non-zero on success.
+// from the build tree. Each installed location counts only when it holds the templates. A
+// directory that does not fit is not written at all (the buffer is left empty) so that it is
+// never cut into a wrong path. Non-zero on success.
 int osal_Directory_GetSupportResourcesDirectory(wchar_t* buffer, std::size_t capacity);
 // Writes `directory` joined with `fileName` into `out` (which may be `directory` itself).
 // When the result does not fit, `out` becomes empty. Non-zero on success.
