@@ -20,7 +20,9 @@ root="$stage/usr"
 libdir="$(dirname "$(find "$root" -name 'libpdfxmp.so' | head -n 1)")"
 
 echo "== consumer through the CMake package"
-cmake -S tests/package -B "$stage/consumer-cmake" -DCMAKE_PREFIX_PATH="$root" >/dev/null
+example="$root/share/doc/pdfxmp/examples/qpdf_sync.cpp"
+cmake -S tests/package -B "$stage/consumer-cmake" -DCMAKE_PREFIX_PATH="$root" \
+    -DPDFXMP_EXAMPLE="$example" >/dev/null
 cmake --build "$stage/consumer-cmake" >/dev/null
 LD_LIBRARY_PATH="$libdir" "$stage/consumer-cmake/consumer"
 
@@ -31,6 +33,18 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 g++ -std=c++17 tests/package/consumer.cpp -o "$stage/consumer-pc" \
     $($pc --cflags pdfxmp) $($pc --libs pdfxmp)
 LD_LIBRARY_PATH="$libdir" "$stage/consumer-pc"
+
+if [ -f "$example" ]; then
+    echo "== the qpdf adapter's installed example, through CMake and pkg-config"
+    # shellcheck disable=SC2046
+    g++ -std=c++17 "$example" -o "$stage/qpdf-sync-pc" \
+        $($pc --cflags pdfxmp-qpdf) $($pc --libs pdfxmp-qpdf)
+    for program in "$stage/consumer-cmake/qpdf_sync" "$stage/qpdf-sync-pc"; do
+        LD_LIBRARY_PATH="$libdir" "$program" samples/sample.pdf "$stage/example.pdf"
+        qpdf --check "$stage/example.pdf" >/dev/null
+        rm "$stage/example.pdf"
+    done
+fi
 
 if [ -x "$root/bin/pdfxmp" ]; then
     echo "== the staged program, without LD_LIBRARY_PATH"

@@ -23,7 +23,7 @@ public:
 bool RunRegen(Document& document, const Options& options, FileReport& report) {
     // The constructor loads the template; RegenMetadata loads the document's packet itself, so
     // its findings reach this helper's callbacks.
-    RegenHelper helper(document.db.get());
+    RegenHelper helper(&document.Database());
     bool written = helper.RegenMetadata(options.removePdfaLabel, options.preferInfo);
     report.findings = helper.GetFindings();
     return written;

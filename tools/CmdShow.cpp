@@ -7,7 +7,7 @@
 namespace pdfxmp::cli {
 
 bool RunShow(Document& document, const Options&, FileReport& report) {
-    ReportingHelper helper(document.db.get());
+    ReportingHelper helper(&document.Database());
     report.packet = helper.LoadDocumentPacket();
     if (report.packet == PacketState::kParsed) {
         // Fixing is off: this compares and reports, and writes nothing.

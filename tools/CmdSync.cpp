@@ -9,7 +9,7 @@ namespace pdfxmp::cli {
 bool RunSync(Document& document, const Options&, FileReport&) {
     // The one-call pipeline reports to the library's own callbacks, which accept every finding
     // silently; sync therefore reports changes, not findings.
-    return SyncMetadataDocInfo(document.db.get()) == 1;
+    return SyncMetadataDocInfo(&document.Database()) == 1;
 }
 
 } // namespace pdfxmp::cli

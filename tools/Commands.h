@@ -5,9 +5,13 @@
 
 #include <vector>
 
+namespace pdfxmp::qpdfhost {
+class Document;
+} // namespace pdfxmp::qpdfhost
+
 namespace pdfxmp::cli {
 
-struct Document;
+using qpdfhost::Document;
 struct FileReport;
 struct Options;
 

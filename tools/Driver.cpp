@@ -6,7 +6,6 @@
 #include "JsonReport.h"
 #include "Options.h"
 #include "PdfFile.h"
-#include "PdfSave.h"
 #include "TextReport.h"
 #include "WritePipeline.h"
 
@@ -50,11 +49,7 @@ void ProcessReading(const CommandSpec& command,
                     FileReport& report) {
     std::unique_ptr<Document> document = OpenDocument(input, options.password);
     command.run(*document, options, report);
-    for (const std::string& problem : document->db->GetProblems()) {
-        document->warnings.push_back(document->shown + ": " + problem);
-    }
-    CollectWarnings(*document);
-    report.warnings = std::move(document->warnings);
+    report.warnings = document->TakeWarnings();
 }
 
 FileReport
@@ -93,7 +88,7 @@ void ChooseStreams(const CommandSpec& command, const Options& options) {
     if (!command.writes) {
         return;
     }
-    InstallInterruptCleanup();
+    qpdfhost::InstallInterruptCleanup();
     if (!options.inPlace && options.output == std::string(kStandardStream)) {
         SetReportStream(stderr);
     }

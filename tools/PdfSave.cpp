@@ -2,10 +2,9 @@
 // write, a failed fsync(2) or close(2), or a file whose size on disk differs from the bytes
 // written all fail the save. (qpdf's stdio pipeline ignores a failed flush, and fclose then
 // succeeds on a full disk, so FILE* output is not used.)
-#include "PdfSave.h"
+#include <pdfxmp-qpdf/QpdfDocument.h>
 
-#include "PdfFile.h"
-#include "Text.h"
+#include "AdapterErrors.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -19,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace pdfxmp::cli {
+namespace pdfxmp::qpdfhost {
 
 namespace {
 
@@ -104,7 +103,7 @@ public:
         m_fd = mkostemp(name.data(), O_CLOEXEC);
         if (m_fd < 0) {
             Fail(target,
-                 "cannot write in " + SanitizeUtf8(DirectoryOf(target)) + ": " + ErrnoText(errno));
+                 "cannot write in " + Printable(DirectoryOf(target)) + ": " + ErrnoText(errno));
         }
         m_path = name.data();
         if (m_path.size() < sizeof g_pendingTemp) {
@@ -205,7 +204,7 @@ void VerifyWritten(const TempFile& temp, const std::string& target) {
         if (!check.getRoot().isDictionary() || check.anyWarnings()) {
             Fail(target, "the file written does not read back cleanly; the original is kept");
         }
-    } catch (CliError&) {
+    } catch (Error&) {
         throw;
     } catch (std::exception& e) {
         Fail(target,
@@ -277,7 +276,7 @@ void CheckFolderWritable(const std::string& named, const std::string& path) {
         error = errno;
     }
     if (error != 0) {
-        Fail(named, "cannot write in " + SanitizeUtf8(directory) + ": " + ErrnoText(error));
+        Fail(named, "cannot write in " + Printable(directory) + ": " + ErrnoText(error));
     }
 }
 
@@ -310,7 +309,7 @@ OutputTarget ResolveOutputTarget(const std::string& named) {
     target.path = named;
     if (named == kStandardStream) {
         if (isatty(STDOUT_FILENO) != 0) {
-            throw CliError("standard output is a terminal; redirect it to write a PDF there");
+            throw Error("standard output is a terminal; redirect it to write a PDF there");
         }
         target.kind = OutputTarget::Kind::kStandardOutput;
         return target;
@@ -361,4 +360,4 @@ void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options)
     }
 }
 
-} // namespace pdfxmp::cli
+} // namespace pdfxmp::qpdfhost

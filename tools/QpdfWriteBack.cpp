@@ -6,9 +6,9 @@
 // from qpdf's object (compared by qpdf's own serialisation), so untouched objects stay exactly
 // as qpdf read them. A stream the library rewrote (content state 1) gets its data unencoded,
 // without /Filter and /DecodeParms: PDF/A wants the metadata stream readable as plain text.
-#include "QpdfDatabase.h"
+#include <pdfxmp-qpdf/QpdfDatabase.h>
 
-namespace pdfxmp::cli {
+namespace pdfxmp::qpdfhost {
 
 namespace {
 
@@ -186,4 +186,4 @@ void QpdfDatabase::WriteInfoReference() {
     m_qpdf.getTrailer().replaceKey("/Info", ToQpdf(info, 1));
 }
 
-} // namespace pdfxmp::cli
+} // namespace pdfxmp::qpdfhost

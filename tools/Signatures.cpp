@@ -1,11 +1,11 @@
 // The signature search: the form's field tree from /AcroForm /Fields, through /Kids, with the
 // field type inherited from a parent as form fields inherit it. The walk is bounded in depth and
 // visits every object once, so a cyclic or absurd tree ends it.
-#include "Signatures.h"
+#include <pdfxmp-qpdf/QpdfDocument.h>
 
 #include <set>
 
-namespace pdfxmp::cli {
+namespace pdfxmp::qpdfhost {
 
 namespace {
 
@@ -59,4 +59,4 @@ bool HasSignatures(QPDF& qpdf) {
     }
 }
 
-} // namespace pdfxmp::cli
+} // namespace pdfxmp::qpdfhost

@@ -4,8 +4,6 @@
 #include "WritePipeline.h"
 
 #include "PdfFile.h"
-#include "PdfSave.h"
-#include "Signatures.h"
 
 namespace pdfxmp::cli {
 
@@ -19,14 +17,14 @@ Snapshot SnapshotOf(QpdfDatabase& db) {
 
 OutputTarget TargetOf(const std::string& input, const Options& options) {
     if (!options.inPlace) {
-        OutputTarget target = ResolveOutputTarget(*options.output);
-        CheckNotSameFile(input, target);
+        OutputTarget target = qpdfhost::ResolveOutputTarget(*options.output);
+        qpdfhost::CheckNotSameFile(input, target);
         return target;
     }
     if (input == kStandardStream) {
         throw CliError("standard input cannot be rewritten in place; use -o OUT");
     }
-    OutputTarget target = ResolveOutputTarget(input);
+    OutputTarget target = qpdfhost::ResolveOutputTarget(input);
     if (target.kind != OutputTarget::Kind::kFile) {
         Fail(input, "is not a regular file and cannot be rewritten in place; use -o OUT");
     }
@@ -35,8 +33,8 @@ OutputTarget TargetOf(const std::string& input, const Options& options) {
 
 // Refuses to rewrite a signed file unless forced, before any work is done.
 void CheckSignatures(Document& document, const Options& options) {
-    if (!options.force && HasSignatures(document.qpdf)) {
-        throw CliError(document.shown +
+    if (!options.force && document.IsSigned()) {
+        throw CliError(document.Name() +
                        ": the file is signed, and rewriting it would break its signatures; "
                        "nothing was written (give --force to rewrite it anyway)");
     }
@@ -44,12 +42,12 @@ void CheckSignatures(Document& document, const Options& options) {
 
 // The one place that decides how a changed document is written.
 void WriteDocument(Document& document, const OutputTarget& target, const Options& options) {
-    SaveOptions save;
+    qpdfhost::SaveOptions save;
     save.verify = options.inPlace;
     if (options.inPlace) {
-        save.mode = FileMode(target.path);
+        save.mode = qpdfhost::FileMode(target.path);
     }
-    SavePdf(document.qpdf, target, save);
+    document.Save(target, save);
 }
 
 } // namespace
@@ -61,25 +59,17 @@ void ProcessWriting(const CommandSpec& command,
     OutputTarget target = TargetOf(input, options);
     std::unique_ptr<Document> document = OpenDocument(input, options.password);
     CheckSignatures(*document, options);
-    QpdfDatabase& db = *document->db;
+    QpdfDatabase& db = document->Database();
     Snapshot before = SnapshotOf(db);
     if (!command.run(*document, options, report)) {
-        throw CliError(document->shown +
+        throw CliError(document->Name() +
                        ": no metadata was written (is the template metadata.xml installed?)");
     }
     report.changes = DiffSnapshots(before, SnapshotOf(db));
-    for (const std::string& problem : db.GetProblems()) {
-        document->warnings.push_back(document->shown + ": " + problem);
-    }
-    try {
-        db.WriteBack();
-    } catch (std::exception& e) {
-        throw CliError(document->shown + ": cannot store the new metadata: " + e.what());
-    }
+    document->StoreChanges();
     WriteDocument(*document, target, options);
     report.output = target.named;
-    CollectWarnings(*document);
-    report.warnings = std::move(document->warnings);
+    report.warnings = document->TakeWarnings();
 }
 
 } // namespace pdfxmp::cli

@@ -9,7 +9,7 @@
 
 #include <pdfxmp/IssueIds.h>
 
-#include "QpdfDatabase.h"
+#include "PdfFile.h"
 
 #include <pdfxmp/MetadataHelperBase.h>
 

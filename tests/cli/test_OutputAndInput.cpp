@@ -5,7 +5,6 @@
 #include "CliRunner.h"
 #include "PdfBuilder.h"
 #include "PdfFile.h"
-#include "PdfSave.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 using namespace pdfxmp::cli;
+using namespace pdfxmp::qpdfhost;
 
 namespace {
 
