@@ -41,21 +41,45 @@ std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
-// The end of qpdf's output: writes everything to a descriptor, retrying short writes, and
-// throws on the first failure.
+// The end of qpdf's output: gathers qpdf's many small writes into large ones, writes them to
+// a descriptor retrying short writes, and throws on the first failure.
 class FdPipeline : public Pipeline {
 public:
     explicit FdPipeline(int fd) : Pipeline("pdfxmp output", nullptr), m_fd(fd) {
+        m_buffer.reserve(kBufferSize);
     }
     void write(unsigned char const* data, size_t length) override {
+        m_buffer.append(reinterpret_cast<const char*>(data), length);
+        if (m_buffer.size() >= kBufferSize) {
+            Flush();
+        }
+    }
+    // qpdf calls this from a destructor, where nothing may be thrown: a failure is kept for
+    // Flush(), which the saver calls once qpdf is done.
+    void finish() override {
+        try {
+            Flush();
+        } catch (std::exception& e) {
+            m_error = e.what();
+        }
+    }
+    // Writes what is gathered; throws on failure, also on one that finish() kept. After a
+    // failure nothing more is written.
+    void Flush() {
+        if (!m_error.empty()) {
+            throw std::runtime_error(m_error);
+        }
+        if (m_failed) {
+            return;
+        }
+        std::string pending;
+        pending.swap(m_buffer);
+        m_buffer.reserve(kBufferSize);
+        m_failed = true;
+        const char* data = pending.data();
+        std::size_t length = pending.size();
         while (length > 0) {
-            std::size_t chunk = length;
-            if (g_fault == WriteFault::kWrite && m_written + chunk > g_faultAfter) {
-                chunk = static_cast<std::size_t>(g_faultAfter - std::min(g_faultAfter, m_written));
-                if (chunk == 0) {
-                    throw std::runtime_error(ErrnoText(ENOSPC));
-                }
-            }
+            std::size_t chunk = AllowedChunk(length);
             ssize_t n = ::write(m_fd, data, chunk);
             if (n < 0 && errno == EINTR) {
                 continue;
@@ -67,16 +91,34 @@ public:
             length -= static_cast<std::size_t>(n);
             m_written += static_cast<std::uint64_t>(n);
         }
-    }
-    void finish() override {
+        m_failed = false;
     }
     std::uint64_t Written() const {
         return m_written;
     }
 
 private:
+    static constexpr std::size_t kBufferSize = 1 << 16;
+
+    // The part of `length` bytes the next write may take: all of it, unless a test made the
+    // disk fill up.
+    std::size_t AllowedChunk(std::size_t length) const {
+        if (g_fault != WriteFault::kWrite || m_written + length <= g_faultAfter) {
+            return length;
+        }
+        std::size_t room =
+            static_cast<std::size_t>(g_faultAfter - std::min(g_faultAfter, m_written));
+        if (room == 0) {
+            throw std::runtime_error(ErrnoText(ENOSPC));
+        }
+        return room;
+    }
+
     int m_fd;
+    std::string m_buffer;
     std::uint64_t m_written = 0;
+    bool m_failed = false;
+    std::string m_error;
 };
 
 std::string DirectoryOf(const std::string& path) {
@@ -172,6 +214,7 @@ std::uint64_t WriteToDescriptor(QPDF& qpdf, int fd, const std::string& target) {
         writer.setOutputPipeline(&pipeline);
         ConfigureWriter(writer, qpdf);
         writer.write();
+        pipeline.Flush();
     } catch (std::exception& e) {
         Fail(target, std::string("cannot write: ") + e.what());
     }
