@@ -20,7 +20,7 @@ using namespace pdfxmp::qpdfhost;
 
 namespace {
 
-bool IsPdfThatReads(const std::string& bytes) {
+bool LooksLikePdf(const std::string& bytes) {
     return bytes.rfind("%PDF-", 0) == 0 && Contains(bytes, "%%EOF");
 }
 
@@ -79,7 +79,7 @@ TEST(AnOutputTarget, IsReplacedWhenItIsAFileAndWrittenIntoOtherwise) {
     struct stat st {};
     ASSERT_EQ(lstat(dir.File("link.pdf").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_TRUE(IsPdfThatReads(ReadFile(dir.File("target.pdf"))));
+    EXPECT_TRUE(LooksLikePdf(ReadFile(dir.File("target.pdf"))));
 
     // A FIFO with a reader receives the document and stays a FIFO.
     std::string fifo = dir.File("fifo");
@@ -89,16 +89,21 @@ TEST(AnOutputTarget, IsReplacedWhenItIsAFileAndWrittenIntoOtherwise) {
         received = ReadFile(fifo);
     });
     RunResult toFifo = RunCli({"sync", input, "-o", fifo});
+    // Should the program never have opened the FIFO, this releases the reader.
+    int release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (release >= 0) {
+        close(release);
+    }
     reader.join();
     EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err;
-    EXPECT_TRUE(IsPdfThatReads(received));
+    EXPECT_TRUE(LooksLikePdf(received));
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
     // "-": the document on standard output, the report on standard error.
     RunResult toStdout = RunCli({"sync", input, "-o", "-"});
     EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
-    EXPECT_TRUE(IsPdfThatReads(toStdout.out));
+    EXPECT_TRUE(LooksLikePdf(toStdout.out));
     EXPECT_TRUE(Contains(toStdout.err, "/Info Title")) << toStdout.err;
     EXPECT_NE(access("-", F_OK), 0) << "a file named - was written";
 }
@@ -135,7 +140,7 @@ TEST(AnInput, IsReadFromStandardInputOrAPipe) {
 
     RunResult filter = RunCli({"sync", "-", "-o", "-"}, fed);
     ASSERT_EQ(filter.exitCode, 0) << filter.err;
-    EXPECT_TRUE(IsPdfThatReads(filter.out));
+    EXPECT_TRUE(LooksLikePdf(filter.out));
 
     RunResult inPlace = RunCli({"sync", "--in-place", "-"}, fed);
     EXPECT_EQ(inPlace.exitCode, 2);
