@@ -94,6 +94,18 @@ void ChooseStreams(const CommandSpec& command, const Options& options) {
     }
 }
 
+// Warnings (unless quiet) and the error on standard error.
+void PrintDiagnostics(const FileReport& report, const Options& options) {
+    if (!options.quiet) {
+        for (const std::string& warning : report.warnings) {
+            PrintWarning(warning);
+        }
+    }
+    if (report.error) {
+        PrintError(*report.error);
+    }
+}
+
 } // namespace
 
 int RunCommand(const CommandSpec& command, const Options& options) {
@@ -107,13 +119,7 @@ int RunCommand(const CommandSpec& command, const Options& options) {
     for (const std::string& input : options.files) {
         FileReport report = ProcessFile(command, input, options);
         ++counts[report.exitCode];
-        for (const std::string& warning :
-             options.quiet ? std::vector<std::string>() : report.warnings) {
-            PrintWarning(warning);
-        }
-        if (report.error) {
-            PrintError(*report.error);
-        }
+        PrintDiagnostics(report, options);
         if (options.json) {
             json.Add(report);
         } else if (!options.quiet && !report.error) {
