@@ -119,13 +119,19 @@ void AppendChanges(std::string& out, const std::vector<Change>& changes, const S
     }
 }
 
+// A file name as the header shows it; "-" is a standard stream.
+std::string ShownFile(const std::string& name, const char* stream) {
+    return name == "-" ? std::string(stream) : ShowValue(name, 0, nullptr);
+}
+
 } // namespace
 
 std::string RenderText(const FileReport& report, const Style& style) {
     std::string out =
-        std::string(style.Bold()) + ShowValue(report.input, 0, nullptr) + style.Reset();
-    if (report.output && *report.output != report.input) {
-        out += " -> " + ShowValue(*report.output, 0, nullptr);
+        std::string(style.Bold()) + ShownFile(report.input, "standard input") + style.Reset();
+    // In place, the output is the input; "-" as both is a filter.
+    if (report.output && (*report.output != report.input || report.input == "-")) {
+        out += " -> " + ShownFile(*report.output, "standard output");
     }
     out += "\n";
     if (report.fields) {

@@ -140,7 +140,11 @@ TEST(AnInput, IsReadFromStandardInputOrAPipe) {
 
     RunResult filter = RunCli({"sync", "-", "-o", "-"}, fed);
     ASSERT_EQ(filter.exitCode, 0) << filter.err;
-    EXPECT_TRUE(LooksLikePdf(filter.out));
+    EXPECT_TRUE(Contains(filter.err, "standard input -> standard output\n")) << filter.err;
+    ScratchDir dir;
+    WriteFile(dir.File("out.pdf"), filter.out);
+    EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
+    EXPECT_EQ(FindingsOnReading(dir.File("out.pdf")), std::vector<std::string>());
 
     RunResult inPlace = RunCli({"sync", "--in-place", "-"}, fed);
     EXPECT_EQ(inPlace.exitCode, 2);
