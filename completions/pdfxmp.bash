@@ -5,7 +5,7 @@ _pdfxmp() {
 
     local commands="show sync regen"
     local common="--json --password= --password-file= --quiet --color= --help"
-    local writing="--output= --in-place --force"
+    local writing="--output= --in-place --incremental --force"
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))

@@ -41,9 +41,15 @@ const std::vector<OptionSpec> kOptions = {
      "temporary file, read back, then renamed over FILE;\n"
      "permissions are kept)",
      [](Options& o, const char*) { o.inPlace = true; return std::string(); }},
+    {"incremental", 0, nullptr, OptionScope::kWriting,
+     "keep the file's bytes and append the changes as an\n"
+     "incremental update (with --in-place: appended to\n"
+     "FILE itself); signed files are always written this\n"
+     "way, so their signatures stay valid",
+     [](Options& o, const char*) { o.incremental = true; return std::string(); }},
     {"force", 0, nullptr, OptionScope::kWriting,
-     "rewrite a signed file even though its signatures\n"
-     "break",
+     "rewrite a signed file in full when it cannot take an\n"
+     "incremental update, although its signatures break",
      [](Options& o, const char*) { o.force = true; return std::string(); }},
     {"remove-pdfa-label", 0, nullptr, OptionScope::kListed,
      "remove the PDF/A identification (pdfaid) from the\n"

@@ -24,7 +24,9 @@ struct Options {
     std::optional<std::string> passwordFile;
     std::optional<std::string> output;
     bool inPlace = false;
-    // Rewrite a signed file in full, breaking its signatures.
+    // Keep the input's bytes and append the changes as an incremental update.
+    bool incremental = false;
+    // Rewrite a signed file in full when it cannot take an update, breaking its signatures.
     bool force = false;
     bool removePdfaLabel = false;
     bool preferInfo = false;

@@ -12,9 +12,12 @@ namespace pdfxmp::cli {
 
 using CliError = qpdfhost::Error;
 using qpdfhost::Document;
+using qpdfhost::FileMode;
 using qpdfhost::kStandardStream;
 using qpdfhost::OutputTarget;
+using qpdfhost::PendingFile;
 using qpdfhost::QpdfDatabase;
+using qpdfhost::SaveOptions;
 
 // Opens `path` ("-" for standard input) with `password`; an error for a missing password says
 // how to give one.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -135,6 +136,8 @@ mode_t DefaultMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+} // namespace
+
 // A temporary file that is removed unless it was committed by renaming it.
 class TempFile {
 public:
@@ -190,6 +193,8 @@ private:
     bool m_committed = false;
 };
 
+namespace {
+
 void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
     // Object streams as they were, stream data copied as stored (no decoding, no
     // recompression); the metadata stream the library rewrote carries no filter and so stays
@@ -221,9 +226,12 @@ std::uint64_t WriteToDescriptor(QPDF& qpdf, int fd, const std::string& target) {
     return pipeline.Written();
 }
 
-// Flushes a written regular file to disk and checks that it holds all `written` bytes.
+constexpr std::uint64_t kUnknownSize = ~std::uint64_t{0};
+
+// Flushes a written regular file to disk and checks that it holds all `written` bytes (when
+// known).
 void CheckFileOnDisk(int fd, std::uint64_t written, const std::string& target) {
-    if (g_fault == WriteFault::kShortFile && written > g_faultAfter) {
+    if (g_fault == WriteFault::kShortFile && written > g_faultAfter && written != kUnknownSize) {
         if (ftruncate(fd, static_cast<off_t>(g_faultAfter)) != 0) {
             Fail(target, "cannot write: " + ErrnoText(errno));
         }
@@ -232,7 +240,8 @@ void CheckFileOnDisk(int fd, std::uint64_t written, const std::string& target) {
         Fail(target, "cannot write: " + ErrnoText(g_fault == WriteFault::kSync ? EIO : errno));
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != written) {
+    if (written != kUnknownSize &&
+        (fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != written)) {
         Fail(target,
              "cannot write: the file on disk is shorter than what was written (is the disk "
              "full?)");
@@ -265,23 +274,8 @@ void SyncDirectory(const std::string& directory) {
 }
 
 void SaveToFile(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
-    struct stat existing {};
-    bool exists = stat(target.path.c_str(), &existing) == 0;
-    mode_t mode = options.mode >= 0 ? static_cast<mode_t>(options.mode)
-                  : exists          ? static_cast<mode_t>(existing.st_mode & 07777)
-                                    : DefaultMode();
-    TempFile temp(target.path);
-    if (fchmod(temp.fd(), mode) != 0) {
-        Fail(target.named, "cannot set permissions: " + ErrnoText(errno));
-    }
-    std::uint64_t written = WriteToDescriptor(qpdf, temp.fd(), target.named);
-    CheckFileOnDisk(temp.fd(), written, target.named);
-    temp.Close(target.named);
-    if (options.verify) {
-        VerifyWritten(temp, target.named);
-    }
-    temp.Commit(target.path);
-    SyncDirectory(DirectoryOf(target.path));
+    PendingFile file(target.path, options, target.named);
+    file.Commit(WriteToDescriptor(qpdf, file.fd(), target.named));
 }
 
 // A device, a FIFO or standard output: written into, never replaced. Such a target cannot be
@@ -334,6 +328,44 @@ std::string ResolvedPath(const std::string& path) {
 }
 
 } // namespace
+
+PendingFile::PendingFile(const std::string& target,
+                         const SaveOptions& options,
+                         const std::string& shownAs)
+    : m_target(target), m_shown(shownAs.empty() ? target : shownAs), m_options(options) {
+    struct stat existing {};
+    bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        Fail(m_shown, "is a directory");
+    }
+    mode_t mode = options.mode >= 0 ? static_cast<mode_t>(options.mode)
+                  : exists          ? static_cast<mode_t>(existing.st_mode & 07777)
+                                    : DefaultMode();
+    m_temp = std::make_unique<TempFile>(target);
+    if (fchmod(m_temp->fd(), mode) != 0) {
+        Fail(m_shown, "cannot set permissions: " + ErrnoText(errno));
+    }
+}
+
+PendingFile::~PendingFile() = default;
+
+int PendingFile::fd() const {
+    return m_temp->fd();
+}
+
+const std::string& PendingFile::path() const {
+    return m_temp->path();
+}
+
+void PendingFile::Commit(std::uint64_t expectedSize) {
+    CheckFileOnDisk(m_temp->fd(), expectedSize == 0 ? kUnknownSize : expectedSize, m_shown);
+    m_temp->Close(m_shown);
+    if (m_options.durable) {
+        VerifyWritten(*m_temp, m_shown);
+    }
+    m_temp->Commit(m_target);
+    SyncDirectory(DirectoryOf(m_target));
+}
 
 void InjectWriteFault(WriteFault fault, std::uint64_t afterBytes) {
     g_fault = fault;

@@ -131,6 +131,7 @@ void Document::Load(const std::optional<std::string>& password) {
         if (!m_qpdf.getRoot().isDictionary()) {
             Fail(m_path, "damaged beyond repair: the file has no document catalog");
         }
+        m_repaired = m_qpdf.anyWarnings();
         m_database = std::make_unique<QpdfDatabase>(m_qpdf);
     } catch (Error&) {
         throw;

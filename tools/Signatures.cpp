@@ -1,6 +1,6 @@
-// The signature search: the form's field tree from /AcroForm /Fields, through /Kids, with the
-// field type inherited from a parent as form fields inherit it. The walk is bounded in depth and
-// visits every object once, so a cyclic or absurd tree ends it.
+// Signature detection. Only the form's field tree is read, never the pages, so the cost does not
+// grow with the document. Each field is visited once (field trees can loop in damaged files), and
+// the walk stops at a depth no real form reaches.
 #include <pdfxmp-qpdf/QpdfDocument.h>
 
 #include <set>
@@ -9,53 +9,40 @@ namespace pdfxmp::qpdfhost {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
+constexpr int kMaxFieldDepth = 64;
 
-struct FieldWalk {
-    std::set<QPDFObjGen> visited;
+bool IsSigned(QPDFObjectHandle field) {
+    QPDFObjectHandle value = field.getKey("/V");
+    return value.isDictionary() && value.getKey("/ByteRange").isArray();
+}
 
-    bool AnySigned(QPDFObjectHandle fields, bool inheritedSig, int depth) {
-        if (!fields.isArray() || depth > kMaxDepth) {
-            return false;
-        }
-        for (int i = 0; i < fields.getArrayNItems(); ++i) {
-            if (IsSigned(fields.getArrayItem(i), inheritedSig, depth)) {
-                return true;
-            }
-        }
+bool AnySigned(QPDFObjectHandle fields, std::set<QPDFObjGen>& seen, int depth) {
+    if (!fields.isArray() || depth > kMaxFieldDepth) {
         return false;
     }
-
-    bool IsSigned(QPDFObjectHandle field, bool inheritedSig, int depth) {
-        if (!field.isDictionary()) {
-            return false;
+    for (QPDFObjectHandle& field : fields.getArrayAsVector()) {
+        if (!field.isDictionary() ||
+            (field.isIndirect() && !seen.insert(field.getObjGen()).second)) {
+            continue;
         }
-        if (field.isIndirect() && !visited.insert(field.getObjGen()).second) {
-            return false;
-        }
-        QPDFObjectHandle type = field.getKey("/FT");
-        bool isSig = type.isName() ? type.getName() == "/Sig" : inheritedSig;
-        QPDFObjectHandle value = field.getKey("/V");
-        if (isSig && value.isDictionary() && value.getKey("/ByteRange").isArray()) {
+        if (IsSigned(field) || AnySigned(field.getKey("/Kids"), seen, depth + 1)) {
             return true;
         }
-        return AnySigned(field.getKey("/Kids"), isSig, depth + 1);
     }
-};
+    return false;
+}
 
 } // namespace
 
 bool HasSignatures(QPDF& qpdf) {
     try {
         QPDFObjectHandle form = qpdf.getRoot().getKey("/AcroForm");
-        if (!form.isDictionary()) {
-            return false;
-        }
-        FieldWalk walk;
-        return walk.AnySigned(form.getKey("/Fields"), false, 0);
+        std::set<QPDFObjGen> seen;
+        return form.isDictionary() && AnySigned(form.getKey("/Fields"), seen, 0);
     } catch (std::exception&) {
-        // An unreadable form: nothing can be said to be signed.
-        return false;
+        // A form qpdf cannot read may still hold a signature: an update appended is the safe
+        // way to write such a file.
+        return true;
     }
 }
 

@@ -1,9 +1,13 @@
-// The writing pipeline. The input is never opened for writing: the result goes to a temporary
-// file that replaces the target only once it is complete (and, for --in-place, read back), or
-// into a device, FIFO or standard output named as the target.
+// The writing pipeline. The input is never opened for writing, except to append an incremental
+// update in place: a rewritten result goes to a temporary file that replaces the target only once
+// it is complete (and, for --in-place, read back), or into a device, FIFO or standard output
+// named as the target.
 #include "WritePipeline.h"
 
+#include "IncrementalSave.h"
 #include "PdfFile.h"
+
+#include <sys/stat.h>
 
 namespace pdfxmp::cli {
 
@@ -31,21 +35,72 @@ OutputTarget TargetOf(const std::string& input, const Options& options) {
     return target;
 }
 
-// Refuses to rewrite a signed file unless forced, before any work is done.
-void CheckSignatures(Document& document, const Options& options) {
-    if (!options.force && document.IsSigned()) {
-        throw CliError(document.Name() +
-                       ": the file is signed, and rewriting it would break its signatures; "
-                       "nothing was written (give --force to rewrite it anyway)");
+// Why the document cannot be written as its input's bytes plus an update, or empty when it can.
+std::string WhyNoUpdate(const Document& document, const OutputTarget& target) {
+    if (document.WasRepaired()) {
+        return "qpdf had to repair the file";
     }
+    if (document.IsFromMemory()) {
+        return "the input is not a regular file";
+    }
+    if (target.kind != OutputTarget::Kind::kFile) {
+        return "the output is not a regular file";
+    }
+    return std::string();
 }
 
-// The one place that decides how a changed document is written.
-void WriteDocument(Document& document, const OutputTarget& target, const Options& options) {
+// The copy of the input an incremental update to a new file goes after, started now so that it
+// is made while qpdf reads the file. Null when no such update was asked for or can be made.
+std::unique_ptr<PrefixCopy>
+StartCopy(const std::string& input, const OutputTarget& target, const Options& options) {
+    if (!options.incremental || options.inPlace || input == kStandardStream ||
+        target.kind != OutputTarget::Kind::kFile) {
+        return nullptr;
+    }
+    struct stat st {};
+    if (stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return nullptr;
+    }
+    return std::make_unique<PrefixCopy>(input, target.path, qpdfhost::SaveOptions{});
+}
+
+// The one place that decides how a changed document is written: as the input's bytes plus an
+// incremental update when asked (--incremental) or when the file is signed (a rewrite would
+// break its signatures), else rewritten by qpdf. A file that cannot take an update is rewritten
+// with a warning; a signed one is then left alone unless --force asks for the rewrite.
+void WriteDocument(Document& document,
+                   const OutputTarget& target,
+                   const Options& options,
+                   std::unique_ptr<PrefixCopy>& copy,
+                   FileReport& report) {
     qpdfhost::SaveOptions save;
-    save.verify = options.inPlace;
+    save.durable = options.inPlace;
     if (options.inPlace) {
         save.mode = qpdfhost::FileMode(target.path);
+    }
+    bool isSigned = document.IsSigned();
+    if (options.incremental || isSigned) {
+        std::string reason = WhyNoUpdate(document, target);
+        if (reason.empty() && SaveIncrementally(document.Qpdf(),
+                                                document.Database().GetChangedObjects(),
+                                                document.Path(),
+                                                target.path,
+                                                options.inPlace,
+                                                save,
+                                                copy.get(),
+                                                reason)) {
+            return;
+        }
+        copy.reset();
+        if (isSigned && !options.force) {
+            throw CliError(document.Name() + ": is signed and cannot be updated incrementally (" +
+                           reason +
+                           "); it is left as it was (--force rewrites it in full, "
+                           "which breaks its signatures)");
+        }
+        report.warnings.push_back(document.Name() + ": cannot be updated incrementally (" + reason +
+                                  "); it is rewritten in full" +
+                                  (isSigned ? ", which breaks its signatures" : ""));
     }
     document.Save(target, save);
 }
@@ -57,8 +112,8 @@ void ProcessWriting(const CommandSpec& command,
                     const Options& options,
                     FileReport& report) {
     OutputTarget target = TargetOf(input, options);
+    std::unique_ptr<PrefixCopy> copy = StartCopy(input, target, options);
     std::unique_ptr<Document> document = OpenDocument(input, options.password);
-    CheckSignatures(*document, options);
     QpdfDatabase& db = document->Database();
     Snapshot before = SnapshotOf(db);
     if (!command.run(*document, options, report)) {
@@ -67,9 +122,12 @@ void ProcessWriting(const CommandSpec& command,
     }
     report.changes = DiffSnapshots(before, SnapshotOf(db));
     document->StoreChanges();
-    WriteDocument(*document, target, options);
-    report.output = target.named;
     report.warnings = document->TakeWarnings();
+    WriteDocument(*document, target, options, copy, report);
+    report.output = target.named;
+    for (std::string& warning : document->TakeWarnings()) {
+        report.warnings.push_back(std::move(warning));
+    }
 }
 
 } // namespace pdfxmp::cli

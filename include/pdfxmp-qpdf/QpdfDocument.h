@@ -73,8 +73,8 @@ PDFXMP_QPDF_EXPORT void CheckNotSameFile(const std::string& input, const OutputT
 
 struct SaveOptions {
     // Read the written file back with qpdf before it replaces the target: for rewriting a file
-    // in place, where the original is at stake.
-    bool verify = false;
+    // in place, where the original is at stake. (Every file written is synced to disk.)
+    bool durable = false;
     // Permissions for a file written; -1 keeps those of an existing target, else 0666 less
     // the umask.
     int mode = -1;
@@ -85,6 +85,36 @@ struct SaveOptions {
 // target on any failure.
 PDFXMP_QPDF_EXPORT void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options);
 
+class TempFile;
+
+// A new file for `target` (a regular file, or none yet), written under a temporary name in the
+// target's folder with the permissions `options` give. It replaces the target only on Commit():
+// after a sync to disk, a check of its size when one is given, and a read-back with qpdf when
+// durable. Otherwise it is removed when the object goes. Errors name `shownAs` (default: the
+// target).
+class PDFXMP_QPDF_EXPORT PendingFile {
+public:
+    PendingFile(const std::string& target,
+                const SaveOptions& options,
+                const std::string& shownAs = std::string());
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    // The open temporary file, to write the content into.
+    int fd() const;
+    const std::string& path() const;
+    // `expectedSize`: the bytes written, checked against the file on disk (0: not checked).
+    // Throws Error when the file cannot be synced, checked, read back or renamed; the target is
+    // then as it was.
+    void Commit(std::uint64_t expectedSize = 0);
+
+private:
+    std::string m_target;
+    std::string m_shown;
+    SaveOptions m_options;
+    std::unique_ptr<TempFile> m_temp;
+};
+
 // The file's permission bits; throws when it cannot be examined.
 PDFXMP_QPDF_EXPORT int FileMode(const std::string& path);
 
@@ -92,9 +122,10 @@ PDFXMP_QPDF_EXPORT int FileMode(const std::string& path);
 // SIGTERM, SIGHUP). For programs; a library host may have its own handlers.
 PDFXMP_QPDF_EXPORT void InstallInterruptCleanup();
 
-// True when a field of the interactive form is a signature field whose value, the signature
-// dictionary, has a /ByteRange: the file has been signed, and a rewrite in full breaks the
-// signature (only an update appended to the file keeps it).
+// True when a field of the catalog's /AcroForm (its /Fields and their /Kids) has a /V dictionary
+// with a /ByteRange: the file has been signed, and a rewrite in full breaks the signature (only
+// an update appended to the file keeps it). Damaged or looping field trees are walked as far as
+// they are sound; a form qpdf cannot read counts as signed.
 PDFXMP_QPDF_EXPORT bool HasSignatures(QPDF& qpdf);
 
 // For tests: makes the writer fail as a full or failing disk would, once `afterBytes` bytes
@@ -138,6 +169,14 @@ public:
     bool IsSigned() {
         return HasSignatures(m_qpdf);
     }
+    // qpdf had to repair the file on opening (its offsets cannot be trusted).
+    bool WasRepaired() const {
+        return m_repaired;
+    }
+    // The document was read into memory (standard input, a FIFO, OpenMemory), not from a file.
+    bool IsFromMemory() const {
+        return m_fromMemory;
+    }
     // Stores every change the library made into the QPDF document. Throws Error.
     void StoreChanges();
     // Writes the document to `target`, or to the file `path` (ResolveOutputTarget).
@@ -154,6 +193,7 @@ private:
     std::string m_name;
     std::string m_bytes; // the whole file, when it was read from memory or a stream
     bool m_fromMemory = false;
+    bool m_repaired = false;
     QPDF m_qpdf;
     std::unique_ptr<QpdfDatabase> m_database;
     std::vector<std::string> m_warnings;

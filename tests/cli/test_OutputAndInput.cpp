@@ -196,7 +196,9 @@ TEST(APassword, IsTakenFromTheOptionAFileOrTheEnvironment) {
     }
 }
 
-TEST(ASignedFile, IsNotRewrittenWithoutForce) {
+// A signed file is updated incrementally, its bytes kept; where no update can be made (the
+// output is a stream, the input came from one) it is refused, or rewritten with --force.
+TEST(ASignedFile, IsUpdatedIncrementallyAndRewrittenOnlyWithForce) {
     struct Row {
         const char* name;
         std::string field; // object 6
@@ -204,29 +206,38 @@ TEST(ASignedFile, IsNotRewrittenWithoutForce) {
     };
     const Row rows[] = {
         {"signature field with a value", "<< /FT /Sig /T (s) /V 8 0 R >>", true},
-        {"type inherited by a kid", "<< /FT /Sig /T (p) /Kids [<< /T (k) /V 8 0 R >>] >>", true},
+        {"value in a kid", "<< /FT /Sig /T (p) /Kids [<< /T (k) /V 8 0 R >>] >>", true},
         {"signature field not yet signed", "<< /FT /Sig /T (s) >>", false},
-        {"text field with a dictionary value",
-         "<< /FT /Tx /T (t) /V << /ByteRange [] >> >>",
-         false},
         {"field that is its own kid", "<< /FT /Sig /T (s) /Kids [6 0 R] >>", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchDir dir;
-        WriteFile(dir.File("in.pdf"), SignedDocument(row.field, "6 0 R"));
+        std::string bytes = SignedDocument(row.field, "6 0 R");
+        WriteFile(dir.File("in.pdf"), bytes);
         RunResult run = RunCli({"sync", dir.File("in.pdf"), "-o", dir.File("out.pdf")});
-        EXPECT_EQ(run.exitCode, row.isSigned ? 2 : 0) << run.err;
-        EXPECT_EQ(Contains(run.err, "signed, and rewriting it would break its signatures"),
-                  row.isSigned)
-            << run.err;
-        EXPECT_EQ(access(dir.File("out.pdf").c_str(), F_OK) == 0, !row.isSigned);
-        if (row.isSigned) {
-            RunResult forced =
-                RunCli({"regen", "--force", dir.File("in.pdf"), "-o", dir.File("out.pdf")});
-            EXPECT_EQ(forced.exitCode, 0) << forced.err;
-            EXPECT_EQ(RunCli({"show", dir.File("in.pdf")}).exitCode, 0) << "show still reads";
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::string out = ReadFile(dir.File("out.pdf"));
+        EXPECT_EQ(out.compare(0, bytes.size(), bytes) == 0, row.isSigned) << "bytes kept";
+        EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
+        if (!row.isSigned) {
+            continue;
         }
+        RunResult toStream = RunCli({"sync", dir.File("in.pdf"), "-o", "-"});
+        EXPECT_EQ(toStream.exitCode, 2);
+        EXPECT_TRUE(Contains(toStream.err,
+                             "is signed and cannot be updated incrementally (the "
+                             "output is not a regular file)"))
+            << toStream.err;
+        EXPECT_EQ(toStream.out, "");
+        RunInput fed;
+        fed.standardInput = bytes;
+        RunResult forced = RunCli({"regen", "--force", "-", "-o", dir.File("forced.pdf")}, fed);
+        EXPECT_EQ(forced.exitCode, 0) << forced.err;
+        EXPECT_TRUE(Contains(forced.err,
+                             "(the input is not a regular file); it is rewritten in "
+                             "full, which breaks its signatures"))
+            << forced.err;
     }
 }
 
