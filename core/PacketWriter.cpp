@@ -212,7 +212,21 @@ bool SerialiseDocument(wxXmlDocument* doc, wxString& xml) {
     doc->SetFileEncoding(wxS("UTF-8"));
     pdfxmp::detail::LogSilencer silence;
     wxStringOutputStream out(&xml, wxConvUTF8);
-    return doc->Save(out, kIndentStep);
+    // An element without children is saved as `<name .../>`. A root written that way (a bare
+    // rdf:RDF whose last description was removed) leaves no end tag for readers that look for
+    // one to find the trailer, so an empty text child stands in while saving and the root gets
+    // an explicit end tag.
+    wxXmlNode* root = doc->GetRoot();
+    wxXmlNode* filler = nullptr;
+    if (root->GetChildren() == nullptr) {
+        filler = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString());
+        root->AddChild(filler);
+    }
+    const bool saved = doc->Save(out, kIndentStep);
+    if (filler != nullptr && root->RemoveChild(filler)) {
+        delete filler;
+    }
+    return saved;
 }
 
 // The packet as UTF-8 bytes, with the byte-order mark between the apostrophes of `begin=''`.

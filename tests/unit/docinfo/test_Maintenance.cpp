@@ -193,6 +193,21 @@ TEST(ALabelRemoval, LeavesANodeThatCannotBeUnlinkedAndKeepsThePointer) {
     fields.m_pdfaidDescription = nullptr;
 }
 
+TEST(ALabelRemoval, LeavesABareRdfRootThatIsWrittenWithItsEndTag) {
+    // Without its only description the root has no children; written as `<rdf:RDF .../>` it
+    // was then read back as a packet with a broken trailer.
+    TestDocument doc;
+    doc.SetMetadata(WrapPacket(kRdfOpen + PdfaId() + "</rdf:RDF>"));
+    RecordingHelper helper(&doc.db(), false);
+    ASSERT_TRUE(helper.DeletePDFALabel(true));
+    ASSERT_TRUE(helper.ApplyMetadataObject());
+    const WrittenPacket written = ReadWrittenPacket(doc);
+    EXPECT_NE(written.bytes.find("</rdf:RDF>"), std::string::npos) << written.bytes;
+    EXPECT_FALSE(written.pdfa);
+    // Saving adds nothing to the helper's own tree.
+    EXPECT_EQ(helper.GetLoadedMetadataXmlDocument()->GetRoot()->GetChildren(), nullptr);
+}
+
 TEST(ALabelRemoval, TakesTheLabelOutOfTheTemplate) {
     TestDocument doc;
     RecordingHelper helper(&doc.db(), nullptr);
