@@ -29,7 +29,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$work/corpus/$target"
     log="$work/$target.log"
     if ! build/fuzz/fuzz/pdfxmp_fuzz_"$target" -max_total_time="$seconds" -max_len=65536 \
-        -rss_limit_mb=4096 -timeout=30 -artifact_prefix="build/fuzz/findings/$target-" \
+        -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$target-" \
         "$work/corpus/$target" "$work/seeds/$target" >"$log" 2>&1; then
         tail -n 60 "$log"
         echo "fuzz $target failed; the input is under build/fuzz/findings/" >&2
