@@ -289,9 +289,9 @@ void WritePacket(CPdfStreamObj* stream, const std::string& bytes, bool existing)
     }
     stream->AddToStream(bytes.data(), bytes.size());
     stream->UpdateLength();
-    // Content state 1: the bytes are the decoded packet, used as they are when read back; a
+    // The bytes are the decoded packet, used as they are when read back; a
     // /Filter the stream had stays and tells whoever saves the document how to encode it.
-    stream->SetContentState(1);
+    stream->SetContentState(kStreamContentReplaced);
     stream->setStreamImportInfo(true, stream->GetImportAttributes());
 }
 

@@ -9,8 +9,9 @@ namespace pdfxmp::cli {
 
 namespace {
 
-const char kRegenHelp[] = R"(Usage: pdfxmp regen FILE -o OUT [--remove-pdfa-label] [--prefer-info]
-       pdfxmp regen --in-place FILE... [--remove-pdfa-label] [--prefer-info]
+const char kRegenHelp[] =
+    R"(Usage: pdfxmp regen FILE -o OUT [--incremental] [--remove-pdfa-label] [--prefer-info]
+       pdfxmp regen --in-place FILE... [--incremental] [--remove-pdfa-label] [--prefer-info]
 
 Regenerates the XMP metadata of FILE: the packet is read again, reconciled with /Info and
 written back; a file without a usable packet gets a new one built from /Info (claiming no
@@ -20,6 +21,9 @@ Options:
   -o, --output=OUT       write the result to OUT (never the input itself)
       --in-place         replace each FILE by the result (written to a temporary file,
                          read back, then renamed over FILE; permissions are kept)
+      --incremental      keep the file's bytes and append the changes as an incremental
+                         update (with --in-place: appended to FILE itself); signed files
+                         are always written this way, so their signatures stay valid
       --remove-pdfa-label
                          remove the PDF/A identification (pdfaid) from the packet
       --prefer-info      where /Info and XMP disagree, keep the /Info value (without
@@ -43,6 +47,7 @@ public:
 const option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"in-place", no_argument, nullptr, kOptionInPlace},
+    {"incremental", no_argument, nullptr, kOptionIncremental},
     {"remove-pdfa-label", no_argument, nullptr, kOptionRemovePdfaLabel},
     {"prefer-info", no_argument, nullptr, kOptionPreferInfo},
     {"json", no_argument, nullptr, kOptionJson},

@@ -9,8 +9,8 @@ namespace pdfxmp::cli {
 
 namespace {
 
-const char kSyncHelp[] = R"(Usage: pdfxmp sync FILE -o OUT
-       pdfxmp sync --in-place FILE...
+const char kSyncHelp[] = R"(Usage: pdfxmp sync FILE -o OUT [--incremental]
+       pdfxmp sync --in-place FILE... [--incremental]
 
 Brings /Info and the XMP metadata of FILE into agreement: where they disagree the XMP
 value wins (an empty one gives way to /Info), dates are normalised, the modification
@@ -21,6 +21,9 @@ Options:
   -o, --output=OUT     write the result to OUT (never the input itself)
       --in-place       replace each FILE by the result (written to a temporary file,
                        read back, then renamed over FILE; permissions are kept)
+      --incremental    keep the file's bytes and append the changes as an incremental
+                       update (with --in-place: appended to FILE itself); signed files
+                       are always written this way, so their signatures stay valid
       --json           print JSON instead: one object per file in an array
       --password=PW    password of encrypted files
   -h, --help           show this help
@@ -35,6 +38,7 @@ int RunSync(int argc, char** argv) {
     static const option kLongOptions[] = {
         {"output", required_argument, nullptr, 'o'},
         {"in-place", no_argument, nullptr, kOptionInPlace},
+        {"incremental", no_argument, nullptr, kOptionIncremental},
         {"json", no_argument, nullptr, kOptionJson},
         {"password", required_argument, nullptr, kOptionPassword},
         {"help", no_argument, nullptr, 'h'},

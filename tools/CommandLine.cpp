@@ -44,6 +44,9 @@ bool ParseOptions(int argc,
         case kOptionInPlace:
             options.inPlace = true;
             break;
+        case kOptionIncremental:
+            options.incremental = true;
+            break;
         case ':':
             PrintUsageError(argv[0], "option " + OffendingOption(argv) + " needs a value");
             return false;

@@ -18,6 +18,7 @@ struct CommonOptions {
     std::optional<std::string> password;
     std::optional<std::string> output;
     bool inPlace = false;
+    bool incremental = false;
     std::vector<std::string> files;
 };
 
@@ -28,6 +29,7 @@ enum : int {
     kOptionInPlace,
     kOptionRemovePdfaLabel,
     kOptionPreferInfo,
+    kOptionIncremental,
 };
 
 // Parses `argv` with `longOptions` (ending in a zero row) and `shortOptions`. Codes that are not

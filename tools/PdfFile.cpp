@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,8 @@ mode_t DefaultMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+} // namespace
+
 // A temporary file that is removed unless it was committed by renaming it.
 class TempFile {
 public:
@@ -119,12 +122,6 @@ public:
     const std::string& path() const {
         return m_path;
     }
-    // Hands the descriptor over (to a FILE* that will close it).
-    int Release() {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
     void Commit(const std::string& target) {
         if (rename(m_path.c_str(), target.c_str()) != 0) {
             Fail(target, "cannot replace the file: " + ErrnoText(errno));
@@ -137,6 +134,8 @@ private:
     int m_fd = -1;
     bool m_committed = false;
 };
+
+namespace {
 
 void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
     // Object streams as they were, stream data copied as stored (no decoding, no
@@ -154,24 +153,25 @@ void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
     }
 }
 
-void WriteTo(QPDF& qpdf, TempFile& temp, const std::string& target, bool durable) {
-    FILE* file = fdopen(temp.fd(), "wb");
+void WriteTo(QPDF& qpdf, int fd, const std::string& tempPath, const std::string& target) {
+    // The stream gets its own descriptor: closing it leaves the temporary file's open.
+    int own = dup(fd);
+    FILE* file = own < 0 ? nullptr : fdopen(own, "wb");
     if (file == nullptr) {
         Fail(target, "cannot write: " + ErrnoText(errno));
     }
-    temp.Release();
     bool failed = false;
     std::string reason;
     try {
         QPDFWriter writer(qpdf);
-        writer.setOutputFile(temp.path().c_str(), file, false);
+        writer.setOutputFile(tempPath.c_str(), file, false);
         ConfigureWriter(writer, qpdf);
         writer.write();
     } catch (std::exception& e) {
         failed = true;
         reason = e.what();
     }
-    if (!failed && (std::fflush(file) != 0 || (durable && fsync(fileno(file)) != 0))) {
+    if (!failed && std::fflush(file) != 0) {
         failed = true;
         reason = ErrnoText(errno);
     }
@@ -305,6 +305,21 @@ void CheckOutputFolder(const std::string& target) {
 }
 
 void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options) {
+    SaveFile(target, options, [&](int fd, const std::string& tempPath) {
+        WriteTo(qpdf, fd, tempPath, target);
+    });
+}
+
+void SaveFile(const std::string& target,
+              const SaveOptions& options,
+              const std::function<void(int fd, const std::string& tempPath)>& write) {
+    PendingFile file(target, options);
+    write(file.fd(), file.path());
+    file.Commit();
+}
+
+PendingFile::PendingFile(const std::string& target, const SaveOptions& options)
+    : m_target(target), m_durable(options.durable) {
     struct stat existing {};
     bool exists = stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
@@ -313,17 +328,32 @@ void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options) 
     mode_t mode = options.mode >= 0 ? static_cast<mode_t>(options.mode)
                   : exists          ? static_cast<mode_t>(existing.st_mode & 07777)
                                     : DefaultMode();
-    TempFile temp(target);
-    if (fchmod(temp.fd(), mode) != 0) {
+    m_temp = std::make_unique<TempFile>(target);
+    if (fchmod(m_temp->fd(), mode) != 0) {
         Fail(target, "cannot set permissions: " + ErrnoText(errno));
     }
-    WriteTo(qpdf, temp, target, options.durable);
-    if (options.durable) {
-        VerifyWritten(temp, target);
+}
+
+PendingFile::~PendingFile() = default;
+
+int PendingFile::fd() const {
+    return m_temp->fd();
+}
+
+const std::string& PendingFile::path() const {
+    return m_temp->path();
+}
+
+void PendingFile::Commit() {
+    if (m_durable && fsync(m_temp->fd()) != 0) {
+        Fail(m_target, "cannot write: " + ErrnoText(errno));
     }
-    temp.Commit(target);
-    if (options.durable) {
-        SyncDirectory(DirectoryOf(target));
+    if (m_durable) {
+        VerifyWritten(*m_temp, m_target);
+    }
+    m_temp->Commit(m_target);
+    if (m_durable) {
+        SyncDirectory(DirectoryOf(m_target));
     }
 }
 

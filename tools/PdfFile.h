@@ -6,6 +6,8 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
@@ -50,6 +52,34 @@ struct SaveOptions {
 // over the target. On any failure the temporary file is removed and the
 // target is left as it was.
 void SavePdf(QPDF& qpdf, const std::string& target, const SaveOptions& options);
+
+class TempFile;
+
+// A new file for `target`, being written under a temporary name in the target's folder with the
+// permissions `options` give. It replaces the target only on Commit() (after a sync to disk and a
+// read-back with qpdf when durable); otherwise it is removed when the object goes.
+class PendingFile {
+public:
+    PendingFile(const std::string& target, const SaveOptions& options);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    int fd() const;
+    const std::string& path() const;
+    // Throws CliError when the file cannot be synced, read back or renamed.
+    void Commit();
+
+private:
+    std::string m_target;
+    bool m_durable;
+    std::unique_ptr<TempFile> m_temp;
+};
+
+// Writes a new file for `target` as SavePdf does, its content written by `write` into the open
+// temporary file (descriptor `fd`, named `tempPath`); `write` throws CliError on failure.
+void SaveFile(const std::string& target,
+              const SaveOptions& options,
+              const std::function<void(int fd, const std::string& tempPath)>& write);
 
 // The file's permission bits; throws when it cannot be examined.
 mode_t FileMode(const std::string& path);

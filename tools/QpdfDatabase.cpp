@@ -78,13 +78,15 @@ bool AsksForPredictor(QPDFObjectHandle parms) {
     return false;
 }
 
-// The trailer entry `key`; a direct dictionary there is made an indirect object first.
-QPDFObjectHandle IndirectTrailerEntry(QPDF& qpdf, const char* key) {
+// The trailer entry `key`; a direct dictionary there is made an indirect object first (and
+// added to `made`).
+QPDFObjectHandle IndirectTrailerEntry(QPDF& qpdf, const char* key, std::set<QPDFObjGen>& made) {
     QPDFObjectHandle trailer = qpdf.getTrailer();
     QPDFObjectHandle value = trailer.getKey(key);
     if (!value.isIndirect() && value.isDictionary()) {
         value = qpdf.makeIndirectObject(value);
         trailer.replaceKey(key, value);
+        made.insert(value.getObjGen());
     }
     return value;
 }
@@ -101,14 +103,14 @@ QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
     for (const auto& entry : qpdf.getXRefTable()) {
         Register(static_cast<std::uint32_t>(entry.first.getObj()), entry.first.getGen());
     }
-    QPDFObjectHandle root = IndirectTrailerEntry(qpdf, "/Root");
+    QPDFObjectHandle root = IndirectTrailerEntry(qpdf, "/Root", m_changedObjects);
     if (!root.isIndirect() || !root.isDictionary()) {
         throw std::runtime_error("the trailer has no /Root dictionary");
     }
     Register(NumberOf(root), root.getGeneration());
     SetRootObjectNumber(NumberOf(root));
 
-    QPDFObjectHandle info = IndirectTrailerEntry(qpdf, "/Info");
+    QPDFObjectHandle info = IndirectTrailerEntry(qpdf, "/Info", m_changedObjects);
     if (info.isIndirect()) {
         m_originalInfo = NumberOf(info);
         Register(m_originalInfo, info.getGeneration());
@@ -238,7 +240,7 @@ CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {
                                  " cannot be read: " + e.what());
         }
     }
-    result->SetContentState(0);
+    result->SetContentState(kStreamContentAsStored);
     if (decoded) {
         result->setStreamImportInfo(true, nullptr);
     }

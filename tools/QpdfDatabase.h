@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ public:
     // Writes every object the library changed or created back into the QPDF document. Throws
     // what libqpdf throws.
     void WriteBack();
+
+    // The objects WriteBack() replaced or created, and those the constructor made indirect: what
+    // an incremental update must hold. Objects qpdf numbered anew are not in the file's xref
+    // table.
+    const std::set<QPDFObjGen>& GetChangedObjects() const {
+        return m_changedObjects;
+    }
 
     // Objects that could not be converted, one description each.
     const std::vector<std::string>& GetProblems() const {
@@ -61,6 +69,7 @@ private:
     void WriteLoadedObject(std::uint32_t number, const CPdfIndirectObject& object);
     void WriteStream(QPDFObjectHandle target, const CPdfStreamObj& stream, bool isNew);
     void WriteInfoReference();
+    void MarkChanged(QPDFObjectHandle object);
 
     QPDF& m_qpdf;
     // The generation of each object number, from the xref table.
@@ -70,6 +79,7 @@ private:
     std::uint32_t m_originalInfo = 0;
     // The qpdf object made for each object the library created, by the library's number.
     std::map<std::uint32_t, QPDFObjectHandle> m_createdObjects;
+    std::set<QPDFObjGen> m_changedObjects;
     std::vector<std::string> m_problems;
 };
 

@@ -3,10 +3,13 @@
 // Created objects first get their qpdf object (a new stream, or a reserved object filled in
 // afterwards) so that references between new objects, and from changed objects to new ones,
 // resolve whatever the order. A loaded object is replaced only when its converted form differs
-// from qpdf's object (compared by qpdf's own serialisation), so untouched objects stay exactly
-// as qpdf read them. A stream the library rewrote (content state 1) gets its data unencoded,
-// without /Filter and /DecodeParms: PDF/A wants the metadata stream readable as plain text.
+// from qpdf's object (compared by their text, which reads no other object), so untouched objects
+// stay exactly as qpdf read them. A stream the library rewrote (content state 1) gets its data
+// unencoded, without /Filter and /DecodeParms: PDF/A wants the metadata stream readable as plain
+// text.
 #include "QpdfDatabase.h"
+
+#include "ObjectText.h"
 
 namespace pdfxmp::cli {
 
@@ -15,7 +18,7 @@ namespace {
 constexpr int kMaxDepth = 500;
 
 bool IsRewritten(const CPdfStreamObj& stream) {
-    return stream.GetContentState() == 1;
+    return stream.GetContentState() == kStreamContentReplaced;
 }
 
 } // namespace
@@ -45,6 +48,7 @@ void QpdfDatabase::CreateObjects() {
         bool isStream = item != nullptr && item->GetType() == kPdfStream;
         m_createdObjects[number] =
             isStream ? m_qpdf.newStream() : QPDFObjectHandle::newReserved(&m_qpdf);
+        MarkChanged(m_createdObjects[number]);
     }
 }
 
@@ -80,6 +84,7 @@ QPDFObjectHandle QpdfDatabase::ToQpdf(const CPdfItem* item, int depth) {
         // new indirect object, referenced from where it stood.
         QPDFObjectHandle stream = m_qpdf.newStream();
         WriteStream(stream, *static_cast<const CPdfStreamObj*>(item), true);
+        MarkChanged(stream);
         return stream;
     }
     default:
@@ -132,13 +137,15 @@ void QpdfDatabase::WriteLoadedObject(std::uint32_t number, const CPdfIndirectObj
         QPDFObjectHandle replacement = m_qpdf.newStream();
         WriteStream(replacement, stream, true);
         m_qpdf.swapObjects(original.getObjGen(), replacement.getObjGen());
+        MarkChanged(original);
         return;
     }
     QPDFObjectHandle converted = ToQpdf(item, 0);
-    if (!original.isStream() && converted.unparseResolved() == original.unparseResolved()) {
+    if (!original.isStream() && ObjectText(converted, {}) == ObjectText(original, {})) {
         return;
     }
     m_qpdf.replaceObject(original.getObjGen(), converted);
+    MarkChanged(original);
 }
 
 void QpdfDatabase::WriteStream(QPDFObjectHandle target, const CPdfStreamObj& stream, bool isNew) {
@@ -154,6 +161,7 @@ void QpdfDatabase::WriteStream(QPDFObjectHandle target, const CPdfStreamObj& str
         target.replaceDict(dictionary);
         target.replaceStreamData(
             stream.GetContentBytes(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        MarkChanged(target);
         return;
     }
     if (isNew) {
@@ -167,10 +175,11 @@ void QpdfDatabase::WriteStream(QPDFObjectHandle target, const CPdfStreamObj& str
     // The content is the one qpdf holds; only the dictionary may have changed.
     QPDFObjectHandle originalDictionary = target.getDict().shallowCopy();
     originalDictionary.removeKey("/Length");
-    if (dictionary.unparse() != originalDictionary.unparse()) {
+    if (ObjectText(dictionary, {}) != ObjectText(originalDictionary, {})) {
         QPDFObjectHandle length = target.getDict().getKey("/Length");
         dictionary.replaceKey("/Length", length);
         target.replaceDict(dictionary);
+        MarkChanged(target);
     }
 }
 
@@ -184,6 +193,10 @@ void QpdfDatabase::WriteInfoReference() {
         return;
     }
     m_qpdf.getTrailer().replaceKey("/Info", ToQpdf(info, 1));
+}
+
+void QpdfDatabase::MarkChanged(QPDFObjectHandle object) {
+    m_changedObjects.insert(object.getObjGen());
 }
 
 } // namespace pdfxmp::cli

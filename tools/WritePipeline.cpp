@@ -4,8 +4,10 @@
 
 #include "Commands.h"
 #include "FieldSnapshot.h"
+#include "IncrementalSave.h"
 #include "PdfFile.h"
 #include "Report.h"
+#include "Signatures.h"
 #include "Text.h"
 
 #include <memory>
@@ -21,6 +23,57 @@ struct WriteResult {
     std::vector<Finding> findings;
     std::vector<std::string> warnings;
 };
+
+// Saves the document: as the input's bytes plus an incremental update when asked, or when the
+// file is signed (a rewrite would break its signatures); else rewritten by qpdf. A file that
+// cannot take an update is rewritten with a warning, unless it is signed: then nothing is
+// written. `repaired`: qpdf reconstructed the file on opening, so its offsets cannot be trusted.
+void Save(QPDF& qpdf,
+          const QpdfDatabase& db,
+          const std::string& input,
+          const CommonOptions& options,
+          bool repaired,
+          std::unique_ptr<PrefixCopy>& copy,
+          WriteResult& result) {
+    SaveOptions save;
+    save.durable = options.inPlace;
+    if (options.inPlace) {
+        save.mode = static_cast<int>(FileMode(result.file));
+    }
+    bool isSigned = HasSignature(qpdf);
+    if (options.incremental || isSigned) {
+        std::string reason = "qpdf had to repair the file";
+        if (!repaired && SaveIncrementally(qpdf,
+                                           db.GetChangedObjects(),
+                                           input,
+                                           result.file,
+                                           options.inPlace,
+                                           save,
+                                           copy.get(),
+                                           reason)) {
+            return;
+        }
+        copy.reset();
+        if (isSigned) {
+            throw CliError(SanitizeUtf8(input) +
+                           ": is signed and cannot be updated incrementally (" + reason +
+                           "); it is left as it was");
+        }
+        result.warnings.push_back(SanitizeUtf8(input) + ": cannot be updated incrementally (" +
+                                  reason + "); it is rewritten in full");
+    }
+    SavePdf(qpdf, result.file, save);
+}
+
+// The copy of the input an incremental update to a new file goes after, started now so that it
+// is made while qpdf reads the file. Null when no such update was asked for.
+std::unique_ptr<PrefixCopy>
+StartCopy(const std::string& input, const std::string& file, const CommonOptions& options) {
+    if (!options.incremental || options.inPlace) {
+        return nullptr;
+    }
+    return std::make_unique<PrefixCopy>(input, file, SaveOptions{});
+}
 
 // The well-known fields as the database holds them now. The helper only reads.
 Snapshot SnapshotOf(QpdfDatabase& db) {
@@ -39,8 +92,10 @@ WriteResult Process(const std::string& input,
         CheckNotSameFile(input, result.file);
     }
     CheckOutputFolder(result.file);
+    std::unique_ptr<PrefixCopy> copy = StartCopy(input, result.file, options);
     QPDF qpdf;
     OpenPdf(qpdf, input, options.password ? options.password->c_str() : nullptr, result.warnings);
+    bool repaired = !result.warnings.empty();
     std::unique_ptr<QpdfDatabase> db;
     try {
         db = std::make_unique<QpdfDatabase>(qpdf);
@@ -61,12 +116,7 @@ WriteResult Process(const std::string& input,
     } catch (std::exception& e) {
         throw CliError(SanitizeUtf8(input) + ": cannot store the new metadata: " + e.what());
     }
-    SaveOptions save;
-    save.durable = options.inPlace;
-    if (options.inPlace) {
-        save.mode = static_cast<int>(FileMode(result.file));
-    }
-    SavePdf(qpdf, result.file, save);
+    Save(qpdf, *db, input, options, repaired, copy, result);
     CollectWarnings(qpdf, input, result.warnings);
     return result;
 }

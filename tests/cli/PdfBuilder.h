@@ -2,6 +2,8 @@
 // test states exactly the objects it needs (generation numbers, direct /Info, filters...).
 #pragma once
 
+#include "support/TestPackets.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,13 +19,19 @@ struct PdfObjectText {
 std::string AssemblePdf(const std::vector<PdfObjectText>& objects,
                         const std::string& trailerEntries,
                         const std::string& version = "1.4");
+// The same file with a cross-reference stream (uncompressed, /W [1 4 2]) instead of the table.
+std::string AssemblePdfWithXrefStream(const std::vector<PdfObjectText>& objects,
+                                      const std::string& trailerEntries);
+// A hybrid file: a table listing every object but `hidden`, whose trailer's /XRefStm names a
+// cross-reference stream that lists `hidden` (as a writer that keeps older readers working
+// makes it).
+std::string AssembleHybridPdf(const std::vector<PdfObjectText>& objects,
+                              const std::string& trailerEntries,
+                              int hidden);
 // A stream object's body: `dictionaryEntries` plus /Length, then the data.
 std::string StreamBody(const std::string& dictionaryEntries, const std::string& data);
-// zlib compression.
-std::string Deflate(const std::string& bytes);
-
 // An XMP packet as a conforming writer makes it: header with BOM, `descriptions` inside
-// x:xmpmeta/rdf:RDF, 2000 bytes of padding, writable trailer.
+// x:xmpmeta/rdf:RDF, padding, writable trailer.
 std::string XmpPacket(const std::string& descriptions);
 // rdf:Description elements for the usual fields; empty arguments are left out.
 struct XmpFields {
@@ -39,6 +47,9 @@ struct DocumentSpec {
     std::vector<std::pair<std::string, std::string>> info;
     std::optional<std::string> packet;
     bool flate = false;
+    bool directInfo = false; // /Info as a dictionary in the trailer
+    bool xrefStream = false; // a cross-reference stream instead of the table
+    bool hybrid = false;     // the metadata stream listed only in a /XRefStm stream
 };
 std::string MakeDocument(const DocumentSpec& shape);
 
