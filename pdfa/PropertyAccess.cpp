@@ -77,10 +77,26 @@ wxString ReadPropertyValue(const FoundProperty& found) {
                             : GetNodeText(node);
 }
 
+// The description that holds the first present property of `prefix`: a new property of the
+// schema joins it rather than opening a description of its own. Null when none is present.
+wxXmlNode* DescriptionOfSchema(const wxString& prefix) {
+    CSchemaRegistry* registry = g_validationContext.m_documentRegistry;
+    if (registry == nullptr || prefix.empty()) {
+        return nullptr;
+    }
+    auto used = registry->m_usedPropertiesByPrefix.find(prefix);
+    if (used == registry->m_usedPropertiesByPrefix.end() || !used->second ||
+        used->second->empty()) {
+        return nullptr;
+    }
+    const PresentProperty& first = used->second->begin()->second;
+    return first.m_attributeForm ? first.m_node : first.m_node->GetParent();
+}
+
 bool WritePropertyValue(CMetadataHelperBaseEx* owner, const wxString& name, wxString& value) {
     FoundProperty found;
     if (!FindPresentProperty(name, found)) {
-        wxXmlNode* description = nullptr;
+        wxXmlNode* description = DescriptionOfSchema(found.prefix);
         bool attributeForm = false;
         wxXmlNode* root = g_validationContext.m_documentRegistry != nullptr
                               ? g_validationContext.m_documentRegistry->m_rdfRoot
