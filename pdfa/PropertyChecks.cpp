@@ -94,16 +94,24 @@ bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& 
                                                     uri))) {
         a->SetValue(uri);
     }
-    if (preferred != declared && ShouldRepair(context,
-                                              Report(context,
-                                                     1,
-                                                     check::kXMPNamespaces,
-                                                     message::kPrefixNotPreferred,
-                                                     declared,
-                                                     preferred))) {
-        a->SetName("xmlns:" + preferred);
-    }
     walk.namespaces[declared] = preferred;
+    if (preferred == declared || !ShouldRepair(context,
+                                               Report(context,
+                                                      1,
+                                                      check::kXMPNamespaces,
+                                                      message::kPrefixNotPreferred,
+                                                      declared,
+                                                      preferred))) {
+        return false;
+    }
+    // The names written with the old prefix follow the declaration, and only then: a name
+    // must never use a prefix its description does not declare.
+    walk.renamedPrefixes.insert(declared);
+    const wxString name = L"xmlns:" + preferred;
+    if (walk.description->HasAttribute(name)) {
+        return true; // the preferred prefix is declared already: the old declaration goes
+    }
+    a->SetName(name);
     return false;
 }
 
@@ -198,7 +206,7 @@ bool CheckAttributeProperty(DescriptionWalk& walk, wxXmlAttribute* a) {
         return context.m_doFixing;
     }
     walk.attributeForm = true;
-    if (*preferred != prefix && context.m_doFixing) {
+    if (walk.TakesPreferredPrefix(prefix)) {
         a->SetName(MakeQualifiedName(*preferred, local));
     }
     RecordPresentProperty(context, *preferred, local, {walk.description, true});
@@ -276,6 +284,7 @@ bool WalkDescription(CPdfaValidationContext& context,
     DescriptionWalk walk(context, description, enclosing, parent != nullptr, depth);
     if (parent != nullptr) {
         walk.namespaces = parent->namespaces;
+        walk.renamedPrefixes = parent->renamedPrefixes;
     }
     wxXmlAttribute* first = CheckDescriptionAttributes(walk);
     CheckAttributeProperties(walk, first);

@@ -106,7 +106,7 @@ void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode, wxX
         }
         return;
     }
-    if (*preferred != fieldPrefix && context.m_doFixing) {
+    if (check.walk.TakesPreferredPrefix(fieldPrefix)) {
         field->SetName(MakeQualifiedName(*preferred, fieldLocal));
     }
     bool removeProperty = false;
@@ -328,7 +328,7 @@ void CheckChildren(ElementCheck& check) {
 // uses it.
 void CompleteElement(ElementCheck& check) {
     CPdfaValidationContext& context = check.context();
-    if (check.prefix != check.preferred && context.m_doFixing) {
+    if (check.walk.TakesPreferredPrefix(check.prefix)) {
         check.element->SetName(MakeQualifiedName(check.preferred, check.local));
     }
     const wxXmlNode* content = check.element->GetChildren();
