@@ -27,8 +27,6 @@ struct DescriptionWalk {
     // description's declarations, as XML scoping has it.
     std::map<wxString, wxString> namespaces;
     std::set<wxString> attributeNames; // local names of attribute-form properties
-    // Written prefixes whose declaration was renamed to the preferred prefix.
-    std::set<wxString> renamedPrefixes;
     bool attributeForm = false;
     struct Recreation {
         wxString name;
@@ -40,10 +38,6 @@ struct DescriptionWalk {
 
     // Sets the name the value checks quote.
     void SetCurrentName(const wxString& name) const;
-    // True when names written with `prefix` are to take the preferred prefix.
-    bool TakesPreferredPrefix(const wxString& prefix) const {
-        return renamedPrefixes.count(prefix) != 0;
-    }
     // The preferred prefix of the written `prefix`, or null when it is not declared.
     const wxString* Preferred(const wxString& prefix) const;
 };

@@ -10,6 +10,7 @@
 #include "core/QualifiedName.h"
 #include "pdfa/DeclarationChecks.h"
 #include "pdfa/DescriptionWalk.h"
+#include "pdfa/PrefixRenaming.h"
 #include "pdfa/ValidatorReport.h"
 #include "pdfa/ValueTypes.h"
 
@@ -106,13 +107,8 @@ bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& 
     }
     // The names written with the old prefix follow the declaration, and only then: a name
     // must never use a prefix its description does not declare.
-    walk.renamedPrefixes.insert(declared);
-    const wxString name = L"xmlns:" + preferred;
-    if (walk.description->HasAttribute(name)) {
-        return true; // the preferred prefix is declared already: the old declaration goes
-    }
-    a->SetName(name);
-    return false;
+    walk.namespaces[preferred] = preferred;
+    return RenamePrefix(walk.description, declared, preferred);
 }
 
 bool HoldsExtensionSchemas(const wxXmlNode* description) {
@@ -206,9 +202,6 @@ bool CheckAttributeProperty(DescriptionWalk& walk, wxXmlAttribute* a) {
         return context.m_doFixing;
     }
     walk.attributeForm = true;
-    if (walk.TakesPreferredPrefix(prefix)) {
-        a->SetName(MakeQualifiedName(*preferred, local));
-    }
     RecordPresentProperty(context, *preferred, local, {walk.description, true});
     return false;
 }
@@ -284,7 +277,6 @@ bool WalkDescription(CPdfaValidationContext& context,
     DescriptionWalk walk(context, description, enclosing, parent != nullptr, depth);
     if (parent != nullptr) {
         walk.namespaces = parent->namespaces;
-        walk.renamedPrefixes = parent->renamedPrefixes;
     }
     wxXmlAttribute* first = CheckDescriptionAttributes(walk);
     CheckAttributeProperties(walk, first);

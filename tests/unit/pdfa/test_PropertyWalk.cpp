@@ -187,6 +187,16 @@ std::vector<Row> Rows() {
          Mode::kNotFixing,
          {F(2, check::kXMPStructure, msg::kNoLanguageQuialifier, {L"dc:title"})},
          nothing},
+        {"items without a language: the first becomes x-default, the others go",
+         Description("<dc:title>" + Alt("<rdf:li>A</rdf:li><rdf:li>B</rdf:li><rdf:li>C</rdf:li>") +
+                     "</dc:title>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kNoLanguageQuialifier, {L"dc:title"}),
+          F(2, check::kXMPStructure, msg::kNoLanguageQuialifier, {L"dc:title"}),
+          F(2, check::kXMPStructure, msg::kNoLanguageQuialifier, {L"dc:title"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<rdf:Alt><rdf:li xml:lang=\"x-default\">A</rdf:li></rdf:Alt>"));
+         }},
         {"a second array in a property is removed",
          Description("<dc:subject><rdf:Bag><rdf:li>a</rdf:li></rdf:Bag>"
                      "<rdf:Seq><rdf:li>b</rdf:li></rdf:Seq></dc:subject>"),
