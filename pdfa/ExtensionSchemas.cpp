@@ -8,6 +8,7 @@
 #include "core/QualifiedName.h"
 #include "pdfa/ExtensionEntries.h"
 #include "pdfa/ExtensionValueTypes.h"
+#include "pdfa/PrefixRenaming.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidatorReport.h"
 #include "pdfa/ValueTypes.h"
@@ -61,6 +62,7 @@ void CheckAbout(CPdfaValidationContext& context, wxXmlNode* description, wxXmlAt
 
 // A namespace declaration of a block's description; true when it is to be deleted.
 bool CheckDeclaration(CPdfaValidationContext& context,
+                      wxXmlNode* description,
                       wxXmlAttribute* a,
                       const wxString& local,
                       CSchemaRegistry* registry) {
@@ -89,7 +91,8 @@ bool CheckDeclaration(CPdfaValidationContext& context,
             context,
             Report(
                 context, 2, check::kXMPNamespaces, message::kPrefixNotRequired, local, prefix))) {
-        a->SetName("xmlns:" + prefix);
+        // The block's names follow the declaration, so that none is left unbound.
+        return RenamePrefix(description, local, prefix);
     }
     return false;
 }
@@ -105,7 +108,7 @@ void CheckBlockAttributes(CPdfaValidationContext& context,
         if (local == L"about") {
             CheckAbout(context, description, a);
         } else if (prefix == L"xmlns") {
-            if (CheckDeclaration(context, a, local, registry)) {
+            if (CheckDeclaration(context, description, a, local, registry)) {
                 toDelete.push_back(a->GetName());
             }
         } else {

@@ -10,6 +10,7 @@
 #include "core/QualifiedName.h"
 #include "pdfa/DeclarationChecks.h"
 #include "pdfa/DescriptionWalk.h"
+#include "pdfa/PrefixRenaming.h"
 #include "pdfa/ValidatorReport.h"
 #include "pdfa/ValueTypes.h"
 
@@ -94,17 +95,20 @@ bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& 
                                                     uri))) {
         a->SetValue(uri);
     }
-    if (preferred != declared && ShouldRepair(context,
-                                              Report(context,
-                                                     1,
-                                                     check::kXMPNamespaces,
-                                                     message::kPrefixNotPreferred,
-                                                     declared,
-                                                     preferred))) {
-        a->SetName("xmlns:" + preferred);
-    }
     walk.namespaces[declared] = preferred;
-    return false;
+    if (preferred == declared || !ShouldRepair(context,
+                                               Report(context,
+                                                      1,
+                                                      check::kXMPNamespaces,
+                                                      message::kPrefixNotPreferred,
+                                                      declared,
+                                                      preferred))) {
+        return false;
+    }
+    // The names written with the old prefix follow the declaration, and only then: a name
+    // must never use a prefix its description does not declare.
+    walk.namespaces[preferred] = preferred;
+    return RenamePrefix(walk.description, declared, preferred);
 }
 
 bool HoldsExtensionSchemas(const wxXmlNode* description) {
@@ -198,9 +202,6 @@ bool CheckAttributeProperty(DescriptionWalk& walk, wxXmlAttribute* a) {
         return context.m_doFixing;
     }
     walk.attributeForm = true;
-    if (*preferred != prefix && context.m_doFixing) {
-        a->SetName(MakeQualifiedName(*preferred, local));
-    }
     RecordPresentProperty(context, *preferred, local, {walk.description, true});
     return false;
 }

@@ -106,9 +106,6 @@ void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode, wxX
         }
         return;
     }
-    if (*preferred != fieldPrefix && context.m_doFixing) {
-        field->SetName(MakeQualifiedName(*preferred, fieldLocal));
-    }
     bool removeProperty = false;
     const bool keep = CheckPropertyField(context,
                                          check.preferred,
@@ -220,14 +217,18 @@ bool CheckSimpleItem(ElementCheck& check,
 void CheckArray(ElementCheck& check, wxXmlNode* array, ValueContext& valueContext) {
     FindXDefault(check, array, valueContext);
     for (wxXmlNode* item = FirstNonCommentChild(array); item != nullptr && !check.stop;) {
+        wxXmlNode* following = item->GetNext();
         wxXmlNode* content = FirstNonCommentChild(item);
         if (content != nullptr && content->GetType() == wxXML_ELEMENT_NODE) {
             CheckStructureItem(check, item);
         } else if (!CheckSimpleItem(check, array, item, valueContext)) {
             return;
         }
-        // A check may have removed items further on (a count limit); take the next one now.
-        item = WasRemoved(check.context(), item) ? nullptr : item->GetNext();
+        // A check may have removed this item, or items further on (a count limit).
+        item = WasRemoved(check.context(), item) ? following : item->GetNext();
+        while (item != nullptr && WasRemoved(check.context(), item)) {
+            item = item->GetNext();
+        }
         SkipComments(item);
     }
 }
@@ -328,9 +329,6 @@ void CheckChildren(ElementCheck& check) {
 // uses it.
 void CompleteElement(ElementCheck& check) {
     CPdfaValidationContext& context = check.context();
-    if (check.prefix != check.preferred && context.m_doFixing) {
-        check.element->SetName(MakeQualifiedName(check.preferred, check.local));
-    }
     const wxXmlNode* content = check.element->GetChildren();
     const bool simple = content == nullptr || content->GetType() == wxXML_TEXT_NODE;
     // Only a simple value can be written as an attribute; an array or structure stays an

@@ -187,6 +187,16 @@ std::vector<Row> Rows() {
          Mode::kNotFixing,
          {F(2, check::kXMPStructure, msg::kNoLanguageQuialifier, {L"dc:title"})},
          nothing},
+        {"items without a language: the first becomes x-default, the others go",
+         Description("<dc:title>" + Alt("<rdf:li>A</rdf:li><rdf:li>B</rdf:li><rdf:li>C</rdf:li>") +
+                     "</dc:title>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kNoLanguageQuialifier, {L"dc:title"}),
+          F(2, check::kXMPStructure, msg::kNoLanguageQuialifier, {L"dc:title"}),
+          F(2, check::kXMPStructure, msg::kNoLanguageQuialifier, {L"dc:title"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<rdf:Alt><rdf:li xml:lang=\"x-default\">A</rdf:li></rdf:Alt>"));
+         }},
         {"a second array in a property is removed",
          Description("<dc:subject><rdf:Bag><rdf:li>a</rdf:li></rdf:Bag>"
                      "<rdf:Seq><rdf:li>b</rdf:li></rdf:Seq></dc:subject>"),
@@ -327,6 +337,26 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\""));
              EXPECT_TRUE(Has(dump, "<xmp:CreateDate>"));
+         }},
+        {"a prefix that is not the preferred one, refused",
+         Packet("<rdf:Description rdf:about=\"\" xmlns:xap=\"http://ns.adobe.com/xap/1.0/\">"
+                "<xap:CreateDate>2011-05-06</xap:CreateDate></rdf:Description>"),
+         Mode::kRefused,
+         {F(1, check::kXMPNamespaces, msg::kPrefixNotPreferred, {L"xap", L"xmp"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "xmlns:xap=") && Has(dump, "<xap:CreateDate>"))
+                 << "a name never takes a prefix its description does not declare";
+         }},
+        {"a prefix declared twice under both names",
+         Packet("<rdf:Description rdf:about=\"\" xmlns:xap=\"http://ns.adobe.com/xap/1.0/\""
+                " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"><xap:CreateDate>2011-05-06"
+                "</xap:CreateDate></rdf:Description>"),
+         Mode::kFixing,
+         {F(1, check::kXMPNamespaces, msg::kPrefixNotPreferred, {L"xap", L"xmp"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_FALSE(Has(dump, "xmlns:xap="));
+             EXPECT_TRUE(Has(dump, "<xmp:CreateDate>"));
+             EXPECT_NE(LoadXml(dump), nullptr) << "no attribute is declared twice";
          }},
         {"both notations: the element comes back as an attribute",
          Description("<pdf:Keywords>k</pdf:Keywords>", " rdf:about=\"\" pdf:Producer=\"P\""),
