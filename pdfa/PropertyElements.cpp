@@ -380,6 +380,9 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
     }
     if (!check.marked) {
         CompleteElement(check);
+    } else if (!context.m_doFixing) {
+        // Left in place, it is still the packet's property for the checks after the walk.
+        RecordPresentProperty(context, check.preferred, check.local, {element, false});
     }
     return check.marked;
 }

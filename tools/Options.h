@@ -30,7 +30,11 @@ struct Options {
     bool force = false;
     bool removePdfaLabel = false;
     bool preferInfo = false;
+    // The validation mode ("1b" ... "3u") of validate and fix.
+    std::optional<std::string> mode;
     std::vector<std::string> files;
+    // A command that takes one FILE and then arguments (get and set) has them here.
+    std::vector<std::string> arguments;
 };
 
 enum class OptionScope {

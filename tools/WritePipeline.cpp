@@ -105,6 +105,21 @@ void WriteDocument(Document& document,
     document.Save(target, save);
 }
 
+// The command's check of what was written: the output file read again when it is one, else
+// (a device, a FIFO, standard output) the document as it was written.
+void Verify(const CommandSpec& command,
+            Document& document,
+            const OutputTarget& target,
+            const Options& options,
+            FileReport& report) {
+    if (target.kind != OutputTarget::Kind::kFile) {
+        command.verify(document, options, report);
+        return;
+    }
+    std::unique_ptr<Document> written = OpenDocument(target.path, options.password);
+    command.verify(*written, options, report);
+}
+
 } // namespace
 
 void ProcessWriting(const CommandSpec& command,
@@ -127,6 +142,9 @@ void ProcessWriting(const CommandSpec& command,
     report.output = target.named;
     for (std::string& warning : document->TakeWarnings()) {
         report.warnings.push_back(std::move(warning));
+    }
+    if (command.verify != nullptr) {
+        Verify(command, *document, target, options, report);
     }
 }
 
