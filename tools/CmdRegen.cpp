@@ -10,10 +10,11 @@ namespace pdfxmp::cli {
 
 namespace {
 
-// The helper regen runs with: fixing on, so that the matching writes the chosen values.
-class RegenHelper : public ReportingHelper {
+// The helper regen runs with: fixing on, so that the matching writes the chosen values, and
+// a value only /Info holds is added to the packet.
+class RegenHelper : public PropertyCreatingHelper {
 public:
-    explicit RegenHelper(IPdfObjectDataBase* db) : ReportingHelper(db) {
+    explicit RegenHelper(IPdfObjectDataBase* db) : PropertyCreatingHelper(db) {
         SetFixing(true);
     }
 };

@@ -1,6 +1,8 @@
 // The parts of the recording helpers that do not depend on their base class.
 #include "ReportingHelper.h"
 
+#include "Validation.h"
+
 namespace pdfxmp::cli {
 
 namespace {
@@ -38,6 +40,19 @@ CPdfItem* CatalogMetadataItem(CPdfIndirectObject* rootObject) {
         return nullptr;
     }
     return static_cast<CPdfDictionary*>(catalog)->GetDictionaryItem("Metadata");
+}
+
+namespace {
+
+eFileValidationMode OwnMode(IPdfObjectDataBase* db) {
+    bool found = false;
+    return ModeOfDocument(*db, found);
+}
+
+} // namespace
+
+PropertyCreatingHelper::PropertyCreatingHelper(IPdfObjectDataBase* db)
+    : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, OwnMode(db)) {
 }
 
 } // namespace pdfxmp::cli

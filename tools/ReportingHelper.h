@@ -142,4 +142,12 @@ public:
     }
 };
 
+// A recording helper whose missing properties are created by the validator: a value that only
+// /Info holds reaches the packet (a dc:title for /Info Title), in the shape the PDF/A template
+// of the document's own part declares. For the commands that reconcile /Info with the packet.
+class PropertyCreatingHelper : public RecordingHelper<CMetadataHelperBaseEx> {
+public:
+    explicit PropertyCreatingHelper(IPdfObjectDataBase* db);
+};
+
 } // namespace pdfxmp::cli
