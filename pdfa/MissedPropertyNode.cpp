@@ -46,6 +46,18 @@ wxXmlNode* LastChildNamed(const wxXmlNode* node, const wxString& name) {
     return found;
 }
 
+// A description of `rdfRoot` that declares `prefix` as `uri` itself (one an earlier call made,
+// or the packet's own for that schema), so that the properties of one schema stay together.
+wxXmlNode* DescriptionDeclaring(wxXmlNode* rdfRoot, const wxString& prefix, const wxString& uri) {
+    for (wxXmlNode* c = rdfRoot->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE && c->GetName() == L"rdf:Description" &&
+            c->GetAttribute("xmlns:" + prefix) == uri) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 namespace pdfxmp {
@@ -74,6 +86,9 @@ wxXmlNode* BuildMissedProperty(const wxString& qualifiedName,
         return nullptr;
     }
     attributeForm = false;
+    if (description == nullptr) {
+        description = DescriptionDeclaring(rdfRoot, prefix, uri);
+    }
     if (description == nullptr) {
         description = NewDescriptionNode("xmlns:" + prefix, uri);
         rdfRoot->AddChild(description);

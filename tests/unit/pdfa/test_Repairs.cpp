@@ -385,4 +385,24 @@ TEST_F(ARepairStep, BuildsAMissingPropertyInTheShapeTheTemplateDeclares) {
     }
 }
 
+TEST_F(ARepairStep, KeepsTheMissingPropertiesOfOneSchemaInOneNewDescription) {
+    TestDocument pdf;
+    auto validator = Load(pdf, Packet(Desc(kDc, kDcTitle)), PdfA2b, Mode::kNotFixing);
+    ASSERT_TRUE(validator->ValidateMetadata(false));
+    wxXmlNode* rdf = validator->m_metadataDoc->GetRoot()->GetChildren();
+    for (const char* name : {"pdf:Keywords", "pdf:Producer"}) {
+        wxXmlNode* description = nullptr;
+        wxString value = "V";
+        bool attributeForm = false;
+        ASSERT_NE(
+            validator->GenerateMissedPropertyNode(name, value, description, rdf, attributeForm),
+            nullptr);
+    }
+    EXPECT_TRUE(Has(DumpOf(*validator),
+                    "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">"
+                    "<pdf:Keywords>V</pdf:Keywords><pdf:Producer>V</pdf:Producer>"
+                    "</rdf:Description></rdf:RDF>"))
+        << DumpOf(*validator);
+}
+
 } // namespace
