@@ -186,6 +186,9 @@ std::string RenderText(const FileReport& report, const Style& style) {
     if (report.fields) {
         AppendFieldTable(out, report, style);
     }
+    if (report.remaining && !report.findings.empty()) {
+        out += "  found, and repaired where it can be:\n";
+    }
     AppendFindings(out, report.findings, style);
     if (report.properties) {
         AppendProperties(out, *report.properties);

@@ -151,6 +151,19 @@ TEST(TheValidateCommand, GivesOneLinePerFileForSeveral) {
     EXPECT_EQ(run.out.find("error:"), std::string::npos) << "findings only for one file";
 }
 
+TEST(TheValidateCommand, ShowsProgressOnATerminalForMoreThanAFewFiles) {
+    ScratchDir dir;
+    std::vector<std::string> args = {"validate"};
+    for (int i = 0; i < 4; ++i) {
+        args.push_back(dir.File("f" + std::to_string(i) + ".pdf"));
+        WriteFile(args.back(), Document(Pdfaid("2") + TitleDescription("T")));
+    }
+    EXPECT_NE(RunCliOnTerminal(args, {}).out.find("] 4/4 "), std::string::npos);
+    EXPECT_EQ(RunCli(args).err, "") << "no bar when standard error is no terminal";
+    args.resize(4);
+    EXPECT_EQ(RunCliOnTerminal(args, {}).out.find("] 3/3 "), std::string::npos) << "three files";
+}
+
 struct FixRow {
     const char* name;
     std::string pdf;
@@ -219,6 +232,19 @@ TEST(TheSetCommand, WritesADateInPdfFormThatGetAndInfoRead) {
     EXPECT_EQ(Text(Member(Member(fields, "modificationDate"), "info")), "D:20240301120000+01'00'")
         << show.out;
     EXPECT_EQ(Text(Member(Member(fields, "title"), "info")), "Neu");
+    EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
+}
+
+TEST(TheSetCommand, AppendsAnIncrementalUpdateWhenAsked) {
+    ScratchDir dir;
+    const std::string input = Document(Pdfaid("2") + TitleDescription("T"), "T");
+    WriteFile(dir.File("in.pdf"), input);
+    RunResult set = RunCli(
+        {"set", dir.File("in.pdf"), "dc:title=Neu", "--incremental", "-o", dir.File("out.pdf")});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(ReadFile(dir.File("out.pdf")).compare(0, input.size(), input), 0);
+    EXPECT_NE(RunCli({"get", dir.File("out.pdf"), "dc:title"}).out.find("\"Neu\""),
+              std::string::npos);
     EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
 }
 
