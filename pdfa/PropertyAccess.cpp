@@ -6,6 +6,7 @@
 #include "core/TextConversion.h"
 #include "docinfo/DateConversion.h"
 #include "docinfo/XmlNodeText.h"
+#include "pdfa/Repairs.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidationContext.h"
 #include "pdfa/ValidatorAccess.h"
@@ -85,12 +86,10 @@ wxXmlNode* DescriptionOfSchema(const wxString& prefix) {
         return nullptr;
     }
     auto used = registry->m_usedPropertiesByPrefix.find(prefix);
-    if (used == registry->m_usedPropertiesByPrefix.end() || !used->second ||
-        used->second->empty()) {
+    if (used == registry->m_usedPropertiesByPrefix.end() || !used->second) {
         return nullptr;
     }
-    const PresentProperty& first = used->second->begin()->second;
-    return first.m_attributeForm ? first.m_node : first.m_node->GetParent();
+    return HoldingDescription(g_validationContext, *used->second);
 }
 
 bool WritePropertyValue(CMetadataHelperBaseEx* owner, const wxString& name, wxString& value) {

@@ -49,11 +49,6 @@ PresentPropertyMap* UsedOf(CSchemaRegistry& registry, const wxString& prefix) {
     return found != registry.m_usedPropertiesByPrefix.end() ? found->second.get() : nullptr;
 }
 
-// The description that holds a present property.
-wxXmlNode* DescriptionOf(const PresentProperty& entry) {
-    return entry.m_attributeForm ? entry.m_node : entry.m_node->GetParent();
-}
-
 // True when `node` or one of its ancestors was removed by a repair.
 bool IsDetached(const CPdfaValidationContext& context, const wxXmlNode* node) {
     for (; node != nullptr; node = node->GetParent()) {
@@ -75,8 +70,7 @@ void AddSubstitute(CPdfaValidationContext& context,
     if ((used != nullptr && used->count(local) != 0) || !context.m_doFixing) {
         return;
     }
-    wxXmlNode* description =
-        used != nullptr && !used->empty() ? DescriptionOf(used->begin()->second) : nullptr;
+    wxXmlNode* description = used != nullptr ? HoldingDescription(context, *used) : nullptr;
     wxString text = value;
     bool attributeForm = false;
     wxXmlNode* node = ValidatorAccess::GenerateMissedPropertyNode(
@@ -87,6 +81,17 @@ void AddSubstitute(CPdfaValidationContext& context,
 }
 
 } // namespace
+
+wxXmlNode* HoldingDescription(const CPdfaValidationContext& context,
+                              const PresentPropertyMap& used) {
+    for (const auto& [local, entry] : used) {
+        wxXmlNode* description = entry.m_attributeForm ? entry.m_node : entry.m_node->GetParent();
+        if (description != nullptr && !IsDetached(context, description)) {
+            return description;
+        }
+    }
+    return nullptr;
+}
 
 bool ApplyPropertiesToSet(CPdfaValidationContext& context, CSchemaRegistry& registry) {
     for (const auto& [name, value] : registry.m_propertiesToSet) {
@@ -217,7 +222,8 @@ bool ReportMissing(CPdfaValidationContext& context,
 bool AddWithDefault(CPdfaValidationContext& context,
                     const wxString& prefix,
                     const CPropertyDecl& decl,
-                    wxXmlNode*& description) {
+                    wxXmlNode*& description,
+                    wxXmlNode* rdfRoot) {
     wxString base;
     unsigned arrayKind = kNoArray;
     unsigned choiceKind = kNoChoice;
@@ -232,7 +238,7 @@ bool AddWithDefault(CPdfaValidationContext& context,
     wxXmlNode* node = BuildMissedProperty(MakeQualifiedName(prefix, decl.m_name),
                                           DefaultOf(decl),
                                           description,
-                                          nullptr,
+                                          rdfRoot,
                                           attributeForm);
     if (node == nullptr) {
         return false;
@@ -253,6 +259,7 @@ const CPropertyDecl& Current(const CPdfaValidationContext& context,
 
 // A schema the packet uses: the missing properties go into the description of its first one.
 bool CheckUsedSchema(CPdfaValidationContext& context,
+                     wxXmlNode* rdfRoot,
                      const wxString& prefix,
                      const PropertyMap& required,
                      PresentPropertyMap& used) {
@@ -263,10 +270,12 @@ bool CheckUsedSchema(CPdfaValidationContext& context,
         if (used.count(name) != 0 || !ReportMissing(context, prefix, decl, accepted)) {
             continue;
         }
-        wxXmlNode* description = used.empty() ? nullptr : DescriptionOf(used.begin()->second);
-        const bool canAdd = ShouldRepair(context, accepted) && description != nullptr &&
-                            description->GetName() == L"rdf:Description";
-        if (!canAdd || !AddWithDefault(context, prefix, decl, description)) {
+        wxXmlNode* description = HoldingDescription(context, used);
+        // When the descriptions of the schema's properties are all gone, a new one is made.
+        const bool canAdd =
+            ShouldRepair(context, accepted) &&
+            (description == nullptr || description->GetName() == L"rdf:Description");
+        if (!canAdd || !AddWithDefault(context, prefix, decl, description, rdfRoot)) {
             result = false;
         }
     }
@@ -297,7 +306,7 @@ bool CheckUnusedSchema(CPdfaValidationContext& context,
             continue;
         }
         result = ShouldRepair(context, accepted) &&
-                 AddWithDefault(context, prefix, *decl, target) && result;
+                 AddWithDefault(context, prefix, *decl, target, nullptr) && result;
     }
     if (FirstNonCommentChild(description.get()) != nullptr) {
         registry.m_rdfRoot->AddChild(description.release());
@@ -314,8 +323,9 @@ bool CheckRequiredProperties(CPdfaValidationContext& context, CSchemaRegistry& r
             continue;
         }
         PresentPropertyMap* used = UsedOf(registry, prefix);
-        const bool ok = used != nullptr ? CheckUsedSchema(context, prefix, *required, *used)
-                                        : CheckUnusedSchema(context, registry, prefix, *required);
+        const bool ok = used != nullptr
+                            ? CheckUsedSchema(context, registry.m_rdfRoot, prefix, *required, *used)
+                            : CheckUnusedSchema(context, registry, prefix, *required);
         result = ok && result;
     }
     return result;

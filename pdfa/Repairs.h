@@ -27,6 +27,11 @@ wxXmlNode* BuildMissedProperty(const wxString& qualifiedName,
                                wxXmlNode* rdfRoot,
                                bool& attributeForm);
 
+// The description that holds the first of `used` still in the packet (a repair may have
+// removed the description of others), or null: where a new property of that schema goes.
+wxXmlNode* HoldingDescription(const CPdfaValidationContext& context,
+                              const PresentPropertyMap& used);
+
 // After the attributes of `description` became elements, points the present-property entries
 // that named the description (attribute form) at their new elements.
 void RepointAttributeEntries(CSchemaRegistry& registry, const wxXmlNode* description);
