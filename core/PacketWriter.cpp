@@ -5,11 +5,12 @@
 // writable trailer. Every check that can make the write impossible runs before the document is
 // touched, so a failed write-back leaves the document as it was: no half-written stream and no
 // /Metadata reference to an object without content.
+#include "core/PacketWriter.h"
+
+#include "core/XmlSerialiser.h"
+
 #include <pdfxmp/MetadataHelperBase.h>
 
-#include "core/LogSilencer.h"
-
-#include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include <string>
@@ -19,9 +20,10 @@ namespace {
 
 constexpr const wchar_t* kPacketHeader = L"<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>";
 constexpr const wchar_t* kPacketTrailer = L"<?xpacket end='w'?>";
-// The header's text right after `begin='`: the byte-order mark goes in front of it.
-constexpr const char* kAfterBeginValue = "' id='W5M0MpCehiHzreSzNTczkc9d";
-constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+// The same as UTF-8 bytes, with the byte-order mark in `begin`.
+constexpr const char* kPacketHeaderUtf8 =
+    "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>";
+constexpr const char* kPacketTrailerUtf8 = "<?xpacket end='w'?>";
 // Room for in-place edits by other tools: ten lines of 100 spaces, each ended by CR LF.
 constexpr int kPaddingLines = 10;
 constexpr std::size_t kPaddingWidth = 100;
@@ -161,46 +163,6 @@ void ScrubTree(wxXmlNode* top) {
     }
 }
 
-// The XML of `doc` as text. False when there is nothing to serialise (no document: no template
-// file was found; or no root element) or the save failed, so that nothing is written.
-bool SerialiseDocument(wxXmlDocument* doc, wxString& xml) {
-    if (doc == nullptr || doc->GetRoot() == nullptr) {
-        return false;
-    }
-    ScrubTree(doc->GetDocumentNode());
-    // Save encodes into the document's declared encoding and the text is read back as UTF-8;
-    // the packet is UTF-8 whatever the source declared.
-    doc->SetFileEncoding(wxS("UTF-8"));
-    pdfxmp::detail::LogSilencer silence;
-    wxStringOutputStream out(&xml, wxConvUTF8);
-    return doc->Save(out, kIndentStep);
-}
-
-// The packet as UTF-8 bytes, with the byte-order mark between the apostrophes of `begin=''`.
-// False when the text does not convert (it always does once scrubbed; a write of an empty or
-// cut packet is refused all the same).
-bool EncodePacket(const wxString& packet, std::string& bytes) {
-    const wxScopedCharBuffer utf8 = packet.utf8_str();
-    if (utf8.length() == 0) {
-        return false;
-    }
-    bytes.assign(utf8.data(), utf8.length());
-    std::size_t at = bytes.find(kAfterBeginValue);
-    if (at != std::string::npos) {
-        bytes.insert(at, kByteOrderMark);
-    }
-    return true;
-}
-
-bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes) {
-    wxString xml;
-    if (!SerialiseDocument(doc, xml)) {
-        return false;
-    }
-    CMetadataHelperBase::PackMetadata(xml);
-    return EncodePacket(xml, bytes);
-}
-
 // The metadata stream `item` leads to, or null. An item that resolves to something other than a
 // stream has no stream to write into; the write-back then treats it like a missing object and
 // replaces the entry with a new stream, which repairs the document instead of failing on it.
@@ -245,6 +207,23 @@ void WritePacket(CPdfStreamObj* stream, const std::string& bytes, bool existing)
 } // namespace
 
 namespace pdfxmp::detail {
+
+bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes) {
+    if (doc == nullptr || doc->GetRoot() == nullptr) {
+        return false;
+    }
+    ScrubTree(doc->GetDocumentNode());
+    bytes = kPacketHeaderUtf8;
+    if (!pdfxmp::AppendXmlUtf8(*doc, kIndentStep, bytes)) {
+        return false;
+    }
+    for (int line = 0; line < kPaddingLines; ++line) {
+        bytes.append(kPaddingWidth, ' ');
+        bytes += "\r\n";
+    }
+    bytes += kPacketTrailerUtf8;
+    return true;
+}
 
 // The write-back's access to the helper's documents and metadata object.
 class PacketWriter {
@@ -330,7 +309,7 @@ CPdfItem* CMetadataHelperBase::ApplyMetadataObject(CPdfItem* metadataItem,
         }
     }
     std::string bytes;
-    if (!BuildPacketBytes(source, bytes)) {
+    if (!pdfxmp::detail::BuildPacketBytes(source, bytes)) {
         return nullptr;
     }
     CPdfStreamObj* stream =
