@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -192,11 +193,10 @@ ReceivingDictionary(IPdfObjectDataBase* db, CPdfIndirectObject* root, unsigned i
     return nullptr;
 }
 
-void WritePacket(CPdfStreamObj* stream, const std::string& bytes, bool existing) {
-    if (existing) {
-        stream->ResetStream();
-    }
-    stream->AddToStream(bytes.data(), bytes.size());
+// The packet becomes the stream's content as it is, without a copy: at this size the packet
+// and the parsed tree are what a write-back holds in memory.
+void WritePacket(CPdfStreamObj* stream, std::string bytes) {
+    stream->SetContentBytes(std::move(bytes));
     stream->UpdateLength();
     // Content state 1: the bytes are the decoded packet, used as they are when read back; a
     // /Filter the stream had stays and tells whoever saves the document how to encode it.
@@ -213,7 +213,17 @@ bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes) {
         return false;
     }
     ScrubTree(doc->GetDocumentNode());
-    bytes = kPacketHeaderUtf8;
+    // Sized once: a growing string would hold its old and new buffer at once, three times the
+    // packet, beside the tree.
+    std::size_t xmlLength = 0;
+    if (!pdfxmp::XmlUtf8Length(*doc, kIndentStep, xmlLength)) {
+        return false;
+    }
+    const std::string_view header(kPacketHeaderUtf8);
+    const std::string_view trailer(kPacketTrailerUtf8);
+    bytes.clear();
+    bytes.reserve(header.size() + xmlLength + kPaddingLines * (kPaddingWidth + 2) + trailer.size());
+    bytes += header;
     if (!pdfxmp::AppendXmlUtf8(*doc, kIndentStep, bytes)) {
         return false;
     }
@@ -221,7 +231,7 @@ bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes) {
         bytes.append(kPaddingWidth, ' ');
         bytes += "\r\n";
     }
-    bytes += kPacketTrailerUtf8;
+    bytes += trailer;
     return true;
 }
 
@@ -317,7 +327,7 @@ CPdfItem* CMetadataHelperBase::ApplyMetadataObject(CPdfItem* metadataItem,
     if (stream == nullptr) {
         return nullptr;
     }
-    WritePacket(stream, bytes, existing != nullptr);
+    WritePacket(stream, std::move(bytes));
     m_modified = false;
     return stream;
 }

@@ -11,7 +11,8 @@ namespace pdfxmp::detail {
 // the XML without processing instructions, ten lines of padding and the writable trailer.
 // Characters XML cannot carry are first removed from the contents and attribute values of
 // `doc` itself. False (and `bytes` not to be used) when there is nothing to serialise (no
-// document, or no root element) or the XML cannot be written (AppendXmlUtf8).
+// document, or no root element) or the XML cannot be written (AppendXmlUtf8). `bytes` is
+// allocated once, at its final size.
 bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes);
 
 } // namespace pdfxmp::detail

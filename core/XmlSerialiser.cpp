@@ -83,10 +83,55 @@ const char* EntityFor(std::uint32_t c, Escaping escaping) {
     }
 }
 
-// Appends `text` escaped as given. False at a character that cannot be written: one no UTF-8
+std::size_t Utf8Length(std::uint32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Where the text goes: into a string, or nowhere with only its length counted, so that the
+// string can be given its exact size before it is written.
+class Output {
+public:
+    explicit Output(std::string* text) : m_text(text) {
+    }
+
+    void Add(std::string_view piece) {
+        if (m_text != nullptr) {
+            m_text->append(piece);
+        }
+        m_length += piece.size();
+    }
+
+    void Add(char c) {
+        Add(1, c);
+    }
+
+    void Add(std::size_t count, char c) {
+        if (m_text != nullptr) {
+            m_text->append(count, c);
+        }
+        m_length += count;
+    }
+
+    void AddCharacter(std::uint32_t c) {
+        if (m_text != nullptr) {
+            AppendUtf8(c, *m_text);
+        }
+        m_length += Utf8Length(c);
+    }
+
+    std::size_t Length() const {
+        return m_length;
+    }
+
+private:
+    std::string* m_text;
+    std::size_t m_length = 0;
+};
+
+// Adds `text` escaped as given. False at a character that cannot be written: one no UTF-8
 // carries; a NUL, at which Save's stream would silently end the text; in a name, any character
 // XML does not allow.
-bool AppendText(const wxString& text, Escaping escaping, std::string& out) {
+bool AddText(const wxString& text, Escaping escaping, Output& out) {
     const std::wstring_view view = View(text);
     std::size_t at = 0;
     while (at < view.size()) {
@@ -95,9 +140,9 @@ bool AppendText(const wxString& text, Escaping escaping, std::string& out) {
             return false;
         }
         if (const char* entity = EntityFor(c, escaping)) {
-            out += entity;
+            out.Add(entity);
         } else {
-            AppendUtf8(c, out);
+            out.AddCharacter(c);
         }
     }
     return true;
@@ -105,25 +150,26 @@ bool AppendText(const wxString& text, Escaping escaping, std::string& out) {
 
 class Writer {
 public:
-    Writer(const wxXmlDocument& doc, int indentStep, std::string& out)
+    Writer(const wxXmlDocument& doc, int indentStep, Output& out)
         : m_indentStep(indentStep), m_out(out) {
-        m_ok = AppendText(doc.GetEOL(), Escaping::kNone, m_eol);
+        Output eol(&m_eol);
+        m_ok = AddText(doc.GetEOL(), Escaping::kNone, eol);
     }
 
     bool WriteDocument(const wxXmlDocument& doc) {
         // The XML declaration goes, its line end stays.
-        m_out += m_eol;
+        m_out.Add(m_eol);
         const wxString doctype = doc.GetDoctype().GetFullString();
         if (!doctype.empty()) {
-            m_out += "<!DOCTYPE ";
-            m_ok = m_ok && AppendText(doctype, Escaping::kNone, m_out);
-            m_out += '>';
-            m_out += m_eol;
+            m_out.Add("<!DOCTYPE ");
+            m_ok = m_ok && AddText(doctype, Escaping::kNone, m_out);
+            m_out.Add('>');
+            m_out.Add(m_eol);
         }
         for (const wxXmlNode* node = doc.GetDocumentNode()->GetChildren(); node != nullptr && m_ok;
              node = node->GetNext()) {
             WriteTree(node);
-            m_out += m_eol;
+            m_out.Add(m_eol);
         }
         return m_ok;
     }
@@ -164,8 +210,8 @@ private:
         if (m_indentStep < 0 || node->GetType() == wxXML_TEXT_NODE) {
             return;
         }
-        m_out += m_eol;
-        m_out.append(static_cast<std::size_t>(level) * static_cast<std::size_t>(m_indentStep), ' ');
+        m_out.Add(m_eol);
+        m_out.Add(static_cast<std::size_t>(level) * static_cast<std::size_t>(m_indentStep), ' ');
     }
 
     // Writes what comes before the children of `node` (all of it for a node without
@@ -175,7 +221,7 @@ private:
         case wxXML_ELEMENT_NODE:
             return OpenElement(node);
         case wxXML_TEXT_NODE:
-            m_ok = AppendText(node->GetContent(), Escaping::kText, m_out);
+            m_ok = AddText(node->GetContent(), Escaping::kText, m_out);
             return false;
         case wxXML_CDATA_SECTION_NODE:
             Enclose("<![CDATA[", node->GetContent(), "]]>");
@@ -193,49 +239,61 @@ private:
     }
 
     bool OpenElement(const wxXmlNode* node) {
-        m_out += '<';
-        m_ok = m_ok && AppendText(node->GetName(), Escaping::kName, m_out);
+        m_out.Add('<');
+        m_ok = m_ok && AddText(node->GetName(), Escaping::kName, m_out);
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr && m_ok;
              a = a->GetNext()) {
-            m_out += ' ';
-            m_ok = AppendText(a->GetName(), Escaping::kName, m_out);
-            m_out += "=\"";
-            m_ok = m_ok && AppendText(a->GetValue(), Escaping::kAttribute, m_out);
-            m_out += '"';
+            m_out.Add(' ');
+            m_ok = AddText(a->GetName(), Escaping::kName, m_out);
+            m_out.Add("=\"");
+            m_ok = m_ok && AddText(a->GetValue(), Escaping::kAttribute, m_out);
+            m_out.Add('"');
         }
         if (node->GetChildren() == nullptr) {
-            m_out += "/>";
+            m_out.Add("/>");
             return false;
         }
-        m_out += '>';
+        m_out.Add('>');
         return true;
     }
 
     void Close(const wxXmlNode* element) {
-        m_out += "</";
-        m_ok = m_ok && AppendText(element->GetName(), Escaping::kName, m_out);
-        m_out += '>';
+        m_out.Add("</");
+        m_ok = m_ok && AddText(element->GetName(), Escaping::kName, m_out);
+        m_out.Add('>');
     }
 
     void Enclose(const char* start, const wxString& content, const char* end) {
-        m_out += start;
-        m_ok = m_ok && AppendText(content, Escaping::kNone, m_out);
-        m_out += end;
+        m_out.Add(start);
+        m_ok = m_ok && AddText(content, Escaping::kNone, m_out);
+        m_out.Add(end);
     }
 
     int m_indentStep;
-    std::string& m_out;
+    Output& m_out;
     std::string m_eol;
     bool m_ok = true;
 };
 
 } // namespace
 
+bool XmlUtf8Length(const wxXmlDocument& doc, int indentStep, std::size_t& length) {
+    if (doc.GetRoot() == nullptr) {
+        return false;
+    }
+    Output counter(nullptr);
+    Writer writer(doc, indentStep, counter);
+    const bool ok = writer.WriteDocument(doc);
+    length = counter.Length();
+    return ok;
+}
+
 bool AppendXmlUtf8(const wxXmlDocument& doc, int indentStep, std::string& out) {
     if (doc.GetRoot() == nullptr) {
         return false;
     }
-    Writer writer(doc, indentStep, out);
+    Output text(&out);
+    Writer writer(doc, indentStep, text);
     return writer.WriteDocument(doc);
 }
 

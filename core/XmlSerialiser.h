@@ -11,6 +11,7 @@
 
 #include <wx/xml/xml.h>
 
+#include <cstddef>
 #include <string>
 
 namespace pdfxmp {
@@ -21,5 +22,9 @@ namespace pdfxmp {
 // in a name, one that XML does not allow: Save would stop or write a broken packet there.
 // A negative `indentStep` writes no indentation at all.
 bool AppendXmlUtf8(const wxXmlDocument& doc, int indentStep, std::string& out);
+
+// The length in bytes of what AppendXmlUtf8 appends, found without writing it, so that a
+// buffer can be given its size once. False where AppendXmlUtf8 fails.
+bool XmlUtf8Length(const wxXmlDocument& doc, int indentStep, std::size_t& length);
 
 } // namespace pdfxmp

@@ -50,6 +50,12 @@ void ExpectSamePacket(wxXmlDocument& doc) {
     std::string direct;
     ASSERT_TRUE(BuildPacketBytes(&doc, direct));
     EXPECT_EQ(direct, PacketThroughSave(doc));
+    // The length counted ahead, which sizes the packet's buffer, is the length written.
+    std::size_t counted = 0;
+    std::string xml;
+    ASSERT_TRUE(pdfxmp::XmlUtf8Length(doc, 2, counted));
+    ASSERT_TRUE(pdfxmp::AppendXmlUtf8(doc, 2, xml));
+    EXPECT_EQ(counted, xml.size());
 }
 
 void ExpectSamePacket(const std::string& xml) {
