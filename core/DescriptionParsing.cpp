@@ -1,18 +1,26 @@
 // Parsing of the rdf:Description elements of a packet into a field record.
 //
 // The walk only reads the tree; it assigns the record's node pointers and PDF/A values. A
-// description's property elements are looked at only through the namespace declaration of
-// their schema on that description; properties in attribute form are recognised on any
-// description. When several descriptions carry the same schema or property, the last one
-// visited wins.
+// property is recognised by its namespace URI and local name, wherever the namespace is
+// declared (the element, its description, rdf:RDF, x:xmpmeta) and whatever prefix is bound to
+// it, in element form (a child of the description) or attribute form (an attribute of the
+// description). A description owns a schema when it holds a property of that schema, or
+// declares its namespace while no description visited so far holds one. When several
+// descriptions hold the same schema or property, the last one visited wins.
 #include <pdfxmp/MetadataHelperBase.h>
 
 #include "core/FieldRecordWalk.h"
 #include "core/QualifiedName.h"
+#include "core/WellKnownProperties.h"
+#include "core/XmlNamespaces.h"
 
 #include <wx/xml/xml.h>
 
 namespace {
+
+using pdfxmp::kKnownSchemas;
+using pdfxmp::SchemaDefinition;
+using pdfxmp::WellKnownProperty;
 
 // What one description says about the PDF/A identification. Part and conformance count only
 // when both stand, accepted, in the same description.
@@ -22,12 +30,6 @@ struct PdfaIdentity {
     bool conformanceFound = false;
     wchar_t conformance = L' ';
 };
-
-// How an attribute rule ended: go on with the description, go on but count the description
-// as not understood, or stop looking at the description at once.
-enum class RuleOutcome { kAccepted, kRejected, kStop };
-
-using EntryLookup = MetadataNodeEntry* (*)(MetadataNodesToSet&, const wxString&);
 
 bool IsElement(const wxXmlNode* node) {
     return node != nullptr && node->GetType() == wxXML_ELEMENT_NODE;
@@ -42,90 +44,13 @@ void Assign(MetadataNodeEntry& entry, wxXmlNode* node, wxXmlNode* description) {
     entry.m_ownerDescription = description;
 }
 
-// The xmp entries go by local name, whatever prefix ("xmp", the older "xap", or another).
-MetadataNodeEntry* XmpEntry(MetadataNodesToSet& fields, const wxString& local) {
-    if (local == "CreateDate") {
-        return &fields.m_createDate;
-    }
-    if (local == "CreatorTool") {
-        return &fields.m_creatorTool;
-    }
-    if (local == "ModifyDate") {
-        return &fields.m_modifyDate;
-    }
-    if (local == "MetadataDate") {
-        return &fields.m_metadataDate;
-    }
-    return nullptr;
-}
-
-// The xmpMM entries go by local name, as the xmp ones ("xmpMM" or the older "xapMM").
-MetadataNodeEntry* XmpMMEntry(MetadataNodesToSet& fields, const wxString& local) {
-    if (local == "DocumentID") {
-        return &fields.m_documentID;
-    }
-    if (local == "InstanceID") {
-        return &fields.m_instanceID;
-    }
-    return nullptr;
-}
-
-MetadataNodeEntry* PdfEntry(MetadataNodesToSet& fields, const wxString& name) {
-    if (name == "pdf:Keywords") {
-        return &fields.m_keywords;
-    }
-    if (name == "pdf:Producer") {
-        return &fields.m_producer;
-    }
-    return nullptr;
-}
-
-// dc:description is looked at separately: an empty one makes the description not understood.
-MetadataNodeEntry* DcEntry(MetadataNodesToSet& fields, const wxString& name) {
-    if (name == "dc:creator") {
-        return &fields.m_creator;
-    }
-    if (name == "dc:title") {
-        return &fields.m_title;
-    }
-    if (name == "dc:format") {
-        return &fields.m_format;
-    }
-    return nullptr;
-}
-
-// Points the entries that `lookup` finds for the description's child elements at them.
-void ReadChildren(MetadataNodesToSet& fields,
-                  wxXmlNode* description,
-                  EntryLookup lookup,
-                  bool byLocalName) {
-    for (wxXmlNode* c = description->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (!IsElement(c)) {
-            continue;
-        }
-        const wxString& name = c->GetName();
-        MetadataNodeEntry* entry = lookup(fields, byLocalName ? pdfxmp::GetLocalName(name) : name);
-        if (entry != nullptr) {
-            Assign(*entry, c, description);
+unsigned SchemaBit(const SchemaDefinition* schema) {
+    for (std::size_t i = 0; i < std::size(kKnownSchemas); ++i) {
+        if (kKnownSchemas[i] == schema) {
+            return 1u << i;
         }
     }
-}
-
-RuleOutcome ReadDcChildren(MetadataNodesToSet& fields, wxXmlNode* description) {
-    for (wxXmlNode* c = description->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (!IsElement(c)) {
-            continue;
-        }
-        if (c->GetName() == "dc:description") {
-            if (c->GetChildren() == nullptr) {
-                return RuleOutcome::kRejected;
-            }
-            Assign(fields.m_description, c, description);
-        } else if (MetadataNodeEntry* entry = DcEntry(fields, c->GetName())) {
-            Assign(*entry, c, description);
-        }
-    }
-    return RuleOutcome::kAccepted;
+    return 0;
 }
 
 bool IsAcceptedPart(const wxString& value) {
@@ -146,6 +71,19 @@ bool TakeValue(const wxString& value, bool (*accepted)(const wxString&), wchar_t
     return true;
 }
 
+// Takes pdfaid:part or pdfaid:conformance (by local name); false for a value not accepted.
+// Other pdfaid properties (amd, corr) are ignored.
+bool TakeIdentification(const wxString& local, const wxString& value, PdfaIdentity& identity) {
+    if (local == "part") {
+        return TakeValue(value, IsAcceptedPart, identity.part, identity.partFound);
+    }
+    if (local == "conformance") {
+        return TakeValue(
+            value, IsAcceptedConformance, identity.conformance, identity.conformanceFound);
+    }
+    return true;
+}
+
 // The value of a pdfaid element. An element without any child has no value; it is taken as an
 // empty value, which is not accepted, so the description counts as not understood.
 wxString ElementValue(const wxXmlNode* element) {
@@ -153,88 +91,106 @@ wxString ElementValue(const wxXmlNode* element) {
     return first != nullptr ? first->GetContent() : wxString();
 }
 
-RuleOutcome ReadPdfaidChildren(wxXmlNode* description, PdfaIdentity& identity) {
-    for (wxXmlNode* c = description->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (!IsElement(c)) {
-            continue;
-        }
-        bool accepted = true;
-        if (c->GetName() == "pdfaid:part") {
-            accepted =
-                TakeValue(ElementValue(c), IsAcceptedPart, identity.part, identity.partFound);
-        } else if (c->GetName() == "pdfaid:conformance") {
-            accepted = TakeValue(ElementValue(c),
-                                 IsAcceptedConformance,
-                                 identity.conformance,
-                                 identity.conformanceFound);
-        }
-        if (!accepted) {
-            return RuleOutcome::kRejected;
-        }
+// One rdf:Description as it is read: which schemas it declares and holds, and its PDF/A
+// identification.
+class DescriptionScan {
+public:
+    DescriptionScan(MetadataNodesToSet& fields, wxXmlNode* description)
+        : m_fields(fields), m_description(description) {
     }
-    return RuleOutcome::kAccepted;
-}
 
-// A namespace declaration of a known schema: the description becomes that schema's and its
-// children are read. False when `name` declares none of them.
-bool ApplyDeclaration(MetadataNodesToSet& fields,
-                      wxXmlNode* description,
-                      const wxString& name,
-                      PdfaIdentity& identity,
-                      RuleOutcome& outcome) {
-    outcome = RuleOutcome::kAccepted;
-    if (name == "xmlns:xmp" || name == "xmlns:xap") {
-        fields.m_xmpDescription = description;
-        ReadChildren(fields, description, XmpEntry, true);
-    } else if (name == "xmlns:dc") {
-        fields.m_dcDescription = description;
-        outcome = ReadDcChildren(fields, description);
-    } else if (name == "xmlns:pdf") {
-        fields.m_pdfDescription = description;
-        ReadChildren(fields, description, PdfEntry, false);
-    } else if (name == "xmlns:xmpMM" || name == "xmlns:xapMM") {
-        fields.m_xmpMMDescription = description;
-        ReadChildren(fields, description, XmpMMEntry, true);
-    } else if (name == "xmlns:pdfaid") {
-        fields.m_pdfaidDescription = description;
-        outcome = ReadPdfaidChildren(description, identity);
-    } else {
-        return false;
+    // The declarations and attribute-form properties. False when a PDF/A identification
+    // attribute is not accepted: the description is then not read any further.
+    bool ReadAttributes() {
+        for (const wxXmlAttribute* a = m_description->GetAttributes(); a != nullptr;
+             a = a->GetNext()) {
+            if (pdfxmp::IsNamespaceDeclaration(a->GetName())) {
+                m_declared |= SchemaBit(pdfxmp::FindSchema(a->GetValue().ToStdWstring()));
+            } else if (!ReadPropertyAttribute(*a)) {
+                return false;
+            }
+        }
+        return true;
     }
-    return true;
-}
 
-// A property written as an attribute of the description. Other attributes (rdf:about, other
-// schemas' properties) are ignored.
-RuleOutcome ApplyPropertyAttribute(MetadataNodesToSet& fields,
-                                   wxXmlNode* description,
-                                   const wxXmlAttribute& attribute,
-                                   PdfaIdentity& identity) {
-    const wxString& name = attribute.GetName();
-    const wxString local = pdfxmp::GetLocalName(name);
-    MetadataNodeEntry* entry = XmpEntry(fields, local);
-    if (entry == nullptr) {
-        entry = PdfEntry(fields, name);
+    // The property elements. False when the description is not understood: an empty
+    // dc:description, or a PDF/A identification element not accepted. The children after
+    // that one are not looked at.
+    bool ReadChildren() {
+        for (wxXmlNode* c = m_description->GetChildren(); c != nullptr; c = c->GetNext()) {
+            if (IsElement(c) && !ReadPropertyElement(c)) {
+                return false;
+            }
+        }
+        return true;
     }
-    if (entry == nullptr) {
-        entry = XmpMMEntry(fields, local);
+
+    // Gives the description the schemas it holds, and those it only declares that no earlier
+    // description holds.
+    void ClaimSchemas(unsigned& schemasHeld) const {
+        for (const SchemaDefinition* schema : kKnownSchemas) {
+            const unsigned bit = SchemaBit(schema);
+            if ((m_held & bit) != 0) {
+                schemasHeld |= bit;
+                m_fields.*schema->description = m_description;
+            } else if ((m_declared & bit) != 0 && (schemasHeld & bit) == 0) {
+                m_fields.*schema->description = m_description;
+            }
+        }
     }
-    if (entry != nullptr) {
-        Assign(*entry, description, description);
-        return RuleOutcome::kAccepted;
+
+    const PdfaIdentity& Identity() const {
+        return m_identity;
     }
-    bool accepted = true;
-    if (name == "pdfaid:part") {
-        accepted =
-            TakeValue(attribute.GetValue(), IsAcceptedPart, identity.part, identity.partFound);
-    } else if (name == "pdfaid:conformance") {
-        accepted = TakeValue(attribute.GetValue(),
-                             IsAcceptedConformance,
-                             identity.conformance,
-                             identity.conformanceFound);
+
+private:
+    bool ReadPropertyAttribute(const wxXmlAttribute& attribute) {
+        const wxString& name = attribute.GetName();
+        const wxString uri = pdfxmp::AttributeNamespace(m_description, name);
+        const wxString local = pdfxmp::GetLocalName(name);
+        if (uri == pdfxmp::kPdfaidSchema.namespaceUri) {
+            m_held |= SchemaBit(&pdfxmp::kPdfaidSchema);
+            return TakeIdentification(local, attribute.GetValue(), m_identity);
+        }
+        if (const WellKnownProperty* property = Find(uri, local)) {
+            Assign(m_fields.*property->entry, m_description, m_description);
+            m_held |= SchemaBit(property->schema);
+        }
+        return true;
     }
-    return accepted ? RuleOutcome::kAccepted : RuleOutcome::kStop;
-}
+
+    bool ReadPropertyElement(wxXmlNode* element) {
+        const wxString uri = pdfxmp::ElementNamespace(element);
+        const wxString local = pdfxmp::GetLocalName(element->GetName());
+        if (uri == pdfxmp::kPdfaidSchema.namespaceUri) {
+            m_held |= SchemaBit(&pdfxmp::kPdfaidSchema);
+            return TakeIdentification(local, ElementValue(element), m_identity);
+        }
+        const WellKnownProperty* property = Find(uri, local);
+        if (property == nullptr) {
+            return true;
+        }
+        m_held |= SchemaBit(property->schema);
+        // A dc:description without any content is not a value that can be read or set.
+        if (property->entry == &MetadataNodesToSet::m_description &&
+            element->GetChildren() == nullptr) {
+            return false;
+        }
+        Assign(m_fields.*property->entry, element, m_description);
+        return true;
+    }
+
+    static const WellKnownProperty* Find(const wxString& uri, const wxString& local) {
+        return uri.empty() ? nullptr
+                           : pdfxmp::FindProperty(uri.ToStdWstring(), local.ToStdWstring());
+    }
+
+    MetadataNodesToSet& m_fields;
+    wxXmlNode* m_description;
+    unsigned m_declared = 0;
+    unsigned m_held = 0;
+    PdfaIdentity m_identity;
+};
 
 // The rdf:RDF element: the first child of an x:xmpmeta root, or a bare rdf:RDF root.
 wxXmlNode* FindRdfNode(wxXmlDocument* doc) {
@@ -242,8 +198,9 @@ wxXmlNode* FindRdfNode(wxXmlDocument* doc) {
     if (root == nullptr) {
         return nullptr;
     }
-    wxXmlNode* candidate = root->GetName() == "x:xmpmeta" ? root->GetChildren() : root;
-    if (!IsElement(candidate) || candidate->GetName() != "rdf:RDF") {
+    const bool wrapped = pdfxmp::IsElementNamed(root, L"adobe:ns:meta/", L"xmpmeta");
+    wxXmlNode* candidate = wrapped ? root->GetChildren() : root;
+    if (!pdfxmp::IsElementNamed(candidate, pdfxmp::kRdfNamespace, L"RDF")) {
         return nullptr;
     }
     return candidate;
@@ -270,20 +227,9 @@ void SupplyOwner(MetadataNodeEntry& entry, wxXmlNode* description) {
 
 // An absent property is to be created in the description of its schema (which may be null).
 void SupplyDefaultOwners(MetadataNodesToSet& fields) {
-    for (MetadataNodeEntry* entry : {&fields.m_createDate,
-                                     &fields.m_creatorTool,
-                                     &fields.m_modifyDate,
-                                     &fields.m_metadataDate}) {
-        SupplyOwner(*entry, fields.m_xmpDescription);
+    for (const WellKnownProperty& property : pdfxmp::kWellKnownProperties) {
+        SupplyOwner(fields.*property.entry, fields.*property.schema->description);
     }
-    for (MetadataNodeEntry* entry :
-         {&fields.m_title, &fields.m_creator, &fields.m_description, &fields.m_format}) {
-        SupplyOwner(*entry, fields.m_dcDescription);
-    }
-    SupplyOwner(fields.m_keywords, fields.m_pdfDescription);
-    SupplyOwner(fields.m_producer, fields.m_pdfDescription);
-    SupplyOwner(fields.m_documentID, fields.m_xmpMMDescription);
-    SupplyOwner(fields.m_instanceID, fields.m_xmpMMDescription);
 }
 
 } // namespace
@@ -306,7 +252,8 @@ int CMetadataHelperBase::ParseMetadata(wxXmlDocument* doc,
             if (IsComment(c)) {
                 continue;
             }
-            const bool isDescription = IsElement(c) && c->GetName() == "rdf:Description";
+            const bool isDescription =
+                pdfxmp::IsElementNamed(c, pdfxmp::kRdfNamespace, L"Description");
             result = isDescription ? CheckRDFDescription(fields, c, found) : 0;
         }
     }
@@ -325,22 +272,13 @@ int CMetadataHelperBase::CheckRDFDescription(MetadataNodesToSet* fields,
     if (fields == nullptr || description == nullptr) {
         return 0;
     }
-    int result = 1;
-    PdfaIdentity identity;
-    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        RuleOutcome outcome = RuleOutcome::kAccepted;
-        if (!ApplyDeclaration(*fields, description, a->GetName(), identity, outcome)) {
-            outcome = ApplyPropertyAttribute(*fields, description, *a, identity);
-        }
-        if (outcome == RuleOutcome::kStop) {
-            return 0;
-        }
-        if (outcome == RuleOutcome::kRejected) {
-            result = 0;
-        }
-    }
+    DescriptionScan scan(*fields, description);
+    const bool attributesRead = scan.ReadAttributes();
+    const int result = attributesRead && scan.ReadChildren() ? 1 : 0;
+    scan.ClaimSchemas(found.m_schemasHeld);
     // The part and conformance are taken together, from the description that holds both, so
     // that the values kept always belong to the identification that was counted.
+    const PdfaIdentity& identity = scan.Identity();
     if (result == 1 && identity.partFound && identity.conformanceFound) {
         found.m_pdfaIdFound = true;
         found.m_part = identity.part;

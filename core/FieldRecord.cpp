@@ -2,6 +2,8 @@
 // It owns only its names; node pointers are copied, never followed or destroyed here.
 #include <pdfxmp/MetadataNodesToSet.h>
 
+#include "core/WellKnownProperties.h"
+
 MetadataNodeEntry::MetadataNodeEntry() : m_propertyNode(nullptr), m_ownerDescription(nullptr) {
 }
 
@@ -25,12 +27,10 @@ MetadataNodeEntry::~MetadataNodeEntry() = default;
 MetadataNodesToSet::MetadataNodesToSet()
     : m_hasPdfaId(false), m_pdfaPart(L' '), m_pdfaConformance(L' '), m_rdfNode(nullptr),
       m_xmpDescription(nullptr), m_dcDescription(nullptr), m_pdfDescription(nullptr),
-      m_xmpMMDescription(nullptr), m_pdfaidDescription(nullptr), m_createDate(L"xmp:CreateDate"),
-      m_creatorTool(L"xmp:CreatorTool"), m_modifyDate(L"xmp:ModifyDate"),
-      m_metadataDate(L"xmp:MetadataDate"), m_title(L"dc:title"), m_creator(L"dc:creator"),
-      m_description(L"dc:description"), m_format(L"dc:format"), m_keywords(L"pdf:Keywords"),
-      m_producer(L"pdf:Producer"), m_documentID(L"xmpMM:DocumentID"),
-      m_instanceID(L"xmpMM:InstanceID") {
+      m_xmpMMDescription(nullptr), m_pdfaidDescription(nullptr) {
+    for (const pdfxmp::WellKnownProperty& property : pdfxmp::kWellKnownProperties) {
+        (this->*property.entry).m_qualifiedName = pdfxmp::QualifiedNameOf(property);
+    }
 }
 
 MetadataNodesToSet::MetadataNodesToSet(const MetadataNodesToSet& other) = default;

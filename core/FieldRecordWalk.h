@@ -4,26 +4,23 @@
 
 #include <pdfxmp/MetadataNodesToSet.h>
 
+#include "core/WellKnownProperties.h"
+
 #include <array>
 #include <utility>
 
 namespace pdfxmp {
 
-// The twelve property entries, in declaration order (const for a const record).
+// The property entries, in the order of the table of well-known properties (const for a
+// const record).
 template <class Record>
-std::array<decltype(&std::declval<Record&>().m_createDate), 12> AllEntries(Record& fields) {
-    return {&fields.m_createDate,
-            &fields.m_creatorTool,
-            &fields.m_modifyDate,
-            &fields.m_metadataDate,
-            &fields.m_title,
-            &fields.m_creator,
-            &fields.m_description,
-            &fields.m_format,
-            &fields.m_keywords,
-            &fields.m_producer,
-            &fields.m_documentID,
-            &fields.m_instanceID};
+std::array<decltype(&std::declval<Record&>().m_createDate), kWellKnownPropertyCount>
+AllEntries(Record& fields) {
+    std::array<decltype(&std::declval<Record&>().m_createDate), kWellKnownPropertyCount> entries{};
+    for (std::size_t i = 0; i < kWellKnownPropertyCount; ++i) {
+        entries[i] = &(fields.*kWellKnownProperties[i].entry);
+    }
+    return entries;
 }
 
 // The rdf:RDF node and the five description fields (const for a const record).

@@ -5,6 +5,7 @@
 // them), so a document lives until the last helper holding it lets go.
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include "host/PdfItemAccess.h"
 #include "host/Platform.h"
 
 #include <pdfxmp/UnicodeHelper.h>
@@ -13,14 +14,7 @@
 
 namespace {
 
-// The dictionary an indirect object holds, or null.
-CPdfDictionary* DictionaryOf(CPdfIndirectObject* object) {
-    if (object == nullptr || object->GetObject() == nullptr ||
-        object->GetObject()->GetType() != kPdfDictionary) {
-        return nullptr;
-    }
-    return static_cast<CPdfDictionary*>(object->GetObject());
-}
+using pdfxmp::DictionaryOf;
 
 // The /Info dictionary of `db`, or null. A damaged trailer may point /Info at nothing or at
 // something other than an indirect dictionary; that counts as no /Info.
@@ -149,10 +143,11 @@ bool CMetadataHelperBase::GetDocInfoField(const char* key, std::wstring& value, 
     if (item == nullptr) {
         return false;
     }
-    if (item->GetType() != kPdfString) {
+    const CPdfStringObject* string = pdfxmp::AsString(item);
+    if (string == nullptr) {
         return true;
     }
-    const std::string& bytes = static_cast<CPdfStringObject*>(item)->GetBytes();
+    const std::string& bytes = string->GetBytes();
     if (isUnicode != nullptr) {
         *isUnicode = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
     }
@@ -185,7 +180,7 @@ void CMetadataHelperBase::SetDocInfoField(const char* key, const std::wstring& v
     CPdfItem* found = m_database->ResolveValue(m_docInfo->GetDictionaryItem(key));
     if (found == nullptr) {
         m_docInfo->AddDictionaryItem(key, CPdfStringObject(bytes));
-    } else if (found->GetType() == kPdfString) {
-        static_cast<CPdfStringObject*>(found)->SetBytes(bytes);
+    } else if (CPdfStringObject* string = pdfxmp::AsString(found)) {
+        string->SetBytes(bytes);
     }
 }

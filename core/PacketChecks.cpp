@@ -1,6 +1,7 @@
 // The checks of the XMP packet wrapper around the XML of a metadata stream: the xpacket
-// header with its attributes, the trailer and the padding between them. The header is then
-// replaced by an XML declaration so that the XML parser reads the packet as UTF-8.
+// header with its attributes, the trailer and the padding between them. A packet written in
+// UTF-16 or UTF-32 is decoded to UTF-8 first. The header is then replaced by an XML
+// declaration so that the XML parser reads the packet as UTF-8.
 //
 // The packet is untrusted bytes: every offset is range-checked before use, every search is one
 // forward pass, and the packet is rewritten by a single replace of its beginning, so that a
@@ -8,8 +9,9 @@
 #include <pdfxmp/MetadataHelperBase.h>
 
 #include "core/IssueSink.h"
+#include "core/PacketEncoding.h"
 #include "core/TextConversion.h"
-#include "docinfo/DateConversion.h"
+#include "core/TextSplitting.h"
 
 #include <pdfxmp/IssueIds.h>
 
@@ -279,6 +281,8 @@ void CheckTrailerAndPadding(CMetadataHelperBase& helper, const std::string& pack
 } // namespace
 
 bool CMetadataHelperBase::CheckPacketProperties(std::string& packet) {
+    // The wrapper is checked on the packet as UTF-8, whatever encoding it was written in.
+    packet = pdfxmp::DecodePacketToUtf8(packet, pdfxmp::DetectPacketEncoding(packet));
     const std::size_t p = packet.find("?>");
     const bool wellPlaced = p != kNotFound && p <= kHeaderSearchLimit && StartsWith(packet, "<?");
     bool located = true;

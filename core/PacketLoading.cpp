@@ -11,6 +11,7 @@
 #include "core/LogSilencer.h"
 #include "core/TextConversion.h"
 #include "core/XmlParsing.h"
+#include "host/PdfItemAccess.h"
 #include "host/Utf8.h"
 
 #include <pdfxmp/IssueIds.h>
@@ -45,14 +46,15 @@ void ReportFilter(CMetadataHelperBase& helper, const CPdfStreamObj& stream) {
     if (dictionary == nullptr || dictionary->GetDictionaryItem("Filter") == nullptr) {
         return;
     }
-    IssueSink::Report(helper, 2, pdfxmp::check::kObjectCorrect, pdfxmp::msg::kHasFilter);
+    IssueSink::Report(
+        helper, pdfxmp::kSeverityError, pdfxmp::check::kObjectCorrect, pdfxmp::message::kHasFilter);
 }
 
 // The stream's decoded bytes, or empty when they cannot be read. Content that a host imported
 // and the library has not replaced is taken as it is held in memory; everything else goes
 // through the stream's own decoding.
 std::string ReadPacketBytes(CPdfStreamObj& stream) {
-    if (stream.GetImportFlag() && stream.GetContentState() != 1) {
+    if (stream.GetImportFlag() && stream.GetContentState() != kStreamContentReplaced) {
         const CPdfStreamContent content = stream.getStreamContentData();
         if (content.getStreamSize() == 0 || content.getStream() == nullptr) {
             return std::string();
@@ -80,13 +82,14 @@ public:
             return false;
         }
         helper.m_metadataObject = object;
-        if (object == nullptr || object->GetType() != kPdfStream) {
-            IssueSink::Report(helper, 2, check::kObjectCorrect, msg::kWrongReference);
+        CPdfStreamObj* stream = AsStream(object);
+        if (stream == nullptr) {
+            IssueSink::Report(
+                helper, kSeverityError, check::kObjectCorrect, message::kWrongReference);
             return false;
         }
-        auto& stream = static_cast<CPdfStreamObj&>(*object);
-        ReportFilter(helper, stream);
-        std::string packet = ReadPacketBytes(stream);
+        ReportFilter(helper, *stream);
+        std::string packet = ReadPacketBytes(*stream);
         if (!helper.CheckPacketProperties(packet)) {
             return false;
         }
@@ -115,7 +118,7 @@ private:
         }
         // Reported with logging restored, so a host callback that logs through wx is heard.
         if (document == nullptr) {
-            IssueSink::Report(helper, 2, check::kXMLCorrect, msg::kXMLCorrupted);
+            IssueSink::Report(helper, kSeverityError, check::kXMLCorrect, message::kXMLCorrupted);
             return false;
         }
         helper.ReplaceMetadataDoc(document.release());

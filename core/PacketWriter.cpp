@@ -198,9 +198,9 @@ ReceivingDictionary(IPdfObjectDataBase* db, CPdfIndirectObject* root, unsigned i
 void WritePacket(CPdfStreamObj* stream, std::string bytes) {
     stream->SetContentBytes(std::move(bytes));
     stream->UpdateLength();
-    // Content state 1: the bytes are the decoded packet, used as they are when read back; a
+    // The bytes are the decoded packet, used as they are when read back; a
     // /Filter the stream had stays and tells whoever saves the document how to encode it.
-    stream->SetContentState(1);
+    stream->SetContentState(kStreamContentReplaced);
     stream->setStreamImportInfo(true, stream->GetImportAttributes());
 }
 

@@ -15,6 +15,7 @@
 #include "core/IssueSink.h"
 #include "core/TextConversion.h"
 #include "docinfo/DateConversion.h"
+#include "docinfo/DateForms.h"
 #include "docinfo/FieldReaders.h"
 #include "host/Platform.h"
 
@@ -42,15 +43,31 @@ std::string Narrow(const std::wstring& text) {
 
 // Reads an /Info date as a PDF date, else as an RFC 822 date.
 bool ReadInfoDate(const std::wstring& text, SYSTEMTIME& time) {
-    // ParsePdfDate leaves the record untouched when the text is shorter than 14 characters,
-    // and the RFC 822 fallback checks the whole record after storing only the year into it.
-    // A zeroed record (month and day 0) makes that check fail, just as it fails for an ordinary
+    // The RFC 822 fallback checks the whole record after storing only the year into it. A
+    // zeroed record (month and day 0) makes that check fail, just as it fails for an ordinary
     // RFC 822 date, whose PDF read leaves an impossible month or day.
     time = SYSTEMTIME{};
     if (ParsePdfDate(Narrow(text), &time)) {
         return true;
     }
+    time = SYSTEMTIME{};
     return IsValidRfc822Date(wxString(text), &time);
+}
+
+// The XMP date of an /Info date: its own components and offset when it reads as a PDF date,
+// the RFC 822 fallback's clock reading otherwise. False when neither reads.
+bool InfoDateToXmp(const std::wstring& text, std::string& xmp) {
+    DateValue date;
+    if (ReadPdfDate(Narrow(text), date)) {
+        xmp = WriteXmpDate(date);
+        return true;
+    }
+    SYSTEMTIME time{};
+    if (IsValidRfc822Date(wxString(text), &time)) {
+        xmp = CMetadataHelperBase::FormatSystemToMetaDate(time);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -66,12 +83,11 @@ public:
 private:
     using Setter = void (CMetadataHelperBase::*)(MetadataNodesToSet*, wxString&);
 
-    // One text key: the /Info key (also its name in reports), the XMP entry (its qualified name
-    // is the property's name in reports), its reader, its setter and when /Info is written.
+    // One text key: the XMP entry (its row of the well-known properties gives the /Info key,
+    // which is also the key's name in reports; the entry's qualified name is the property's
+    // name in reports), its setter and when /Info is written.
     struct TextKey {
-        const char* infoKey;
         MetadataNodeEntry MetadataNodesToSet::*entry;
-        FieldReader read;
         Setter setter;
         InfoWrite infoWrite;
     };
@@ -87,6 +103,7 @@ private:
         bool found = false;
         std::wstring info;
         bool present = false;
+        bool infoIsUnicode = false; // stored as UTF-16, which a PDF date should not be
     };
 
     void ReadClock();
@@ -95,7 +112,7 @@ private:
     void MatchModDate();
     void MatchDocumentID();
 
-    DateSides ReadDateSides(const char* infoKey, FieldReader read);
+    DateSides ReadDateSides(MetadataNodeEntry MetadataNodesToSet::*entry);
     void CompareDates(const DateSides& sides, const MetadataNodeEntry& target);
     std::wstring Choose(const std::wstring& info, const std::wstring& xmp) const;
     bool Repairing() const;
@@ -117,12 +134,12 @@ private:
 
 // clang-format off
 const DocInfoMatcher::TextKey DocInfoMatcher::kTextKeys[] = {
-    {"Author",   &MetadataNodesToSet::m_creator,     &ReadAuthor,   &CMetadataHelperBase::SetAuthor,      InfoWrite::Always},
-    {"Title",    &MetadataNodesToSet::m_title,       &ReadTitle,    &CMetadataHelperBase::SetTitle,       InfoWrite::IfPresent},
-    {"Subject",  &MetadataNodesToSet::m_description, &ReadSubject,  &CMetadataHelperBase::SetSubject,     InfoWrite::IfPresent},
-    {"Creator",  &MetadataNodesToSet::m_creatorTool, &ReadCreator,  &CMetadataHelperBase::SetCreatorTool, InfoWrite::IfPresent},
-    {"Keywords", &MetadataNodesToSet::m_keywords,    &ReadKeywords, &CMetadataHelperBase::SetKeywords,    InfoWrite::IfPresent},
-    {"Producer", &MetadataNodesToSet::m_producer,    &ReadProducer, &CMetadataHelperBase::SetProducer,    InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_creator,     &CMetadataHelperBase::SetAuthor,      InfoWrite::Always},
+    {&MetadataNodesToSet::m_title,       &CMetadataHelperBase::SetTitle,       InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_description, &CMetadataHelperBase::SetSubject,     InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_creatorTool, &CMetadataHelperBase::SetCreatorTool, InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_keywords,    &CMetadataHelperBase::SetKeywords,    InfoWrite::IfPresent},
+    {&MetadataNodesToSet::m_producer,    &CMetadataHelperBase::SetProducer,    InfoWrite::IfPresent},
 };
 // clang-format on
 
@@ -157,53 +174,57 @@ void DocInfoMatcher::Run() {
 }
 
 void DocInfoMatcher::MatchTextKey(const TextKey& key) {
+    const WellKnownProperty& property = PropertyOf(key.entry);
     std::wstring xmp;
-    bool found = key.read(m_source, xmp);
+    bool found = ReadProperty(m_source, property, xmp);
     std::wstring info;
-    bool present = m_helper.GetDocInfoField(key.infoKey, info, nullptr);
-    // Exact comparison: case and white space count.
+    bool present = m_helper.GetDocInfoField(property.infoKey, info, nullptr);
+    // Exact comparison: case and white space count. Several authors compare as their items
+    // joined by "; ", the form /Info gives them.
     if (m_comparing && present && (!found || xmp != info)) {
-        m_proceed = ReportMismatch(key.infoKey, m_target->*key.entry);
+        m_proceed = ReportMismatch(property.infoKey, m_target->*key.entry);
     }
     std::wstring chosen = Choose(info, xmp);
     if (!Repairing()) {
         return;
     }
     if (present || key.infoWrite == InfoWrite::Always) {
-        m_helper.SetDocInfoField(key.infoKey, chosen, false);
+        m_helper.SetDocInfoField(property.infoKey, chosen, false);
     }
     wxString value(chosen);
     (m_helper.*key.setter)(m_target, value);
 }
 
 void DocInfoMatcher::MatchCreationDate() {
-    DateSides sides = ReadDateSides("CreationDate", &ReadCreationDate);
+    DateSides sides = ReadDateSides(&MetadataNodesToSet::m_createDate);
     CompareDates(sides, m_target->m_createDate);
     std::wstring chosen = Choose(sides.info, sides.xmp);
     // A date that does not read leaves the current time; it is reported only when the packet
     // has no usable date either, and that answer covers this repair alone.
     bool proceed = m_proceed;
     std::string newDate = m_nowXmp;
-    SYSTEMTIME time;
-    if (!chosen.empty()) {
-        if (ReadInfoDate(chosen, time)) {
-            newDate = CMetadataHelperBase::FormatSystemToMetaDate(time);
-        } else if (sides.xmp.empty()) {
-            proceed = ReportUnusableDate(sides);
-        }
+    if (!chosen.empty() && !InfoDateToXmp(chosen, newDate) && sides.xmp.empty()) {
+        proceed = ReportUnusableDate(sides);
     }
     if (!m_helper.m_doFixing || !proceed) {
         return;
     }
-    if (sides.present) {
-        m_helper.SetDocInfoField("CreationDate", Widen(MetaDateToPdfDate(newDate, nullptr)), true);
+    // A side that already agrees with the new date keeps its own writing of it, unless /Info
+    // holds it as UTF-16, which the repair turns into the 8-bit form.
+    const std::string newPdfDate = MetaDateToPdfDate(newDate, nullptr);
+    if (sides.present && (sides.infoIsUnicode || !PdfDatesAgree(Narrow(sides.info), newPdfDate))) {
+        m_helper.SetDocInfoField("CreationDate", Widen(newPdfDate), true);
     }
-    wxString createDate = wxString::FromAscii(newDate.c_str());
-    m_helper.SetCreateDate(m_target, createDate);
+    std::wstring targetDate;
+    ReadDate(m_target->m_createDate, targetDate);
+    if (!PdfDatesAgree(Narrow(targetDate), newPdfDate)) {
+        wxString createDate = wxString::FromAscii(newDate.c_str());
+        m_helper.SetCreateDate(m_target, createDate);
+    }
 }
 
 void DocInfoMatcher::MatchModDate() {
-    DateSides sides = ReadDateSides("ModDate", &ReadModDate);
+    DateSides sides = ReadDateSides(&MetadataNodesToSet::m_modifyDate);
     CompareDates(sides, m_target->m_modifyDate);
     // The chosen date is only checked: a repair stamps the current time whatever it says.
     std::wstring chosen = Choose(sides.info, sides.xmp);
@@ -226,7 +247,7 @@ void DocInfoMatcher::MatchModDate() {
 
 void DocInfoMatcher::MatchDocumentID() {
     std::wstring documentID;
-    ReadDocumentID(m_source, documentID);
+    ReadScalar(m_source.m_documentID, documentID);
     if (!Repairing() || !documentID.empty()) {
         return;
     }
@@ -234,15 +255,16 @@ void DocInfoMatcher::MatchDocumentID() {
     m_helper.SetDocumentID(m_target, identifier);
 }
 
-DocInfoMatcher::DateSides DocInfoMatcher::ReadDateSides(const char* infoKey, FieldReader read) {
+DocInfoMatcher::DateSides
+DocInfoMatcher::ReadDateSides(MetadataNodeEntry MetadataNodesToSet::*entry) {
+    const WellKnownProperty& property = PropertyOf(entry);
     DateSides sides;
-    sides.infoKey = infoKey;
-    sides.found = read(m_source, sides.xmp);
-    bool isUnicode = false;
-    sides.present = m_helper.GetDocInfoField(infoKey, sides.info, &isUnicode);
+    sides.infoKey = property.infoKey;
+    sides.found = ReadProperty(m_source, property, sides.xmp);
+    sides.present = m_helper.GetDocInfoField(sides.infoKey, sides.info, &sides.infoIsUnicode);
     // PDF dates are ASCII; a UTF-16 string is reported and then read like any other.
-    if (isUnicode) {
-        ReportUnicodeEncoding(infoKey);
+    if (sides.infoIsUnicode) {
+        ReportUnicodeEncoding(sides.infoKey);
     }
     return sides;
 }
@@ -251,8 +273,9 @@ void DocInfoMatcher::CompareDates(const DateSides& sides, const MetadataNodeEntr
     if (!m_comparing || !sides.present) {
         return;
     }
-    // /Info dates written without their "D:" prefix still match.
-    if (!sides.found || (sides.xmp != sides.info && sides.xmp != L"D:" + sides.info)) {
+    // Dates agree when they name the same instant (or, without zones, the same clock
+    // reading), however each is written; /Info dates without their "D:" prefix still read.
+    if (!sides.found || !PdfDatesAgree(Narrow(sides.xmp), Narrow(sides.info))) {
         m_proceed = ReportMismatch(sides.infoKey, target);
     }
 }
@@ -275,25 +298,30 @@ bool DocInfoMatcher::Repairing() const {
 bool DocInfoMatcher::ReportMismatch(const char* infoKey, const MetadataNodeEntry& target) {
     std::wstring name = Widen(infoKey);
     return IssueSink::Report(m_helper,
-                             2,
+                             kSeverityError,
                              check::kDocInfoSync,
-                             msg::kDocInfoAndMetadataValuesNotSync,
-                             {name.c_str(), target.m_qualifiedName.c_str()});
+                             message::kDocInfoAndMetadataValuesNotSync,
+                             name.c_str(),
+                             target.m_qualifiedName.c_str());
 }
 
 void DocInfoMatcher::ReportUnicodeEncoding(const char* infoKey) {
     std::wstring name = Widen(infoKey);
-    IssueSink::Report(
-        m_helper, 2, check::kDocInfoSync, msg::kDocInfoUnicodeEncoding, {name.c_str()});
+    IssueSink::Report(m_helper,
+                      kSeverityError,
+                      check::kDocInfoSync,
+                      message::kDocInfoUnicodeEncoding,
+                      name.c_str());
 }
 
 bool DocInfoMatcher::ReportUnusableDate(const DateSides& sides) {
     std::wstring name = Widen(sides.infoKey);
     return IssueSink::Report(m_helper,
-                             2,
+                             kSeverityError,
                              check::kDocInfoSync,
-                             msg::kProhibitedValue,
-                             {sides.info.c_str(), name.c_str()});
+                             message::kProhibitedValue,
+                             sides.info.c_str(),
+                             name.c_str());
 }
 
 } // namespace pdfxmp::detail

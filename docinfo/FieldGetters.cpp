@@ -4,6 +4,7 @@
 
 #include "core/QualifiedName.h"
 #include "core/TextConversion.h"
+#include "core/XmlNamespaces.h"
 #include "docinfo/DateConversion.h"
 #include "docinfo/XmlNodeText.h"
 
@@ -15,19 +16,26 @@ namespace pdfxmp {
 
 namespace {
 
-// The xmp and xmpMM properties are recognised in a packet by local name, whatever prefix.
-bool MatchedByLocalName(const MetadataNodeEntry& entry) {
-    const wxString prefix = GetNamePrefix(entry.m_qualifiedName);
-    return prefix == "xmp" || prefix == "xmpMM";
+bool IsNamedAttributeOf(const wxXmlNode* description,
+                        const wxXmlAttribute& attribute,
+                        const WellKnownProperty& property) {
+    const wxString& name = attribute.GetName();
+    return GetLocalName(name) == property.localName &&
+           AttributeNamespace(description, name) == property.schema->namespaceUri;
 }
 
-bool HasAttribute(const wxXmlNode* node, const wxString& name) {
-    for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (a->GetName() == name) {
-            return true;
+// The first element child, skipping comments and text.
+wxXmlNode* FirstElementChild(const wxXmlNode* node) {
+    for (wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE) {
+            return c;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool IsItem(const wxXmlNode* node) {
+    return IsElementNamed(node, kRdfNamespace, L"li");
 }
 
 } // namespace
@@ -39,31 +47,45 @@ bool IsAttributeForm(const MetadataNodeEntry& entry) {
 wxString PropertyAttributeName(const MetadataNodeEntry& entry) {
     const wxString name = entry.m_qualifiedName;
     const wxXmlNode* description = entry.m_ownerDescription;
-    if (description == nullptr || HasAttribute(description, name) || !MatchedByLocalName(entry)) {
+    const WellKnownProperty* property = PropertyOfEntry(entry);
+    if (description == nullptr || property == nullptr || description->HasAttribute(name)) {
         return name;
     }
-    const wxString local = GetLocalName(name);
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (GetLocalName(a->GetName()) == local && GetNamePrefix(a->GetName()) != "xmlns") {
+        if (IsNamedAttributeOf(description, *a, *property)) {
             return a->GetName();
         }
     }
     return name;
 }
 
-wxXmlNode* FirstArrayItem(const MetadataNodeEntry& entry, const wchar_t* container) {
-    if (entry.m_propertyNode == nullptr || container == nullptr) {
+wxXmlNode* ArrayContainer(const MetadataNodeEntry& entry, ValueShape shape) {
+    const wchar_t* container = ContainerLocalName(shape);
+    if (entry.m_propertyNode == nullptr || container == nullptr || IsAttributeForm(entry)) {
         return nullptr;
     }
-    wxXmlNode* array = entry.m_propertyNode->GetChildren();
-    if (array == nullptr || array->GetName() != container) {
-        return nullptr;
+    wxXmlNode* array = FirstElementChild(entry.m_propertyNode);
+    return IsElementNamed(array, kRdfNamespace, container) ? array : nullptr;
+}
+
+std::vector<wxXmlNode*> ArrayItems(const MetadataNodeEntry& entry, ValueShape shape) {
+    std::vector<wxXmlNode*> items;
+    const wxXmlNode* array = ArrayContainer(entry, shape);
+    if (array == nullptr) {
+        return items;
     }
-    wxXmlNode* item = array->GetChildren();
-    if (item == nullptr || item->GetName() != "rdf:li") {
-        return nullptr;
+    for (wxXmlNode* c = array->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (IsItem(c)) {
+            items.push_back(c);
+        }
     }
-    return item;
+    return items;
+}
+
+wxXmlNode* FirstArrayItem(const MetadataNodeEntry& entry, ValueShape shape) {
+    const wxXmlNode* array = ArrayContainer(entry, shape);
+    wxXmlNode* item = array != nullptr ? FirstElementChild(array) : nullptr;
+    return IsItem(item) ? item : nullptr;
 }
 
 bool ReadScalar(const MetadataNodeEntry& entry, std::wstring& value) {
@@ -78,12 +100,27 @@ bool ReadScalar(const MetadataNodeEntry& entry, std::wstring& value) {
     return true;
 }
 
-bool ReadArrayItem(const MetadataNodeEntry& entry, const wchar_t* container, std::wstring& value) {
+bool ReadFirstItem(const MetadataNodeEntry& entry, ValueShape shape, std::wstring& value) {
     value.clear();
     if (entry.m_propertyNode == nullptr) {
         return false;
     }
-    value = GetNodeText(FirstArrayItem(entry, container)).ToStdWstring();
+    value = GetNodeText(FirstArrayItem(entry, shape)).ToStdWstring();
+    return true;
+}
+
+bool ReadJoinedItems(const MetadataNodeEntry& entry, ValueShape shape, std::wstring& value) {
+    value.clear();
+    if (entry.m_propertyNode == nullptr) {
+        return false;
+    }
+    const std::vector<wxXmlNode*> items = ArrayItems(entry, shape);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            value += kAuthorSeparator;
+        }
+        value += GetNodeText(items[i]).ToStdWstring();
+    }
     return true;
 }
 
@@ -103,78 +140,69 @@ bool ReadDate(const MetadataNodeEntry& entry, std::wstring& value) {
     return true;
 }
 
-bool ReadTitle(const MetadataNodesToSet& fields, std::wstring& value) {
-    return ReadArrayItem(fields.m_title, kTitleContainer, value);
-}
-
-bool ReadSubject(const MetadataNodesToSet& fields, std::wstring& value) {
-    return ReadArrayItem(fields.m_description, kDescriptionContainer, value);
-}
-
-bool ReadAuthor(const MetadataNodesToSet& fields, std::wstring& value) {
-    return ReadArrayItem(fields.m_creator, kCreatorContainer, value);
-}
-
-bool ReadKeywords(const MetadataNodesToSet& fields, std::wstring& value) {
-    return ReadScalar(fields.m_keywords, value);
-}
-
-bool ReadCreator(const MetadataNodesToSet& fields, std::wstring& value) {
-    return ReadScalar(fields.m_creatorTool, value);
-}
-
-bool ReadProducer(const MetadataNodesToSet& fields, std::wstring& value) {
-    return ReadScalar(fields.m_producer, value);
-}
-
-bool ReadDocumentID(const MetadataNodesToSet& fields, std::wstring& value) {
-    return ReadScalar(fields.m_documentID, value);
-}
-
-bool ReadCreationDate(const MetadataNodesToSet& fields, std::wstring& value) {
-    return ReadDate(fields.m_createDate, value);
-}
-
-bool ReadModDate(const MetadataNodesToSet& fields, std::wstring& value) {
-    return ReadDate(fields.m_modifyDate, value);
+bool ReadProperty(const MetadataNodesToSet& fields,
+                  const WellKnownProperty& property,
+                  std::wstring& value) {
+    const MetadataNodeEntry& entry = fields.*property.entry;
+    switch (property.shape) {
+    case ValueShape::kSimple:
+        return property.type == ValueType::kDate ? ReadDate(entry, value)
+                                                 : ReadScalar(entry, value);
+    case ValueShape::kLangAlt:
+        return ReadFirstItem(entry, property.shape, value);
+    case ValueShape::kSeq:
+    case ValueShape::kBag:
+        break;
+    }
+    return ReadJoinedItems(entry, property.shape, value);
 }
 
 } // namespace pdfxmp
 
+namespace {
+
+bool Get(const MetadataNodesToSet& fields,
+         MetadataNodeEntry MetadataNodesToSet::*entry,
+         std::wstring& value) {
+    return pdfxmp::ReadProperty(fields, pdfxmp::PropertyOf(entry), value);
+}
+
+} // namespace
+
 bool CMetadataHelperBase::GetTitle(std::wstring& value) {
-    return pdfxmp::ReadTitle(m_metadataFields, value);
+    return Get(m_metadataFields, &MetadataNodesToSet::m_title, value);
 }
 
 bool CMetadataHelperBase::GetSubject(std::wstring& value) {
-    return pdfxmp::ReadSubject(m_metadataFields, value);
+    return Get(m_metadataFields, &MetadataNodesToSet::m_description, value);
 }
 
 bool CMetadataHelperBase::GetAuthor(std::wstring& value) {
-    return pdfxmp::ReadAuthor(m_metadataFields, value);
+    return Get(m_metadataFields, &MetadataNodesToSet::m_creator, value);
 }
 
 bool CMetadataHelperBase::GetKeywords(std::wstring& value) {
-    return pdfxmp::ReadKeywords(m_metadataFields, value);
+    return Get(m_metadataFields, &MetadataNodesToSet::m_keywords, value);
 }
 
 bool CMetadataHelperBase::GetCreator(std::wstring& value) {
-    return pdfxmp::ReadCreator(m_metadataFields, value);
+    return Get(m_metadataFields, &MetadataNodesToSet::m_creatorTool, value);
 }
 
 bool CMetadataHelperBase::GetProducer(std::wstring& value) {
-    return pdfxmp::ReadProducer(m_metadataFields, value);
+    return Get(m_metadataFields, &MetadataNodesToSet::m_producer, value);
 }
 
 bool CMetadataHelperBase::GetDocumentID(std::wstring& value) {
-    return pdfxmp::ReadDocumentID(m_metadataFields, value);
+    return Get(m_metadataFields, &MetadataNodesToSet::m_documentID, value);
 }
 
 bool CMetadataHelperBase::GetCreationDate(std::wstring& value) {
-    return pdfxmp::ReadCreationDate(m_metadataFields, value);
+    return Get(m_metadataFields, &MetadataNodesToSet::m_createDate, value);
 }
 
 bool CMetadataHelperBase::GetModDate(std::wstring& value) {
-    return pdfxmp::ReadModDate(m_metadataFields, value);
+    return Get(m_metadataFields, &MetadataNodesToSet::m_modifyDate, value);
 }
 
 // The plain helper creates no properties: a setter asked for a missing one does nothing. The

@@ -11,7 +11,11 @@
 
 #include <wx/xml/xml.h>
 
+#include <vector>
+
 namespace {
+
+using pdfxmp::ValueShape;
 
 using Generator =
     wxXmlNode* (CMetadataHelperBase::*)(wxString, wxString&, wxXmlNode*&, wxXmlNode*, bool&);
@@ -73,11 +77,43 @@ void SetScalar(MetadataNodesToSet* fields,
     }
 }
 
+// Leaves one item in an array of several: `value` replaces the list. Items after the first
+// are destroyed with their subtrees.
+void KeepOnlyFirstItem(const MetadataNodeEntry& entry, ValueShape shape) {
+    const std::vector<wxXmlNode*> items = pdfxmp::ArrayItems(entry, shape);
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        wxXmlNode* parent = items[i]->GetParent();
+        if (parent != nullptr && parent->RemoveChild(items[i])) {
+            delete items[i];
+        }
+    }
+}
+
+// Writes `value` into an existing array property. A language alternative has its first item
+// changed (its language and the other items stay). An ordered or unordered array is read as
+// its items joined, so a value equal to that text leaves the items as they are; any other
+// value becomes the one item of the array. Any other shape (another container, a first child
+// that is no rdf:li) is left alone.
+void WriteArray(const MetadataNodeEntry& entry, ValueShape shape, const wxString& value) {
+    wxXmlNode* first = pdfxmp::FirstArrayItem(entry, shape);
+    if (first == nullptr) {
+        return;
+    }
+    if (shape != ValueShape::kLangAlt) {
+        std::wstring joined;
+        pdfxmp::ReadJoinedItems(entry, shape, joined);
+        if (joined == value.ToStdWstring()) {
+            return;
+        }
+        KeepOnlyFirstItem(entry, shape);
+    }
+    pdfxmp::SetNodeText(first, value);
+}
+
 // The array properties have no attribute form. An entry that points at its description all
 // the same is never destroyed through it: that would take the whole description with it.
 void SetArray(MetadataNodesToSet* fields,
               MetadataNodeEntry MetadataNodesToSet::*field,
-              const wchar_t* container,
               wxString& value,
               const MissedNodeMaker& make) {
     if (fields == nullptr) {
@@ -92,8 +128,7 @@ void SetArray(MetadataNodesToSet* fields,
         // A new array property goes into the dc description, not the entry's own slot.
         make(entry, value, fields->m_dcDescription, fields->m_rdfNode);
     } else {
-        // Any other shape (another container, a first child that is no rdf:li) is left alone.
-        pdfxmp::SetNodeText(pdfxmp::FirstArrayItem(entry, container), value);
+        WriteArray(entry, pdfxmp::PropertyOf(field).shape, value);
     }
 }
 
@@ -158,7 +193,6 @@ void CMetadataHelperBase::SetInstanceID(MetadataNodesToSet* fields, wxString& va
 void CMetadataHelperBase::SetTitle(MetadataNodesToSet* fields, wxString& value) {
     SetArray(fields,
              &MetadataNodesToSet::m_title,
-             pdfxmp::kTitleContainer,
              value,
              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }
@@ -166,7 +200,6 @@ void CMetadataHelperBase::SetTitle(MetadataNodesToSet* fields, wxString& value) 
 void CMetadataHelperBase::SetSubject(MetadataNodesToSet* fields, wxString& value) {
     SetArray(fields,
              &MetadataNodesToSet::m_description,
-             pdfxmp::kDescriptionContainer,
              value,
              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }
@@ -174,7 +207,6 @@ void CMetadataHelperBase::SetSubject(MetadataNodesToSet* fields, wxString& value
 void CMetadataHelperBase::SetAuthor(MetadataNodesToSet* fields, wxString& value) {
     SetArray(fields,
              &MetadataNodesToSet::m_creator,
-             pdfxmp::kCreatorContainer,
              value,
              {*this, &CMetadataHelperBase::GenerateMissedPropertyNode});
 }

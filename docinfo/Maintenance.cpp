@@ -8,6 +8,7 @@
 
 #include "core/FieldRecordWalk.h"
 #include "core/QualifiedName.h"
+#include "host/PdfItemAccess.h"
 
 #include <wx/xml/xml.h>
 
@@ -16,12 +17,7 @@
 
 namespace {
 
-CPdfDictionary* AsDictionary(CPdfItem* item) {
-    if (item == nullptr || item->GetType() != kPdfDictionary) {
-        return nullptr;
-    }
-    return static_cast<CPdfDictionary*>(item);
-}
+using pdfxmp::AsDictionary;
 
 CPdfDictionary* CatalogOf(CPdfIndirectObject* root) {
     return root != nullptr ? AsDictionary(root->GetObject()) : nullptr;
@@ -191,9 +187,10 @@ int CMetadataHelperBase::ChangeLastModificationDate(const std::string& pdfDate) 
         return 0;
     }
     CPdfItem* lastModified = m_database->ResolveValue(pieceInfo->GetDictionaryItem("LastModified"));
-    if (lastModified == nullptr || lastModified->GetType() != kPdfString) {
+    CPdfStringObject* stamp = pdfxmp::AsString(lastModified);
+    if (stamp == nullptr) {
         return 0;
     }
-    static_cast<CPdfStringObject*>(lastModified)->SetBytes(pdfDate);
+    stamp->SetBytes(pdfDate);
     return 1;
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <dlfcn.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 
@@ -105,6 +106,27 @@ std::string RandomUuid() {
     return text;
 }
 
+// The data directory as installed next to the shared library that holds this code, found from
+// the library's own path: an installed tree then works wherever it was moved or unpacked.
+// Empty when the path is unknown or no relative location was configured.
+std::string ResourcesBesideLibrary() {
+#ifdef PDFXMP_LIBDIR_TO_RESOURCES
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&osal_Directory_GetSupportResourcesDirectory), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return std::string();
+    }
+    std::string library(info.dli_fname);
+    std::size_t slash = library.rfind('/');
+    if (slash == std::string::npos) {
+        return std::string();
+    }
+    return library.substr(0, slash + 1) + PDFXMP_LIBDIR_TO_RESOURCES;
+#else
+    return std::string();
+#endif
+}
+
 void RealSystemTime(SYSTEMTIME* time) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -130,6 +152,10 @@ int osal_Directory_GetSupportResourcesDirectory(wchar_t* buffer, std::size_t cap
     const char* fromEnvironment = std::getenv("PDFXMP_RESOURCES");
     if (fromEnvironment != nullptr && fromEnvironment[0] != '\0') {
         return CopyNarrowPath(fromEnvironment, buffer, capacity);
+    }
+    std::string besideLibrary = ResourcesBesideLibrary();
+    if (!besideLibrary.empty() && IsRegularFile(besideLibrary + "/metadata.xml")) {
+        return CopyNarrowPath(besideLibrary.c_str(), buffer, capacity);
     }
 #ifdef PDFXMP_INSTALL_DATADIR
     if (IsRegularFile(std::string(PDFXMP_INSTALL_DATADIR) + "/metadata.xml")) {

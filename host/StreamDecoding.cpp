@@ -5,6 +5,7 @@
 #include <pdfxmp/PdfDatabase.h>
 #include <pdfxmp/PdfObjects.h>
 
+#include "host/PdfItemAccess.h"
 #include "host/StreamFilters.h"
 
 #include <string>
@@ -28,11 +29,8 @@ CPdfItem* Resolve(IPdfObjectDataBase* database, CPdfItem* item) {
 }
 
 // The dictionary `item` resolves to, or null (for null, a null object, or any other type).
-const CPdfDictionary* AsDictionary(IPdfObjectDataBase* database, CPdfItem* item) {
-    item = Resolve(database, item);
-    return item != nullptr && item->GetType() == kPdfDictionary
-               ? static_cast<const CPdfDictionary*>(item)
-               : nullptr;
+const CPdfDictionary* ResolvedDictionary(IPdfObjectDataBase* database, CPdfItem* item) {
+    return pdfxmp::AsDictionary(Resolve(database, item));
 }
 
 // Reads the filter names into `steps`; false when /Filter is neither a name nor an array of
@@ -44,23 +42,20 @@ bool ReadFilterNames(IPdfObjectDataBase* database,
     if (filter == nullptr || filter->GetType() == kPdfNull) {
         return true;
     }
-    if (filter->GetType() == kPdfName) {
-        steps.push_back({static_cast<CPdfNamedObject*>(filter)->GetName(), nullptr});
+    if (const CPdfNamedObject* name = pdfxmp::AsName(filter)) {
+        steps.push_back({name->GetName(), nullptr});
         return true;
     }
-    if (filter->GetType() != kPdfArray) {
-        return false;
-    }
-    auto* array = static_cast<CPdfArray*>(filter);
-    if (array->GetCount() > kMaxFilters) {
+    const CPdfArray* array = pdfxmp::AsArray(filter);
+    if (array == nullptr || array->GetCount() > kMaxFilters) {
         return false;
     }
     for (std::size_t i = 0; i < array->GetCount(); ++i) {
-        CPdfItem* name = Resolve(database, array->GetItem(i));
-        if (name == nullptr || name->GetType() != kPdfName) {
+        const CPdfNamedObject* name = pdfxmp::AsName(Resolve(database, array->GetItem(i)));
+        if (name == nullptr) {
             return false;
         }
-        steps.push_back({static_cast<CPdfNamedObject*>(name)->GetName(), nullptr});
+        steps.push_back({name->GetName(), nullptr});
     }
     return true;
 }
@@ -71,15 +66,14 @@ void ReadFilterParams(IPdfObjectDataBase* database,
                       CPdfItem* params,
                       std::vector<FilterStep>& steps) {
     params = Resolve(database, params);
-    if (params != nullptr && params->GetType() == kPdfArray) {
-        auto* array = static_cast<CPdfArray*>(params);
+    if (const CPdfArray* array = pdfxmp::AsArray(params)) {
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            steps[i].params = AsDictionary(database, array->GetItem(i));
+            steps[i].params = ResolvedDictionary(database, array->GetItem(i));
         }
         return;
     }
     for (auto& step : steps) {
-        step.params = AsDictionary(database, params);
+        step.params = ResolvedDictionary(database, params);
     }
 }
 
@@ -92,10 +86,11 @@ bool ReadInteger(IPdfObjectDataBase* database,
     if (item == nullptr) {
         return true;
     }
-    if (item->GetType() != kPdfNumber || !static_cast<CPdfNumericObject*>(item)->IsInteger()) {
+    const CPdfNumericObject* number = pdfxmp::AsNumber(item);
+    if (number == nullptr || !number->IsInteger()) {
         return false;
     }
-    value = static_cast<CPdfNumericObject*>(item)->GetInteger();
+    value = number->GetInteger();
     return true;
 }
 
@@ -145,7 +140,7 @@ int CPdfStreamObj::ReadContent(quill_basic_stringstream* out, CImage_atributes* 
     }
     out->clear();
     // Content the library or the host put there is decoded already, whatever /Filter says.
-    if (m_contentState == 1 || m_imported) {
+    if (m_contentState == kStreamContentReplaced || m_imported) {
         out->write(m_content.data(), m_content.size());
         return 1;
     }

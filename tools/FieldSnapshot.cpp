@@ -1,41 +1,57 @@
-// Reading the well-known fields. The library's getters give the text fields; dates and the
-// instance identifier are shown as the packet writes them, so a reader sees the XMP's own form
-// next to the /Info date.
+// Reading the well-known fields, in the rows of the library's table of well-known properties.
+// The library's getters give the text fields; dates and the instance identifier are shown as
+// the packet writes them.
 #include "FieldSnapshot.h"
+
+#include "core/WellKnownProperties.h"
 
 #include <pdfxmp/IssueIds.h>
 
 #include <wx/xml/xml.h>
 
+#include <memory>
+
 namespace pdfxmp::cli {
 
 namespace {
 
-// clang-format off
-const std::vector<FieldDefinition> kFields = {
-    {"title", "title", "Title", "dc:title"},
-    {"author", "author", "Author", "dc:creator"},
-    {"subject", "subject", "Subject", "dc:description"},
-    {"keywords", "keywords", "Keywords", "pdf:Keywords"},
-    {"creator tool", "creatorTool", "Creator", "xmp:CreatorTool"},
-    {"producer", "producer", "Producer", "pdf:Producer"},
-    {"created", "creationDate", "CreationDate", "xmp:CreateDate"},
-    {"modified", "modificationDate", "ModDate", "xmp:ModifyDate"},
-    {"metadata date", "metadataDate", nullptr, "xmp:MetadataDate"},
-    {"document ID", "documentID", nullptr, "xmpMM:DocumentID"},
-    {"instance ID", "instanceID", nullptr, "xmpMM:InstanceID"},
-};
-
-// Namespaces of the preferred prefixes, to find a property written under another prefix.
-const std::pair<const wchar_t*, const wchar_t*> kNamespaces[] = {
-    {L"xmp", L"http://ns.adobe.com/xap/1.0/"},
-    {L"xmpMM", L"http://ns.adobe.com/xap/1.0/mm/"},
-    {L"dc", L"http://purl.org/dc/elements/1.1/"},
-    {L"pdf", L"http://ns.adobe.com/pdf/1.3/"},
-};
-// clang-format on
-
+using Entry = MetadataNodeEntry MetadataNodesToSet::*;
 using Getter = bool (CMetadataHelperBase::*)(std::wstring&);
+
+// A field of the table: its labels and getter here, its names from the property's row.
+FieldDefinition Field(const char* label, const char* jsonKey, Entry entry, Getter getter) {
+    const WellKnownProperty& property = PropertyOf(entry);
+    // The names are ASCII; they live as long as the program, as the table of fields does.
+    static std::vector<std::unique_ptr<std::string>> names;
+    const std::wstring name = QualifiedNameOf(property);
+    names.push_back(std::make_unique<std::string>(name.begin(), name.end()));
+    return {label, jsonKey, property.infoKey, names.back()->c_str(), &property, getter};
+}
+
+// In the order the fields are shown. Dates and the instance identifier are shown as the packet
+// writes them, so a reader sees the XMP's own form next to the /Info date.
+const std::vector<FieldDefinition> kFields = {
+    Field("title", "title", &MetadataNodesToSet::m_title, &CMetadataHelperBase::GetTitle),
+    Field("author", "author", &MetadataNodesToSet::m_creator, &CMetadataHelperBase::GetAuthor),
+    Field(
+        "subject", "subject", &MetadataNodesToSet::m_description, &CMetadataHelperBase::GetSubject),
+    Field(
+        "keywords", "keywords", &MetadataNodesToSet::m_keywords, &CMetadataHelperBase::GetKeywords),
+    Field("creator tool",
+          "creatorTool",
+          &MetadataNodesToSet::m_creatorTool,
+          &CMetadataHelperBase::GetCreator),
+    Field(
+        "producer", "producer", &MetadataNodesToSet::m_producer, &CMetadataHelperBase::GetProducer),
+    Field("created", "creationDate", &MetadataNodesToSet::m_createDate, nullptr),
+    Field("modified", "modificationDate", &MetadataNodesToSet::m_modifyDate, nullptr),
+    Field("metadata date", "metadataDate", &MetadataNodesToSet::m_metadataDate, nullptr),
+    Field("document ID",
+          "documentID",
+          &MetadataNodesToSet::m_documentID,
+          &CMetadataHelperBase::GetDocumentID),
+    Field("instance ID", "instanceID", &MetadataNodesToSet::m_instanceID, nullptr),
+};
 
 std::optional<std::wstring> FromGetter(CMetadataHelperBase& helper, Getter getter) {
     std::wstring value;
@@ -45,41 +61,37 @@ std::optional<std::wstring> FromGetter(CMetadataHelperBase& helper, Getter gette
     return value;
 }
 
-std::wstring NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
+wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
     for (; node != nullptr; node = node->GetParent()) {
         wxString uri;
         if (node->GetAttribute("xmlns:" + prefix, &uri)) {
-            return uri.ToStdWstring();
-        }
-    }
-    return std::wstring();
-}
-
-const wchar_t* PreferredNamespace(const wxString& prefix) {
-    for (const auto& [name, uri] : kNamespaces) {
-        if (prefix == name) {
             return uri;
         }
     }
-    return nullptr;
+    return wxString();
 }
 
 // The attribute-form value: the attribute named as the entry is, or with another prefix bound
-// to the same namespace.
+// to the property's namespace (or, undeclared, with the schema's older prefix).
 std::optional<std::wstring> AttributeValue(const wxXmlNode* description,
-                                           const std::wstring& qualifiedName) {
-    wxString name(qualifiedName);
-    wxString prefix = name.BeforeFirst(':');
-    wxString local = name.AfterFirst(':');
-    const wchar_t* uri = PreferredNamespace(prefix);
-    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (a->GetName() == name) {
-            return a->GetValue().ToStdWstring();
-        }
+                                           const MetadataNodeEntry& entry) {
+    wxString value;
+    if (description->GetAttribute(wxString(entry.m_qualifiedName), &value)) {
+        return value.ToStdWstring();
     }
+    const WellKnownProperty* property = PropertyOfEntry(entry);
+    if (property == nullptr) {
+        return std::nullopt;
+    }
+    const SchemaDefinition& schema = *property->schema;
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (uri != nullptr && a->GetName().AfterFirst(':') == local &&
-            NamespaceOfPrefix(description, a->GetName().BeforeFirst(':')) == uri) {
+        const wxString prefix = a->GetName().BeforeFirst(':');
+        if (a->GetName().AfterFirst(':') != property->localName || prefix == "xmlns") {
+            continue;
+        }
+        const wxString uri = NamespaceOfPrefix(description, prefix);
+        const bool oldPrefix = schema.aliasPrefix != nullptr && prefix == schema.aliasPrefix;
+        if (uri == schema.namespaceUri || (uri.empty() && oldPrefix)) {
             return a->GetValue().ToStdWstring();
         }
     }
@@ -145,35 +157,21 @@ std::optional<std::wstring> RawPropertyText(const MetadataNodeEntry& entry) {
         return std::nullopt;
     }
     if (node == entry.m_ownerDescription) {
-        return AttributeValue(node, entry.m_qualifiedName);
+        return AttributeValue(node, entry);
     }
     return ElementValue(node);
 }
 
 Snapshot TakeSnapshot(CMetadataHelperBase& helper) {
-    MetadataNodesToSet& fields = *helper.GetMetadataFields();
-    const std::optional<std::wstring> xmp[] = {
-        FromGetter(helper, &CMetadataHelperBase::GetTitle),
-        FromGetter(helper, &CMetadataHelperBase::GetAuthor),
-        FromGetter(helper, &CMetadataHelperBase::GetSubject),
-        FromGetter(helper, &CMetadataHelperBase::GetKeywords),
-        FromGetter(helper, &CMetadataHelperBase::GetCreator),
-        FromGetter(helper, &CMetadataHelperBase::GetProducer),
-        RawPropertyText(fields.m_createDate),
-        RawPropertyText(fields.m_modifyDate),
-        RawPropertyText(fields.m_metadataDate),
-        FromGetter(helper, &CMetadataHelperBase::GetDocumentID),
-        RawPropertyText(fields.m_instanceID),
-    };
-    static_assert(sizeof xmp / sizeof xmp[0] == 11, "one XMP value per field");
+    const MetadataNodesToSet& fields = *helper.GetMetadataFields();
     Snapshot snapshot;
-    for (std::size_t i = 0; i < kFields.size(); ++i) {
+    for (const FieldDefinition& field : kFields) {
         FieldRow row;
-        row.field = &kFields[i];
-        row.xmp = xmp[i];
+        row.field = &field;
+        row.xmp = field.getter != nullptr ? FromGetter(helper, field.getter)
+                                          : RawPropertyText(fields.*field.property->entry);
         std::wstring value;
-        if (kFields[i].infoKey != nullptr &&
-            helper.GetDocInfoField(kFields[i].infoKey, value, nullptr)) {
+        if (field.infoKey != nullptr && helper.GetDocInfoField(field.infoKey, value, nullptr)) {
             row.info = value;
         }
         snapshot.rows.push_back(std::move(row));

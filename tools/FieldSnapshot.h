@@ -10,13 +10,21 @@
 #include <string>
 #include <vector>
 
+namespace pdfxmp {
+struct WellKnownProperty;
+} // namespace pdfxmp
+
 namespace pdfxmp::cli {
 
 struct FieldDefinition {
     const char* label;   // shown in the table: "creator tool"
     const char* jsonKey; // in --json output: "creatorTool"
     const char* infoKey; // the /Info key, or null when /Info has none for this field
-    const char* xmpName; // the XMP property
+    const char* xmpName; // the XMP property with its preferred prefix
+    // The property's row of the library's well-known properties, which gives the two names.
+    const WellKnownProperty* property;
+    // The library's getter of the value, or null for the fields shown as the packet writes them.
+    bool (CMetadataHelperBase::*getter)(std::wstring&);
 };
 
 struct FieldRow {

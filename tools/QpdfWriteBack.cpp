@@ -7,18 +7,20 @@
 // stay exactly as qpdf read them. A stream the library rewrote (content state 1) gets its data
 // unencoded, without /Filter and /DecodeParms: PDF/A wants the metadata stream readable as plain
 // text.
-#include "QpdfDatabase.h"
+#include <pdfxmp-qpdf/QpdfDatabase.h>
 
 #include "ObjectText.h"
 
-namespace pdfxmp::cli {
+namespace pdfxmp::qpdfhost {
+
+using cli::ObjectText;
 
 namespace {
 
 constexpr int kMaxDepth = 500;
 
 bool IsRewritten(const CPdfStreamObj& stream) {
-    return stream.GetContentState() == 1;
+    return stream.GetContentState() == kStreamContentReplaced;
 }
 
 } // namespace
@@ -199,4 +201,4 @@ void QpdfDatabase::MarkChanged(QPDFObjectHandle object) {
     m_changedObjects.insert(object.getObjGen());
 }
 
-} // namespace pdfxmp::cli
+} // namespace pdfxmp::qpdfhost

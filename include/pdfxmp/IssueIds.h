@@ -21,70 +21,77 @@
     X(kXMPValueCheck, L"V_MetaXMPValueCheck") \
     X(kXMPDuplicatedSchema, L"V_MetaXMPDuplicatedSchema")
 
+// X(constant name, identifier text, number of text arguments the finding carries)
 #define PDFXMP_MESSAGE_IDS(X) \
-    X(kWrongReference, L"PDFA_LOG_MSG_WrongReference") \
-    X(kHasFilter, L"PDFA_LOG_MSG_Metadata_HasFilter") \
-    X(kXMLCorrupted, L"PDFA_LOG_MSG_Metadata_XMLCorrupted") \
-    X(kIncorrectOrMissingXMPpacketHeader, L"PDFA_LOG_MSG_Metadata_IncorrectOrMissingXMPpacketHeader") \
-    X(kIncorrect_order_begin_id_in_packet, L"PDFA_LOG_MSG_Metadata_Incorrect_order_begin_id_in_packet") \
-    X(kNotUTF8, L"PDFA_LOG_MSG_Metadata_NotUTF8") \
-    X(kIncorrectPacketID, L"PDFA_LOG_MSG_Metadata_IncorrectPacketID") \
-    X(kNoXMPpacketAtribute, L"PDFA_LOG_MSG_Metadata_NoXMPpacketAtribute") \
-    X(kUsedUnexpectedAttributes, L"PDFA_LOG_MSG_Metadata_UsedUnexpectedAttributes") \
-    X(kIncorrectTrailer, L"PDFA_LOG_MSG_Metadata_IncorrectTrailer") \
-    X(kReadOnlyTrailer, L"PDFA_LOG_MSG_Metadata_ReadOnlyTrailer") \
-    X(kNoOrIncorrectPad, L"PDFA_LOG_MSG_Metadata_NoOrIncorrectPad") \
-    X(kDocInfoAndMetadataValuesNotSync, L"PDFA_LOG_MSG_Metadata_DocInfoAndMetadataValuesNotSync") \
-    X(kDocInfoUnicodeEncoding, L"PDFA_LOG_MSG_Metadata_DocInfoUnicodeEncoding") \
-    X(kProhibitedValue, L"PDFA_LOG_MSG_ProhibitedValue") \
-    X(kIncorrect_xmpmeta, L"PDFA_LOG_MSG_Metadata_Incorrect_xmpmeta") \
-    X(kWrongStructure, L"PDFA_LOG_MSG_Metadata_WrongStructure") \
-    X(kUnexpectedNode, L"PDFA_LOG_MSG_Metadata_UnexpectedNode") \
-    X(kUnexpectedAttribute, L"PDFA_LOG_MSG_Metadata_UnexpectedAttribute") \
-    X(kIncorrectNamespaceFixable, L"PDFA_LOG_MSG_Metadata_IncorrectNamespaceFixable") \
-    X(kNamespaceNotFound, L"PDFA_LOG_MSG_Metadata_NamespaceNotFound") \
-    X(kIncorrectNamespace, L"PDFA_LOG_MSG_Metadata_IncorrectNamespace") \
-    X(kPrefixNotRequired, L"PDFA_LOG_MSG_Metadata_PrefixNotRequired") \
-    X(kIncorrectRDFabout, L"PDFA_LOG_MSG_Metadata_IncorrectRDFabout") \
-    X(kNoSchemaDefinition, L"PDFA_LOG_MSG_Metadata_NoSchemaDefinition") \
-    X(kIncorrectValueType, L"PDFA_LOG_MSG_Metadata_IncorrectValueType") \
-    X(kTheOnlyNodeMustBe, L"PDFA_LOG_MSG_Metadata_TheOnlyNodeMustBe") \
-    X(kMissingParseTypeAttribute, L"PDFA_LOG_MSG_Metadata_MissingParseTypeAttribute") \
-    X(kWrongUsingParseTypeAttribute, L"PDFA_LOG_MSG_Metadata_WrongUsingParseTypeAttribute") \
-    X(kIncorrectProrertyValueType, L"PDFA_LOG_MSG_Metadata_IncorrectProrertyValueType") \
-    X(kProrertyAttributeMissed, L"PDFA_LOG_MSG_Metadata_ProrertyAttributeMissed") \
-    X(kMissingRequiredSchemaProperty, L"PDFA_LOG_MSG_Metadata_MissingRequiredSchemaProperty") \
-    X(kIncorrectUsingAttribute, L"PDFA_LOG_MSG_Metadata_IncorrectUsingAttribute") \
-    X(kArray_Type, L"PDFA_LOG_MSG_Metadata_Array_Type") \
-    X(kIncorrectFieldValueType, L"PDFA_LOG_MSG_Metadata_IncorrectFieldValueType") \
-    X(kFieldAttributeMissed, L"PDFA_LOG_MSG_Metadata_FieldAttributeMissed") \
-    X(kValueTypeAttributeMissed, L"PDFA_LOG_MSG_Metadata_ValueTypeAttributeMissed") \
-    X(kUsedUndefinedCustomValueType, L"PDFA_LOG_MSG_Metadata_UsedUndefinedCustomValueType") \
-    X(kCustomSchemaDuplicatesPredefinedOne, L"PDFA_LOG_MSG_Metadata_CustomSchemaDuplicatesPredefinedOne") \
-    X(kUsedNonQualifiedName, L"PDFA_LOG_MSG_Metadata_UsedNonQualifiedName") \
-    X(kPrefixNotPreferred, L"PDFA_LOG_MSG_Metadata_PrefixNotPreferred") \
-    X(kBothNotationUsed, L"PDFA_LOG_MSG_Metadata_BothNotationUsed") \
-    X(kIncorrectDescriptionProperty, L"PDFA_LOG_MSG_Metadata_IncorrectDescriptionProperty") \
-    X(kExtraUsageOfArray, L"PDFA_LOG_MSG_Metadata_ExtraUsageOfArray") \
-    X(kNoLanguageQuialifier, L"PDFA_LOG_MSG_Metadata_NoLanguageQuialifier") \
-    X(kPropertyProhibitedOrDeprecated, L"PDFA_LOG_MSG_Metadata_PropertyProhibitedOrDeprecated") \
-    X(kPropertyShallUseEmbeddedSchema, L"PDFA_LOG_MSG_Metadata_PropertyShallUseEmbeddedSchema") \
-    X(kProperty_xmpMM_InstanceID_Not_Embedded, L"PDFA_LOG_MSG_Metadata_Property_xmpMM_InstanceID_Not_Embedded") \
-    X(kPropertyFieldProhibitedOrDeprecated, L"PDFA_LOG_MSG_Metadata_PropertyFieldProhibitedOrDeprecated") \
-    X(kPropertyFieldShallUseEmbeddedSchema, L"PDFA_LOG_MSG_Metadata_PropertyFieldShallUseEmbeddedSchema") \
-    X(kPropertyFieldDuplicated, L"PDFA_LOG_MSG_Metadata_PropertyFieldDuplicated") \
-    X(kWrongValueForTypeWithFields, L"PDFA_LOG_MSG_Metadata_WrongValueForTypeWithFields") \
-    X(kIncorrectValue, L"PDFA_LOG_MSG_Metadata_IncorrectValue") \
-    X(kIncorrectFieldValue, L"PDFA_LOG_MSG_Metadata_IncorrectFieldValue") \
-    X(kProhibitedPropertyMustBeReplaceWith, L"PDFA_LOG_MSG_Metadata_ProhibitedPropertyMustBeReplaceWith") \
-    X(kPropertyEntriesRestricted, L"PDFA_LOG_MSG_Metadata_PropertyEntriesRestricted") \
-    X(kPropertyUsedForWrongObject, L"PDFA_LOG_MSG_Metadata_PropertyUsedForWrongObject") \
-    X(kMissedRequiredPropertyOfTheSchema, L"PDFA_LOG_MSG_Metadata_MissedRequiredPropertyOfTheSchema") \
-    X(kMissedRecommendedPropertyOfTheSchema, L"PDFA_LOG_MSG_Metadata_MissedRecommendedPropertyOfTheSchema") \
-    X(kMissedRequiredFieldInPropValueType, L"PDFA_LOG_MSG_Metadata_MissedRequiredFieldInPropValueType")
+    X(kWrongReference, L"PDFA_LOG_MSG_WrongReference", 0) \
+    X(kHasFilter, L"PDFA_LOG_MSG_Metadata_HasFilter", 0) \
+    X(kXMLCorrupted, L"PDFA_LOG_MSG_Metadata_XMLCorrupted", 0) \
+    X(kIncorrectOrMissingXMPpacketHeader, L"PDFA_LOG_MSG_Metadata_IncorrectOrMissingXMPpacketHeader", 1) \
+    X(kIncorrect_order_begin_id_in_packet, L"PDFA_LOG_MSG_Metadata_Incorrect_order_begin_id_in_packet", 0) \
+    X(kNotUTF8, L"PDFA_LOG_MSG_Metadata_NotUTF8", 1) \
+    X(kIncorrectPacketID, L"PDFA_LOG_MSG_Metadata_IncorrectPacketID", 1) \
+    X(kNoXMPpacketAtribute, L"PDFA_LOG_MSG_Metadata_NoXMPpacketAtribute", 1) \
+    X(kUsedUnexpectedAttributes, L"PDFA_LOG_MSG_Metadata_UsedUnexpectedAttributes", 1) \
+    X(kIncorrectTrailer, L"PDFA_LOG_MSG_Metadata_IncorrectTrailer", 0) \
+    X(kReadOnlyTrailer, L"PDFA_LOG_MSG_Metadata_ReadOnlyTrailer", 0) \
+    X(kNoOrIncorrectPad, L"PDFA_LOG_MSG_Metadata_NoOrIncorrectPad", 0) \
+    X(kDocInfoAndMetadataValuesNotSync, L"PDFA_LOG_MSG_Metadata_DocInfoAndMetadataValuesNotSync", 2) \
+    X(kDocInfoUnicodeEncoding, L"PDFA_LOG_MSG_Metadata_DocInfoUnicodeEncoding", 1) \
+    X(kProhibitedValue, L"PDFA_LOG_MSG_ProhibitedValue", 2) \
+    X(kIncorrect_xmpmeta, L"PDFA_LOG_MSG_Metadata_Incorrect_xmpmeta", 0) \
+    X(kWrongStructure, L"PDFA_LOG_MSG_Metadata_WrongStructure", 0) \
+    X(kUnexpectedNode, L"PDFA_LOG_MSG_Metadata_UnexpectedNode", 1) \
+    X(kUnexpectedAttribute, L"PDFA_LOG_MSG_Metadata_UnexpectedAttribute", 2) \
+    X(kIncorrectNamespaceFixable, L"PDFA_LOG_MSG_Metadata_IncorrectNamespaceFixable", 2) \
+    X(kNamespaceNotFound, L"PDFA_LOG_MSG_Metadata_NamespaceNotFound", 2) \
+    X(kIncorrectNamespace, L"PDFA_LOG_MSG_Metadata_IncorrectNamespace", 2) \
+    X(kPrefixNotRequired, L"PDFA_LOG_MSG_Metadata_PrefixNotRequired", 2) \
+    X(kIncorrectRDFabout, L"PDFA_LOG_MSG_Metadata_IncorrectRDFabout", 1) \
+    X(kNoSchemaDefinition, L"PDFA_LOG_MSG_Metadata_NoSchemaDefinition", 1) \
+    X(kIncorrectValueType, L"PDFA_LOG_MSG_Metadata_IncorrectValueType", 2) \
+    X(kTheOnlyNodeMustBe, L"PDFA_LOG_MSG_Metadata_TheOnlyNodeMustBe", 1) \
+    X(kMissingParseTypeAttribute, L"PDFA_LOG_MSG_Metadata_MissingParseTypeAttribute", 1) \
+    X(kWrongUsingParseTypeAttribute, L"PDFA_LOG_MSG_Metadata_WrongUsingParseTypeAttribute", 1) \
+    X(kIncorrectProrertyValueType, L"PDFA_LOG_MSG_Metadata_IncorrectProrertyValueType", 3) \
+    X(kProrertyAttributeMissed, L"PDFA_LOG_MSG_Metadata_ProrertyAttributeMissed", 1) \
+    X(kMissingRequiredSchemaProperty, L"PDFA_LOG_MSG_Metadata_MissingRequiredSchemaProperty", 1) \
+    X(kIncorrectUsingAttribute, L"PDFA_LOG_MSG_Metadata_IncorrectUsingAttribute", 2) \
+    X(kArray_Type, L"PDFA_LOG_MSG_Metadata_Array_Type", 3) \
+    X(kIncorrectFieldValueType, L"PDFA_LOG_MSG_Metadata_IncorrectFieldValueType", 3) \
+    X(kFieldAttributeMissed, L"PDFA_LOG_MSG_Metadata_FieldAttributeMissed", 1) \
+    X(kValueTypeAttributeMissed, L"PDFA_LOG_MSG_Metadata_ValueTypeAttributeMissed", 1) \
+    X(kUsedUndefinedCustomValueType, L"PDFA_LOG_MSG_Metadata_UsedUndefinedCustomValueType", 1) \
+    X(kCustomSchemaDuplicatesPredefinedOne, L"PDFA_LOG_MSG_Metadata_CustomSchemaDuplicatesPredefinedOne", 2) \
+    X(kUsedNonQualifiedName, L"PDFA_LOG_MSG_Metadata_UsedNonQualifiedName", 1) \
+    X(kPrefixNotPreferred, L"PDFA_LOG_MSG_Metadata_PrefixNotPreferred", 2) \
+    X(kBothNotationUsed, L"PDFA_LOG_MSG_Metadata_BothNotationUsed", 2) \
+    X(kIncorrectDescriptionProperty, L"PDFA_LOG_MSG_Metadata_IncorrectDescriptionProperty", 1) \
+    X(kExtraUsageOfArray, L"PDFA_LOG_MSG_Metadata_ExtraUsageOfArray", 1) \
+    X(kNoLanguageQuialifier, L"PDFA_LOG_MSG_Metadata_NoLanguageQuialifier", 1) \
+    X(kPropertyProhibitedOrDeprecated, L"PDFA_LOG_MSG_Metadata_PropertyProhibitedOrDeprecated", 1) \
+    X(kPropertyShallUseEmbeddedSchema, L"PDFA_LOG_MSG_Metadata_PropertyShallUseEmbeddedSchema", 1) \
+    X(kProperty_xmpMM_InstanceID_Not_Embedded, L"PDFA_LOG_MSG_Metadata_Property_xmpMM_InstanceID_Not_Embedded", 1) \
+    X(kPropertyFieldProhibitedOrDeprecated, L"PDFA_LOG_MSG_Metadata_PropertyFieldProhibitedOrDeprecated", 2) \
+    X(kPropertyFieldShallUseEmbeddedSchema, L"PDFA_LOG_MSG_Metadata_PropertyFieldShallUseEmbeddedSchema", 2) \
+    X(kPropertyFieldDuplicated, L"PDFA_LOG_MSG_Metadata_PropertyFieldDuplicated", 2) \
+    X(kWrongValueForTypeWithFields, L"PDFA_LOG_MSG_Metadata_WrongValueForTypeWithFields", 1) \
+    X(kIncorrectValue, L"PDFA_LOG_MSG_Metadata_IncorrectValue", 2) \
+    X(kIncorrectFieldValue, L"PDFA_LOG_MSG_Metadata_IncorrectFieldValue", 3) \
+    X(kProhibitedPropertyMustBeReplaceWith, L"PDFA_LOG_MSG_Metadata_ProhibitedPropertyMustBeReplaceWith", 2) \
+    X(kPropertyEntriesRestricted, L"PDFA_LOG_MSG_Metadata_PropertyEntriesRestricted", 2) \
+    X(kPropertyUsedForWrongObject, L"PDFA_LOG_MSG_Metadata_PropertyUsedForWrongObject", 2) \
+    X(kMissedRequiredPropertyOfTheSchema, L"PDFA_LOG_MSG_Metadata_MissedRequiredPropertyOfTheSchema", 2) \
+    X(kMissedRecommendedPropertyOfTheSchema, L"PDFA_LOG_MSG_Metadata_MissedRecommendedPropertyOfTheSchema", 2) \
+    X(kMissedRequiredFieldInPropValueType, L"PDFA_LOG_MSG_Metadata_MissedRequiredFieldInPropValueType", 3)
 // clang-format on
 
 namespace pdfxmp {
+
+// The severity of a finding, as the callbacks receive it.
+enum eSeverity : int {
+    kSeverityWarning = 1, // worth knowing; the metadata stays usable (no padding, read-only)
+    kSeverityError = 2,   // a fault: the metadata is invalid, missing or disagrees with /Info
+};
 
 // Check identifiers: pdfxmp::check::kObjectCorrect is "V_MetaObjectCorrect", and so on.
 namespace check {
@@ -95,15 +102,35 @@ PDFXMP_CHECK_IDS(PDFXMP_DEFINE_ID)
 // Message identifiers: pdfxmp::msg::kWrongReference is "PDFA_LOG_MSG_WrongReference",
 // pdfxmp::msg::kHasFilter is "PDFA_LOG_MSG_Metadata_HasFilter", and so on.
 namespace msg {
-PDFXMP_MESSAGE_IDS(PDFXMP_DEFINE_ID)
+#define PDFXMP_DEFINE_MESSAGE_ID(name, text, arity) inline constexpr const wchar_t* name = text;
+PDFXMP_MESSAGE_IDS(PDFXMP_DEFINE_MESSAGE_ID)
+#undef PDFXMP_DEFINE_MESSAGE_ID
 #undef PDFXMP_DEFINE_ID
 } // namespace msg
+
+// A message identifier with the number of arguments its finding carries, so that the library's
+// reporting function takes exactly that many: pdfxmp::message::kNotUTF8 is "..._NotUTF8" with
+// one argument, and so on.
+template <int Arity> struct MessageId {
+    const wchar_t* text;
+};
+namespace message {
+#define PDFXMP_DEFINE_TYPED_ID(name, text, arity) inline constexpr MessageId<arity> name{text};
+PDFXMP_MESSAGE_IDS(PDFXMP_DEFINE_TYPED_ID)
+#undef PDFXMP_DEFINE_TYPED_ID
+} // namespace message
 
 // Every message identifier, in the order of the table above; for hosts that keep a text for
 // each one.
 #define PDFXMP_LIST_ID(name, text) text,
-inline constexpr const wchar_t* kAllMessageIds[] = {PDFXMP_MESSAGE_IDS(PDFXMP_LIST_ID)};
+#define PDFXMP_LIST_MESSAGE_ID(name, text, arity) text,
+#define PDFXMP_LIST_ARITY(name, text, arity) arity,
+inline constexpr const wchar_t* kAllMessageIds[] = {PDFXMP_MESSAGE_IDS(PDFXMP_LIST_MESSAGE_ID)};
+// The number of arguments of each message, in the same order.
+inline constexpr int kAllMessageArities[] = {PDFXMP_MESSAGE_IDS(PDFXMP_LIST_ARITY)};
 inline constexpr const wchar_t* kAllCheckIds[] = {PDFXMP_CHECK_IDS(PDFXMP_LIST_ID)};
+#undef PDFXMP_LIST_ARITY
+#undef PDFXMP_LIST_MESSAGE_ID
 #undef PDFXMP_LIST_ID
 
 } // namespace pdfxmp

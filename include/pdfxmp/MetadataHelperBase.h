@@ -78,14 +78,20 @@ public:
     // packet. False when the item does not resolve, is not a stream, holds no locatable XMP,
     // or the XML has no root element. Reports: WrongReference, HasFilter, the wrapper
     // findings of CheckPacketProperties, XMLCorrupted.
+    // Invalidates: once parsing starts, the previous document packet is destroyed and the
+    // document's field record emptied, so every node pointer taken from either (and from
+    // GetLoadedMetadataXmlDocument) is dangling; parse the new packet into the record again.
     bool LoadMetaData(CPdfItem* metadataItem);
     // Fills `fields` from `doc`: 1 when the packet's structure was understood, else 0.
-    // `progress` is not used.
+    // `progress` is not used. Every pointer of `fields` is cleared first: what it pointed at
+    // before is forgotten, and properties `doc` lacks come back null.
     static int
     ParseMetadata(wxXmlDocument* doc, MetadataNodesToSet* fields, IPDFAProgress* progress);
 
     // ---- template --------------------------------------------------------------------------
     // Loads the template at `path`: true when it exists, has a root and parses.
+    // Invalidates: the previous template and every pointer into it (the template's field
+    // record is emptied and refilled from the new template).
     bool LoadMetadataTemplate(const wchar_t* path);
     wxXmlDocument* GetTemplateSchemasDoc();
     MetadataNodesToSet* GetTemplateMetadataFields();
@@ -124,13 +130,18 @@ public:
     // ---- /Info and XMP in step -------------------------------------------------------------
     // Compares and reconciles /Info with the packet (metadataParsed) or the template. Always
     // true. Reports DocInfoAndMetadataValuesNotSync, DocInfoUnicodeEncoding, ProhibitedValue.
+    // Invalidates: what the setters it calls invalidate, in the record it writes to.
     bool MatchDocInfoToMetadata(bool metadataParsed, bool preferDocInfo);
     // Reloads the packet, reconciles it with /Info and writes it back; true when written.
+    // Invalidates: as LoadMetaData (the packet is loaded afresh), then as the setters and
+    // DeletePDFALabel.
     bool RegenMetadata(bool removePdfaLabel, bool preferDocInfo);
     // Removes the PDF/A identification from the document's packet or the template: the
     // rdf:Description that declares the pdfaid schema, or, when that description also holds
     // properties of other schemas, only its pdfaid properties and declaration. True when
     // something was removed; the record's PDF/A values are left as they were.
+    // Invalidates: the removed description or pdfaid elements; the record's pointers to them
+    // are cleared, pointers held elsewhere dangle.
     bool DeletePDFALabel(bool fromDocument);
     // Stamps an existing /PieceInfo /LastModified string of the catalog; 1 when changed.
     int ChangeLastModificationDate(const std::string& pdfDate);
@@ -181,6 +192,10 @@ protected:
         bool m_pdfaIdFound = false;
         wchar_t m_part = L' ';
         wchar_t m_conformance = L' ';
+        // One bit per known schema (in the library's schema order) whose properties an
+        // earlier description holds: that description keeps the schema against later ones
+        // that only declare its namespace.
+        unsigned m_schemasHeld = 0;
     };
     static int CheckRDFDescription(MetadataNodesToSet* fields,
                                    wxXmlNode* description,
@@ -189,6 +204,11 @@ protected:
     // ---- setters: change the tree of the record passed in ----------------------------------
     // An empty value removes the property; a missing property is handed to
     // GenerateMissedPropertyNode. Values are stored as given (dates as XMP dates).
+    // Invalidates: an empty value destroys the property element (the record's entry is
+    // cleared); a new text replaces the element's children (the text node and whatever else
+    // stood in it); SetAuthor with a value other than the items joined destroys the items
+    // after the first. The record's pointers stay valid; pointers held elsewhere into the
+    // destroyed nodes dangle.
     void SetCreateDate(MetadataNodesToSet* fields, wxString& value);
     void SetCreatorTool(MetadataNodesToSet* fields, wxString& value);
     void SetModifyDate(MetadataNodesToSet* fields, wxString& value);

@@ -2,7 +2,9 @@
 //
 // The record owns no nodes. Every pointer refers into the wxXmlDocument that was parsed into it
 // and is valid only while that document lives and the node stays in it; code that removes a
-// node clears the pointer that refers to it.
+// node clears the pointer that refers to it. The calls of CMetadataHelperBase that destroy
+// nodes say so ("Invalidates:") in MetadataHelperBase.h: loading a packet or template, the
+// setters, DeletePDFALabel, RegenMetadata, MatchDocInfoToMetadata.
 #pragma once
 
 #include <pdfxmp/Export.h>
@@ -23,7 +25,8 @@ struct PDFXMP_EXPORT MetadataNodeEntry {
     // as an attribute of it (attribute form). Null when the packet has no such property.
     wxXmlNode* m_propertyNode;
     // The prefixed name, with the preferred prefix ("xmp", "dc", "pdf", "xmpMM") whatever
-    // prefix the packet uses. Never changes after construction.
+    // prefix the packet uses (properties are recognised by namespace and local name). Never
+    // changes after construction.
     std::wstring m_qualifiedName;
     // The rdf:Description that holds the property, or that is to receive it.
     wxXmlNode* m_ownerDescription;

@@ -255,6 +255,16 @@ private:
 // host) put there, to be encoded by whoever saves the document. The import flag says that a
 // host placed decoded content in memory when it opened the document (its /Filter, if any,
 // describes how the file stored it).
+// The content state of a stream: what the bytes it holds are.
+enum eStreamContentState : std::uint32_t {
+    // As the file stores them, encoded by the stream's /Filter (unless the import flag says a
+    // host put decoded content there when it opened the document).
+    kStreamContentAsStored = 0,
+    // Decoded content that the library or a host put there after opening, used as it is
+    // whatever /Filter says; whoever saves the document encodes it.
+    kStreamContentReplaced = 1,
+};
+
 class PDFXMP_EXPORT CPdfStreamObj : public CPdfItem {
 public:
     // Takes ownership of `dictionary` (null gives an empty dictionary).

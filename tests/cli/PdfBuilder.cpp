@@ -1,8 +1,6 @@
 // PDF assembly for the tests.
 #include "PdfBuilder.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -124,30 +122,8 @@ std::string StreamBody(const std::string& dictionaryEntries, const std::string& 
            data + "\nendstream";
 }
 
-std::string Deflate(const std::string& bytes) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(size, '\0');
-    if (compress(reinterpret_cast<Bytef*>(out.data()),
-                 &size,
-                 reinterpret_cast<const Bytef*>(bytes.data()),
-                 static_cast<uLong>(bytes.size())) != Z_OK) {
-        throw std::runtime_error("compress failed");
-    }
-    out.resize(size);
-    return out;
-}
-
 std::string XmpPacket(const std::string& descriptions) {
-    std::string packet = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
-    packet += "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-              "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n";
-    packet += descriptions;
-    packet += "</rdf:RDF>\n</x:xmpmeta>\n";
-    for (int i = 0; i < 20; ++i) {
-        packet += std::string(99, ' ') + "\n";
-    }
-    packet += "<?xpacket end=\"w\"?>";
-    return packet;
+    return WrapPacket(XmpBody(descriptions));
 }
 
 namespace {
@@ -162,10 +138,9 @@ std::string Alt(const std::string& name, const std::string& value) {
                                "</rdf:li></rdf:Alt></" + name + ">\n";
 }
 
-std::string Description(const std::string& namespaces, const std::string& body) {
-    return body.empty() ? std::string()
-                        : "<rdf:Description rdf:about=\"\" " + namespaces + ">\n" + body +
-                              "</rdf:Description>\n";
+// A description only for a schema that has properties here.
+std::string SchemaDescription(const std::string& namespaces, const std::string& body) {
+    return body.empty() ? std::string() : Description(namespaces, body) + "\n";
 }
 
 } // namespace
@@ -176,19 +151,20 @@ std::string XmpDescriptions(const XmpFields& f) {
         dc += "<dc:creator><rdf:Seq><rdf:li>" + f.author + "</rdf:li></rdf:Seq></dc:creator>\n";
     }
     std::string out;
-    out += Description("xmlns:dc=\"http://purl.org/dc/elements/1.1/\"", dc);
-    out += Description("xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"",
-                       Element("xmp:CreatorTool", f.creatorTool) +
-                           Element("xmp:CreateDate", f.createDate) +
-                           Element("xmp:ModifyDate", f.modifyDate));
-    out += Description("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"",
-                       Element("pdf:Keywords", f.keywords) + Element("pdf:Producer", f.producer));
-    out += Description("xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\"",
-                       Element("xmpMM:DocumentID", f.documentId) +
-                           Element("xmpMM:InstanceID", f.instanceId));
-    out += Description("xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"",
-                       Element("pdfaid:part", f.pdfaPart) +
-                           Element("pdfaid:conformance", f.pdfaConformance));
+    out += SchemaDescription("xmlns:dc=\"http://purl.org/dc/elements/1.1/\"", dc);
+    out += SchemaDescription("xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"",
+                             Element("xmp:CreatorTool", f.creatorTool) +
+                                 Element("xmp:CreateDate", f.createDate) +
+                                 Element("xmp:ModifyDate", f.modifyDate));
+    out += SchemaDescription("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"",
+                             Element("pdf:Keywords", f.keywords) +
+                                 Element("pdf:Producer", f.producer));
+    out += SchemaDescription("xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\"",
+                             Element("xmpMM:DocumentID", f.documentId) +
+                                 Element("xmpMM:InstanceID", f.instanceId));
+    out += SchemaDescription("xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"",
+                             Element("pdfaid:part", f.pdfaPart) +
+                                 Element("pdfaid:conformance", f.pdfaConformance));
     return out;
 }
 

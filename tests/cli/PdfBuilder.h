@@ -2,6 +2,8 @@
 // test states exactly the objects it needs (generation numbers, direct /Info, filters...).
 #pragma once
 
+#include "support/TestPackets.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,11 +30,8 @@ std::string AssembleHybridPdf(const std::vector<PdfObjectText>& objects,
                               int hidden);
 // A stream object's body: `dictionaryEntries` plus /Length, then the data.
 std::string StreamBody(const std::string& dictionaryEntries, const std::string& data);
-// zlib compression.
-std::string Deflate(const std::string& bytes);
-
 // An XMP packet as a conforming writer makes it: header with BOM, `descriptions` inside
-// x:xmpmeta/rdf:RDF, 2000 bytes of padding, writable trailer.
+// x:xmpmeta/rdf:RDF, padding, writable trailer.
 std::string XmpPacket(const std::string& descriptions);
 // rdf:Description elements for the usual fields; empty arguments are left out.
 struct XmpFields {

@@ -38,6 +38,15 @@ TEST(AMessageCatalog, HasATextForEveryMessageIdentifier) {
     }
 }
 
+TEST(AMessageCatalog, GivesEachMessageTheArityOfTheLibrarysTable) {
+    for (std::size_t i = 0; i < std::size(pdfxmp::kAllMessageIds); ++i) {
+        SCOPED_TRACE(ToUtf8(pdfxmp::kAllMessageIds[i]));
+        const MessageText* entry = FindMessageText(pdfxmp::kAllMessageIds[i]);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->arity, pdfxmp::kAllMessageArities[i]);
+    }
+}
+
 TEST(AMessageCatalog, HoldsOnlyTheLibrarysIdentifiersEachOnce) {
     std::set<std::wstring> known(std::begin(pdfxmp::kAllMessageIds),
                                  std::end(pdfxmp::kAllMessageIds));

@@ -1,7 +1,7 @@
 // The libqpdf adapter: objects arrive in the library's model on demand and exactly, and only
 // what the library changed goes back into the QPDF document.
 #include "PdfBuilder.h"
-#include "QpdfDatabase.h"
+#include "PdfFile.h"
 
 #include <pdfxmp/MetadataHelperBase.h>
 
@@ -203,7 +203,7 @@ TEST_F(AQpdfDatabase, HandsOverDecodedStreamContentAndKeepsWhatQpdfShouldNotDeco
         ASSERT_EQ(item->GetType(), kPdfStream);
         auto* stream = static_cast<CPdfStreamObj*>(item);
         EXPECT_EQ(stream->GetImportFlag(), row.imported);
-        EXPECT_EQ(stream->GetContentState(), 0u);
+        EXPECT_EQ(stream->GetContentState(), kStreamContentAsStored);
         EXPECT_EQ(Printable(stream->GetContentBytes()), row.expected);
         EXPECT_EQ(Describe(stream->GetDictionary()->GetDictionaryItem("Type")), "name Test");
         EXPECT_EQ(stream->GetDictionary()->GetDictionaryItem("Filter") != nullptr,
@@ -268,7 +268,7 @@ TEST_F(AQpdfDatabase, StoresARewrittenStreamUnencoded) {
     stream->ResetStream();
     stream->AddToStream("new packet", 10);
     stream->UpdateLength();
-    stream->SetContentState(1);
+    stream->SetContentState(kStreamContentReplaced);
     m_db->WriteBack();
     QPDFObjectHandle written = m_qpdf->getRoot().getKey("/Metadata");
     ASSERT_TRUE(written.isStream());
@@ -290,7 +290,7 @@ TEST_F(AQpdfDatabase, TurnsCreatedObjectsIntoNewIndirectObjectsWithTheirReferenc
     streamDictionary->AddDictionaryItem("Ref", *m_db->MakeReference(storage, dictionary));
     auto* content = new CPdfStreamObj(streamDictionary, m_db.get());
     content->AddToStream("content", 7);
-    content->SetContentState(1);
+    content->SetContentState(kStreamContentReplaced);
     stream->SetObject(content);
     auto* filled = new CPdfDictionary();
     filled->AddDictionaryItem("Old", CPdfReference(3, 0));

@@ -1,25 +1,13 @@
 // A helper that records every finding and answers with scripted consent.
 #pragma once
 
+#include "support/Finding.h"
+
 #include <pdfxmp/MetadataHelperBase.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-struct Finding {
-    int severity = 0;
-    std::wstring checkId;
-    std::wstring messageId;
-    std::vector<std::wstring> args; // null arguments are recorded as "(null)"
-
-    bool operator==(const Finding& other) const {
-        return severity == other.severity && checkId == other.checkId &&
-               messageId == other.messageId && args == other.args;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Finding& finding);
 
 // Derives from `Base` (CMetadataHelperBase, or a class derived from it) and records findings.
 template <class Base = CMetadataHelperBase> class RecordingHelperT : public Base {

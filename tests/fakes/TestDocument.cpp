@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <zlib.h>
 
 TestDocument::TestDocument() : m_db(std::make_unique<CPdfMemoryDataBase>()) {
     auto* catalog = new CPdfDictionary();
@@ -67,37 +66,9 @@ std::string TestDocument::metadataBytes() {
     return stream->ReadContent(&out, nullptr) != 0 ? out.str() : std::string();
 }
 
-std::string Deflate(const std::string& bytes) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&out[0]),
-             &size,
-             reinterpret_cast<const Bytef*>(bytes.data()),
-             static_cast<uLong>(bytes.size()));
-    out.resize(size);
-    return out;
-}
-
 std::string ReadTestData(const std::string& relativePath) {
     std::ifstream in(std::string(PDFXMP_TEST_DATA) + "/" + relativePath, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
-}
-
-std::string XmpBody(const std::string& descriptions) {
-    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
-           "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">" +
-           descriptions + "</rdf:RDF></x:xmpmeta>";
-}
-
-std::string WrapPacket(const std::string& body) {
-    std::string packet = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n";
-    packet += body;
-    packet += "\n";
-    for (int i = 0; i < 10; ++i) {
-        packet += std::string(100, ' ') + "\r\n";
-    }
-    packet += "<?xpacket end='w'?>";
-    return packet;
 }

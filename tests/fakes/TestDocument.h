@@ -2,6 +2,8 @@
 // stream are added on request.
 #pragma once
 
+#include "support/TestPackets.h"
+
 #include <pdfxmp/PdfDatabase.h>
 
 #include <memory>
@@ -32,11 +34,5 @@ private:
     std::unique_ptr<CPdfMemoryDataBase> m_db;
 };
 
-// zlib-compresses `bytes`.
-std::string Deflate(const std::string& bytes);
 // Reads a file under tests/data; empty when missing.
 std::string ReadTestData(const std::string& relativePath);
-// A minimal well-formed packet body (x:xmpmeta with one rdf:RDF) holding `descriptions`.
-std::string XmpBody(const std::string& descriptions);
-// `body` wrapped as the library writes packets: header with BOM, padding, writable trailer.
-std::string WrapPacket(const std::string& body);

@@ -25,48 +25,61 @@ inline Finding Make(int severity,
 }
 
 inline Finding MissingHeader(const std::wstring& beginning) {
-    return Make(2,
+    return Make(pdfxmp::kSeverityError,
                 pdfxmp::check::kXMPPacketStructure,
                 pdfxmp::msg::kIncorrectOrMissingXMPpacketHeader,
                 {beginning});
 }
 inline Finding WrongOrder() {
-    return Make(
-        2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kIncorrect_order_begin_id_in_packet);
+    return Make(pdfxmp::kSeverityError,
+                pdfxmp::check::kXMPPacketStructure,
+                pdfxmp::msg::kIncorrect_order_begin_id_in_packet);
 }
 inline Finding NotUtf8(const std::wstring& value) {
-    return Make(2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNotUTF8, {value});
+    return Make(
+        pdfxmp::kSeverityError, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNotUTF8, {value});
 }
 inline Finding WrongPacketId() {
-    return Make(2,
+    return Make(pdfxmp::kSeverityError,
                 pdfxmp::check::kXMPPacketStructure,
                 pdfxmp::msg::kIncorrectPacketID,
                 {L"W5M0MpCehiHzreSzNTczkc9d"});
 }
 inline Finding MissingAttribute(const std::wstring& name) {
-    return Make(2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNoXMPpacketAtribute, {name});
+    return Make(pdfxmp::kSeverityError,
+                pdfxmp::check::kXMPPacketStructure,
+                pdfxmp::msg::kNoXMPpacketAtribute,
+                {name});
 }
 inline Finding UnexpectedAttributes(const std::wstring& names) {
-    return Make(
-        2, pdfxmp::check::kXMPPacketAttributes, pdfxmp::msg::kUsedUnexpectedAttributes, {names});
+    return Make(pdfxmp::kSeverityError,
+                pdfxmp::check::kXMPPacketAttributes,
+                pdfxmp::msg::kUsedUnexpectedAttributes,
+                {names});
 }
 inline Finding BadTrailer() {
-    return Make(2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kIncorrectTrailer);
+    return Make(
+        pdfxmp::kSeverityError, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kIncorrectTrailer);
 }
 inline Finding ReadOnlyTrailer() {
-    return Make(1, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kReadOnlyTrailer);
+    return Make(pdfxmp::kSeverityWarning,
+                pdfxmp::check::kXMPPacketStructure,
+                pdfxmp::msg::kReadOnlyTrailer);
 }
 inline Finding NoPadding() {
-    return Make(1, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNoOrIncorrectPad);
+    return Make(pdfxmp::kSeverityWarning,
+                pdfxmp::check::kXMPPacketStructure,
+                pdfxmp::msg::kNoOrIncorrectPad);
 }
 inline Finding WrongReference() {
-    return Make(2, pdfxmp::check::kObjectCorrect, pdfxmp::msg::kWrongReference);
+    return Make(
+        pdfxmp::kSeverityError, pdfxmp::check::kObjectCorrect, pdfxmp::msg::kWrongReference);
 }
 inline Finding HasFilter() {
-    return Make(2, pdfxmp::check::kObjectCorrect, pdfxmp::msg::kHasFilter);
+    return Make(pdfxmp::kSeverityError, pdfxmp::check::kObjectCorrect, pdfxmp::msg::kHasFilter);
 }
 inline Finding XmlCorrupted() {
-    return Make(2, pdfxmp::check::kXMLCorrect, pdfxmp::msg::kXMLCorrupted);
+    return Make(pdfxmp::kSeverityError, pdfxmp::check::kXMLCorrect, pdfxmp::msg::kXMLCorrupted);
 }
 
 inline const std::string kHeader = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>";

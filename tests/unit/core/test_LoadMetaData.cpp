@@ -21,8 +21,7 @@ namespace {
 const std::string kDc = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
 
 std::string FormatDescription(const std::string& format) {
-    return "<rdf:Description rdf:about=\"\" " + kDc + "><dc:format>" + format +
-           "</dc:format></rdf:Description>";
+    return Description(kDc, "<dc:format>" + format + "</dc:format>");
 }
 
 // The first element named `name` below `node`, depth first, or null.
@@ -186,7 +185,7 @@ TEST_F(LoadMetaDataTest, ReadsContentTheLibraryReplacedThroughTheStream) {
     stream->ResetStream();
     const std::string packet = WrapPacket(XmpBody(FormatDescription("replaced")));
     stream->AddToStream(packet.data(), packet.size());
-    stream->SetContentState(1);
+    stream->SetContentState(kStreamContentReplaced);
     EXPECT_TRUE(helper.LoadMetaData(MetadataItem()));
     EXPECT_EQ(helper.findings, std::vector<Finding>{});
     EXPECT_EQ(FormatValue(), "replaced");
@@ -240,11 +239,9 @@ TEST_F(LoadMetaDataTest, FailsCleanlyOnBadInput) {
         {"an undefined entity",
          WrapPacket(XmpBody(FormatDescription("&undefined;"))),
          {XmlCorrupted()}},
-        {"a UTF-16 packet",
+        {"a UTF-16 packet that is only a header",
          std::string("\xFE\xFF\0<\0?\0x\0p\0a\0c\0k\0e\0t\0?\0>", 24),
-         {MissingHeader(
-              std::wstring(L"\u00FE\u00FF\0<\0?\0x\0p\0a\0c\0k\0e\0t\0?\0>", 24).substr(0, 2)),
-          BadTrailer()}},
+         {MissingAttribute(L"begin"), MissingAttribute(L"id"), BadTrailer(), XmlCorrupted()}},
         {"a million unclosed start tags",
          kHeader + "<x:xmpmeta>" + Repeated("<a>", 1'000'000),
          {BadTrailer(), XmlCorrupted()}},

@@ -153,7 +153,7 @@ TEST(ApplyMetadataObject, WithoutMetadataMakesAStreamReferencedFromTheCatalog) {
     EXPECT_EQ(dictionary->GetKeyAt(2), "Length");
     auto* length = static_cast<CPdfNumericObject*>(dictionary->GetItemAt(2));
     EXPECT_EQ(length->GetInteger(), static_cast<long long>(stream->GetContentBytes().size()));
-    EXPECT_EQ(stream->GetContentState(), 1u);
+    EXPECT_EQ(stream->GetContentState(), kStreamContentReplaced);
     EXPECT_TRUE(stream->GetImportFlag());
 
     // A new stream always holds the template's packet, wrapped, without an XML declaration.
@@ -249,7 +249,7 @@ TEST(ApplyMetadataObject, WritesIntoTheExistingStreamInPlace) {
         const std::string& content = stream->GetContentBytes();
         EXPECT_NE(BodyOf(content).find(row.expected), std::string::npos) << content;
         EXPECT_EQ(doc.metadataBytes(), content);
-        EXPECT_EQ(stream->GetContentState(), 1u);
+        EXPECT_EQ(stream->GetContentState(), kStreamContentReplaced);
         EXPECT_EQ(stream->GetDictionary()->GetDictionaryItem("Filter") != nullptr, row.flate);
         auto* length =
             static_cast<CPdfNumericObject*>(stream->GetDictionary()->GetDictionaryItem("Length"));

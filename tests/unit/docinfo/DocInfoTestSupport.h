@@ -50,10 +50,6 @@ inline std::ostream& operator<<(std::ostream& out, const MatchingHelper::Creatio
 }
 
 // ---- XMP snippets ---------------------------------------------------------------------------
-inline std::string Description(const std::string& namespaces, const std::string& properties) {
-    return "<rdf:Description rdf:about=\"\" " + namespaces + ">" + properties +
-           "</rdf:Description>";
-}
 inline std::string Xmp(const std::string& properties) {
     return Description("xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"", properties);
 }

@@ -1,4 +1,5 @@
 #include "docinfo/DateConversion.h"
+#include "docinfo/DateForms.h"
 
 #include "fakes/FakePlatform.h"
 
@@ -160,134 +161,131 @@ TEST(AMetaDateFormat, PadsEveryFieldAndPrintsLargeYearsInFull) {
     }
 }
 
-// ---- ParsePdfDate and PdfDateToMetaDate ------------------------------------------------------
+// ---- PDF dates to XMP dates and back -------------------------------------------------------
 
-TEST(APdfDateReader, ConvertsReadableDatesAndRejectsTheRest) {
+TEST(APdfDate, ConvertsToTheNearestXmpDateAndBackToTheSameDate) {
     struct Row {
         const char* name;
         std::string pdfDate;
         std::string metaDate; // empty: rejected
+        std::string back;     // the PDF date of metaDate
     };
     const Row rows[] = {
-        {"with prefix and zone", "D:20110506070809+02'00'", "2011-05-06T05:08:09Z"},
-        {"without prefix", "20110506070809", "2011-05-06T07:08:09Z"},
-        {"prefix and twelve digits", "D:201105060708", "2011-05-06T07:08:00Z"},
-        {"one seconds digit", "D:2011050607080", "2011-05-06T07:08:00Z"},
-        {"zone Z", "D:20110506070809Z", "2011-05-06T07:08:09Z"},
-        {"date only is too short", "D:20110506", ""},
-        {"thirteen characters", "D:20110506070", ""},
-        {"twelve digits without prefix", "201105060708", ""},
-        {"empty", "", ""},
-        {"30 February", "D:20110230120000", ""},
-        {"29 February 1900", "D:19000229120000", ""},
-        {"29 February 2000", "D:20000229120000", "2000-02-29T12:00:00Z"},
-        {"hour 24", "D:20110506240000", ""},
-        {"31 April", "D:20110431000000", ""},
-        {"31 May", "D:20110531000000", "2011-05-31T00:00:00Z"},
-        {"fields read like atoi, blanks before digits", "D:2011 5 6 7 8 9", "2011-05-06T07:08:09Z"},
-        {"field stops at a non-digit", "D:20110x06070809", ""},
-        {"negative month", "D:2011-1060708091", ""},
+        // ---- every precision, from the year down
+        {"year", "D:2024", "2024", "D:2024"},
+        {"month", "D:202403", "2024-03", "D:202403"},
+        {"day", "D:20240301", "2024-03-01", "D:20240301"},
+        {"hour alone gets minutes", "D:2024030112", "2024-03-01T12:00", "D:202403011200"},
+        {"minutes", "D:202403011230", "2024-03-01T12:30", "D:202403011230"},
+        {"seconds", "D:20240301123045", "2024-03-01T12:30:45", "D:20240301123045"},
+        {"without prefix", "20240301123045", "2024-03-01T12:30:45", "D:20240301123045"},
+        // ---- every zone form, kept with its offset
+        {"Z", "D:20240301123045Z", "2024-03-01T12:30:45Z", "D:20240301123045Z"},
+        {"+HH'mm'",
+         "D:20240301123045+05'30'",
+         "2024-03-01T12:30:45+05:30",
+         "D:20240301123045+05'30'"},
+        {"+HH'mm (PDF 2.0)",
+         "D:20240301123045-08'00",
+         "2024-03-01T12:30:45-08:00",
+         "D:20240301123045-08'00'"},
+        {"+HH", "D:20240301123045+01", "2024-03-01T12:30:45+01:00", "D:20240301123045+01'00'"},
+        {"+HH'", "D:20240301123045+01'", "2024-03-01T12:30:45+01:00", "D:20240301123045+01'00'"},
+        {"non-standard +HHmm",
+         "D:20240301123045+0530",
+         "2024-03-01T12:30:45+05:30",
+         "D:20240301123045+05'30'"},
+        {"+00'00' is written Z",
+         "D:20240301123045+00'00'",
+         "2024-03-01T12:30:45Z",
+         "D:20240301123045Z"},
+        {"zone after the minutes",
+         "D:202403011200+01'00'",
+         "2024-03-01T12:00+01:00",
+         "D:202403011200+01'00'"},
+        {"zone after the hour", "D:2024030112Z", "2024-03-01T12:00Z", "D:202403011200Z"},
+        {"no zone stays without one",
+         "D:20110506070809",
+         "2011-05-06T07:08:09",
+         "D:20110506070809"},
+        {"an unreadable zone is no zone",
+         "D:20110506070809+2",
+         "2011-05-06T07:08:09",
+         "D:20110506070809"},
+        {"zone hour 24 is no zone",
+         "D:20110506070809+24'00'",
+         "2011-05-06T07:08:09",
+         "D:20110506070809"},
+        // ---- rejected
+        {"empty", "", "", ""},
+        {"prefix only", "D:", "", ""},
+        {"three digits of year", "D:202", "", ""},
+        {"30 February", "D:20110230120000", "", ""},
+        {"29 February 1900", "D:19000229120000", "", ""},
+        {"hour 24", "D:20110506240000", "", ""},
+        {"month 13", "D:201113", "", ""},
+        {"29 February 2000", "D:20000229", "2000-02-29", "D:20000229"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(PdfDateToMetaDate(row.pdfDate), row.metaDate);
         SYSTEMTIME time;
         EXPECT_EQ(ParsePdfDate(row.pdfDate, &time), !row.metaDate.empty());
+        if (!row.metaDate.empty()) {
+            bool exact = false;
+            EXPECT_EQ(MetaDateToPdfDate(row.metaDate, &exact), row.back);
+            EXPECT_TRUE(exact);
+            EXPECT_TRUE(PdfDatesAgree(row.pdfDate, row.back));
+        }
     }
 }
 
-TEST(APdfDateReader, TurnsADateWithAnOffsetIntoTheSameInstantInUtc) {
+TEST(APdfDate, ReadsTheClockReadingAsWrittenWithoutApplyingTheOffset) {
+    SYSTEMTIME time;
+    ASSERT_TRUE(ParsePdfDate("D:20111231233000-05'00'", &time));
+    EXPECT_EQ(time.wYear, 2011);
+    EXPECT_EQ(time.wDay, 31);
+    EXPECT_EQ(time.wHour, 23);
+    ASSERT_TRUE(ParsePdfDate("D:2024", &time));
+    EXPECT_EQ(time.wMonth, 1);
+    EXPECT_EQ(time.wDay, 1);
+    EXPECT_EQ(time.wHour, 0);
+}
+
+// ---- agreement -------------------------------------------------------------------------------
+
+TEST(TwoDates, AgreeWhenTheyAreTheSameInstantOrTheSameClockReadingWithoutZones) {
     struct Row {
         const char* name;
-        std::string pdfDate;
-        std::string metaDate;
+        std::string a;
+        std::string b;
+        bool agree;
     };
     const Row rows[] = {
-        {"minutes of the offset", "D:20110506070809+05'30'", "2011-05-06T01:38:09Z"},
-        {"negative offset", "D:20110506070809-05'30'", "2011-05-06T12:38:09Z"},
-        {"negative offset carries into the next year",
+        {"same text", "D:20240301120000Z", "D:20240301120000Z", true},
+        {"Z and +00'00'", "D:20240301120000Z", "D:20240301120000+00'00'", true},
+        {"same instant, other offsets", "D:20240301120000+01'00'", "D:20240301110000Z", true},
+        {"same instant across midnight and the year",
          "D:20111231233000-05'00'",
-         "2012-01-01T04:30:00Z"},
-        {"positive offset carries into the previous year",
-         "D:20120101003000+01'00'",
-         "2011-12-31T23:30:00Z"},
-        {"back onto a leap day", "D:20120301010000+02'00'", "2012-02-29T23:00:00Z"},
-        {"back onto 28 February of a common year",
-         "D:20110301010000+02'00'",
-         "2011-02-28T23:00:00Z"},
-        {"forward past a leap day", "D:20120229230000-02'00'", "2012-03-01T01:00:00Z"},
-        {"forward onto a leap day", "D:20120228230000-02'00'", "2012-02-29T01:00:00Z"},
-        {"back across a 30-day month", "D:20110501000000+00'01'", "2011-04-30T23:59:00Z"},
-        {"offset of zero", "D:20110506070809-00'00'", "2011-05-06T07:08:09Z"},
-        {"largest offset", "D:20110506070809+23'59'", "2011-05-05T07:09:09Z"},
-        {"without apostrophes", "D:20110506070809+0530", "2011-05-06T01:38:09Z"},
-        {"hours only", "D:20110506070809+02", "2011-05-06T05:08:09Z"},
-        {"no closing apostrophe", "D:20110506070809-08'00", "2011-05-06T15:08:09Z"},
-        {"without prefix", "20110506070809+02'00'", "2011-05-06T05:08:09Z"},
-        {"text after a readable zone ignored", "D:20110506070809+02'00'x", "2011-05-06T05:08:09Z"},
-        // A zone that does not read, or an offset of a day or more, leaves the clock reading.
-        {"one hour digit", "D:20110506070809+2'00'", "2011-05-06T07:08:09Z"},
-        {"one minute digit", "D:20110506070809+02'5'", "2011-05-06T07:08:09Z"},
-        {"letters after the sign", "D:20110506070809+ab", "2011-05-06T07:08:09Z"},
-        {"sign alone", "D:20110506070809-", "2011-05-06T07:08:09Z"},
-        {"hour 24", "D:20110506070809+24'00'", "2011-05-06T07:08:09Z"},
-        {"minute 60", "D:20110506070809+02'60'", "2011-05-06T07:08:09Z"},
-        // Seconds left out: the zone follows the minutes, and the seconds read as 0.
-        {"zone right after the minutes", "D:201105060708+02'00'", "2011-05-06T05:08:00Z"},
-        {"Z right after the minutes", "D:201105060708Z", "2011-05-06T07:08:00Z"},
-        // A year of four digits has no form beyond 0..9999: the clock reading is kept.
-        {"past year 9999", "D:99991231233000-01'00'", "9999-12-31T23:30:00Z"},
-        {"before year 0", "D:00000101003000+01'00'", "0000-01-01T00:30:00Z"},
-        {"within year 9999", "D:99991231223000-01'00'", "9999-12-31T23:30:00Z"},
-        {"within year 0", "D:00000101013000+01'00'", "0000-01-01T00:30:00Z"},
+         "D:20120101043000Z",
+         true},
+        {"same clock, other offsets", "D:20240301120000+01'00'", "D:20240301120000Z", false},
+        {"same clock reading, neither has a zone", "D:20240301120000", "20240301120000", true},
+        {"a zone against none", "D:20240301120000Z", "D:20240301120000", false},
+        {"precision filled with its defaults", "D:2024", "D:20240101000000", true},
+        {"one second apart", "D:20240301120000Z", "D:20240301120001Z", false},
+        {"one that does not read", "D:20240301120000Z", "yesterday", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(PdfDateToMetaDate(row.pdfDate), row.metaDate);
+        EXPECT_EQ(PdfDatesAgree(row.a, row.b), row.agree);
+        EXPECT_EQ(PdfDatesAgree(row.b, row.a), row.agree);
     }
 }
 
-TEST(APdfDateReader, KeepsAWrappedNegativeYearUnshifted) {
-    SYSTEMTIME time;
-    // Year «-001» wraps to 65535; one step forward would wrap it again, to year 0.
-    EXPECT_TRUE(ParsePdfDate("D:-0011231233000-01'00'", &time));
-    EXPECT_EQ(time.wYear, 65535);
-    EXPECT_EQ(time.wMonth, 12);
-    EXPECT_EQ(time.wDay, 31);
-    EXPECT_EQ(time.wHour, 23);
-    EXPECT_EQ(time.wMinute, 30);
-}
+// ---- XMP dates to PDF dates ------------------------------------------------------------------
 
-TEST(APdfDateReader, StoresTheFieldsUnshiftedWhenTheCalendarCheckFails) {
-    SYSTEMTIME time;
-    EXPECT_FALSE(ParsePdfDate("D:20110230120000+02'00'", &time));
-    EXPECT_EQ(CMetadataHelperBase::FormatSystemToMetaDate(time), "2011-02-30T12:00:00Z");
-}
-
-TEST(APdfDateReader, StoresTheFieldsEvenWhenTheCalendarCheckFails) {
-    SYSTEMTIME time = MakeTime(1, 1, 1);
-    time.wDayOfWeek = 3;
-    time.wMilliseconds = 4;
-    EXPECT_FALSE(ParsePdfDate("D:20110230125960", &time));
-    EXPECT_EQ(time.wYear, 2011);
-    EXPECT_EQ(time.wMonth, 2);
-    EXPECT_EQ(time.wDay, 30);
-    EXPECT_EQ(time.wHour, 12);
-    EXPECT_EQ(time.wMinute, 59);
-    EXPECT_EQ(time.wSecond, 60);
-    EXPECT_EQ(time.wDayOfWeek, 0);
-    EXPECT_EQ(time.wMilliseconds, 0);
-}
-
-TEST(APdfDateReader, LeavesTheRecordAloneWhenTheTextIsTooShort) {
-    SYSTEMTIME time = MakeTime(1999, 9, 9, 9, 9, 9);
-    EXPECT_FALSE(ParsePdfDate("D:2011050607", &time));
-    EXPECT_EQ(CMetadataHelperBase::FormatSystemToMetaDate(time), "1999-09-09T09:09:09Z");
-}
-
-// ---- MetaDateToPdfDate -----------------------------------------------------------------------
-
-TEST(AMetaDateToPdfDate, ConvertsAndSaysWhetherTheInputWasExact) {
+TEST(AMetaDateToPdfDate, KeepsComponentsAndOffsetAndSaysWhetherTheInputWasExact) {
     struct Row {
         const char* name;
         std::string metaDate;
@@ -303,36 +301,26 @@ TEST(AMetaDateToPdfDate, ConvertsAndSaysWhetherTheInputWasExact) {
          "D:20110506070809Z",
          true},
         {"positive offset", "2011-05-06T07:08:09+02:00", "D:20110506070809+02'00'", true},
+        {"+00:00", "2011-05-06T07:08:09+00:00", "D:20110506070809Z", true},
+        {"year", "2024", "D:2024", true},
+        {"year and month", "2024-03", "D:202403", true},
+        {"bare date", "2011-05-06", "D:20110506", true},
+        {"no seconds", "2011-05-06T07:08", "D:201105060708", true},
+        {"no zone", "2011-05-06T07:08:09", "D:20110506070809", true},
         {"fraction cut", "2011-05-06T07:08:09.250-05:30", "D:20110506070809-05'30'", false},
-        {"bare date is midnight", "2011-05-06", "D:20110506000000Z", true},
-        {"T without time part", "2011-05-06T", "D:20110506000000Z", false},
-        {"no seconds", "2011-05-06T07:08", "D:20110506070800Z", true},
-        {"hour only", "2011-05-06T07", "D:20110506070000Z", true},
-        {"no zone", "2011-05-06T07:08:09", "D:20110506070809Z", true},
-        {"offset hour only", "2011-05-06T07:08:09+05", "D:20110506070809+05'00'", true},
+        {"T without time part", "2011-05-06T", "D:20110506", false},
+        {"hour only", "2011-05-06T07", "D:2011050607", false},
+        {"offset hour only", "2011-05-06T07:08:09+05", "D:20110506070809+05'00'", false},
         {"offset clamped", "2011-05-06T07:08:09+25:70", "D:20110506070809+23'59'", false},
-        {"huge offset hour clamped",
-         "2011-05-06T07:08:09+99999999999999:00",
-         "D:20110506070809+23'00'",
-         false},
-        {"offset not padded", "2011-05-06T07:08:09+5:3", "D:20110506070809+5'3'", true},
-        {"sign without offset", "2011-05-06T07:08:09-", "D:20110506070809Z", true},
         {"text after Z", "2011-05-06T07:08:09Z01", "D:20110506070809Z", false},
-        {"no day", "2011-05T07:08:09Z", "D:20110501070809Z", false},
-        {"year only", "2011T07:08:09Z", "D:20110101070809Z", false},
-        {"components not padded", "2011-5-6T07:08:09Z", "D:201156070809Z", true},
-        {"long hour cut", "2011-05-06T123:08:09Z", "D:20110506120809Z", false},
-        {"year only, too short", "2011", "", false},
-        {"year and month, too short", "2011-05", "", false},
+        {"components not padded", "2011-5-6T07:08:09Z", "", false},
+        {"time without a day", "2011-05T07:08:09Z", "", false},
+        {"impossible date", "2011-02-30", "", false},
+        {"sign without offset", "2011-05-06T07:08:09-", "", false},
+        {"zone without clock", "2011-05-06TZ", "", false},
         {"empty", "", "", false},
         {"only blanks", "          \t", "", false},
-        // A time part made only of a zone designator holds no clock: the clock counts as
-        // midnight and the date is not exact.
-        {"zone designator Z only", "2011-05-06TZ", "D:20110506000000Z", false},
-        {"sign only", "2011-05-06T+", "D:20110506000000Z", false},
-        {"offset without clock", "2011-05-06T-05:00", "D:20110506000000-05'00'", false},
-        {"Z then text without clock", "2011-05-06TZ01", "D:20110506000000Z", false},
-        {"time without date part", "T07:08:09Z", "D:07:08:09Z0101000000Z", false},
+        {"time without date part", "T07:08:09Z", "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -343,17 +331,9 @@ TEST(AMetaDateToPdfDate, ConvertsAndSaysWhetherTheInputWasExact) {
     }
 }
 
-TEST(AMetaDateToPdfDate, GivesADateThePdfReaderRejectsForUnpaddedComponents) {
-    bool exact = false;
-    const std::string pdfDate = MetaDateToPdfDate("2011-5-6T07:08:09Z", &exact);
-    SYSTEMTIME time;
-    EXPECT_FALSE(ParsePdfDate(pdfDate, &time));
-    EXPECT_EQ(time.wMonth, 56);
-}
-
 // ---- CheckMetaDate ---------------------------------------------------------------------------
 
-TEST(ACheckMetaDate, KeepsExactDatesAndRewritesInexactOnes) {
+TEST(ACheckMetaDate, KeepsValidDatesAndRewritesRepairableOnesKeepingTheirOffset) {
     struct Row {
         const char* name;
         wxString input;
@@ -362,29 +342,18 @@ TEST(ACheckMetaDate, KeepsExactDatesAndRewritesInexactOnes) {
         bool fixed;
     };
     const Row rows[] = {
-        {"exact with offset kept",
-         "2011-05-06T07:08:09+02:00",
-         1,
-         "2011-05-06T07:08:09+02:00",
-         false},
-        {"exact UTC", "2011-05-06T07:08:09Z", 1, "2011-05-06T07:08:09Z", false},
+        {"offset kept", "2011-05-06T07:08:09+02:00", 1, "2011-05-06T07:08:09+02:00", false},
+        {"UTC", "2011-05-06T07:08:09Z", 1, "2011-05-06T07:08:09Z", false},
+        {"fraction", "2011-05-06T07:08:09.250+02:00", 1, "2011-05-06T07:08:09.250+02:00", false},
         {"bare date", "2011-05-06", 1, "2011-05-06", false},
-        {"fraction dropped, offset turned into UTC",
-         "2011-05-06T07:08:09.250+02:00",
-         0,
-         "2011-05-06T05:08:09Z",
-         true},
-        {"negative offset carried into the next day",
-         "2011-05-06T23:08:09.5-05:30",
-         0,
-         "2011-05-07T04:38:09Z",
-         true},
-        {"missing day supplied", "2011-05T07:08Z", 0, "2011-05-01T07:08:00Z", true},
-        // The offset is clamped to 23 hours before the instant is taken.
-        {"clamped offset applied", "2011-05-06T07:08:09+25:00", 0, "2011-05-05T08:08:09Z", true},
+        {"year", "2024", 1, "2024", false},
+        {"year and month", "2024-03", 1, "2024-03", false},
+        {"no zone", "2011-05-06T07:08", 1, "2011-05-06T07:08", false},
+        {"hour alone gets minutes", "2011-05-06T07+02:00", 0, "2011-05-06T07:00+02:00", true},
+        {"offset minutes supplied", "2011-05-06T07:08:09-05", 0, "2011-05-06T07:08:09-05:00", true},
+        {"offset clamped", "2011-05-06T07:08:09+25:00", 0, "2011-05-06T07:08:09+23:00", true},
         {"impossible date left alone", "2011-02-30", 0, "2011-02-30", false},
         {"unreadable left alone", "yesterday", 0, "yesterday", false},
-        {"too short left alone", "2011", 0, "2011", false},
         {"non-ASCII digits left alone",
          wxString::FromUTF8("\xD9\xA2\xD9\xA0\xD9\xA1\xD9\xA1-05-06"),
          0,
@@ -413,10 +382,8 @@ TEST(ACheckMetaDate, NeverClearsAFixedFlagAlreadySet) {
 
 TEST(ACheckMetaDate, RewritesWithoutAFlagToSet) {
     wxString value = "2011-05-06T07";
-    EXPECT_EQ(CheckMetaDate(value, nullptr), 1);
-    value = "2011-05T07";
     EXPECT_EQ(CheckMetaDate(value, nullptr), 0);
-    EXPECT_EQ(value, "2011-05-01T07:00:00Z");
+    EXPECT_EQ(value, "2011-05-06T07:00");
 }
 
 // ---- IsValidRfc822Date -----------------------------------------------------------------------

@@ -39,6 +39,8 @@ struct MatchRow {
 };
 
 const std::string kOldDate = "2011-05-06T07:08:09Z";
+const std::string kTwoAuthors =
+    "<dc:creator><rdf:Seq><rdf:li>Alice</rdf:li><rdf:li>Bob</rdf:li></rdf:Seq></dc:creator>";
 
 // clang-format off
 const MatchRow kRows[] = {
@@ -63,6 +65,27 @@ const MatchRow kRows[] = {
      {},
      {{"Author", Utf16("C")}},
      {{&CMetadataHelperBase::GetAuthor, true, L"C"}}, {}},
+    // ---- several authors: /Info holds them joined by "; "
+    {"several authors agree with /Info's joined text",
+     {{"Author", "Alice; Bob"}}, Dc(kTwoAuthors), false,
+     {},
+     {{"Author", Utf16("Alice; Bob")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"Alice; Bob"}}, {}},
+    {"several authors win over one: /Info gets them all",
+     {{"Author", "Alice"}}, Dc(kTwoAuthors), false,
+     {Mismatch(L"Author", L"dc:creator")},
+     {{"Author", Utf16("Alice; Bob")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"Alice; Bob"}}, {}},
+    {"document mode: /Info's author becomes the one item of dc:creator",
+     {{"Author", "Carol"}}, Dc(kTwoAuthors), true,
+     {},
+     {{"Author", Utf16("Carol")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"Carol"}}, {}},
+    {"document mode: /Info's joined authors agree and leave the items as they are",
+     {{"Author", "Alice; Bob"}}, Dc(kTwoAuthors), true,
+     {},
+     {{"Author", Utf16("Alice; Bob")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"Alice; Bob"}}, {}},
     {"a subject the packet lacks is reported, kept, and asked for in the packet",
      {{"Subject", "S"}}, Dc(""), false,
      {Mismatch(L"Subject", L"dc:description")},
@@ -97,16 +120,40 @@ const MatchRow kRows[] = {
      {{&CMetadataHelperBase::GetTitle, true, L""}}, {}},
 
     // ---- creation date, comparing mode
-    {"a PDF date with a zone matches the XMP date with that offset; both become the UTC instant",
+    {"a PDF date with a zone agrees with the XMP date with that offset; neither is rewritten",
      {{"CreationDate", "D:20110506070809+02'00'"}},
      Xmp(Element("xmp:CreateDate", "2011-05-06T07:08:09+02:00")), false,
      {},
-     {{"CreationDate", std::string("D:20110506050809Z")}},
-     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506050809Z"}}, {}},
-    {"a PDF date without its D: prefix still matches",
+     {{"CreationDate", std::string("D:20110506070809+02'00'")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809+02'00'"}},
+     {}},
+    {"the same instant under another offset agrees and is not rewritten",
+     {{"CreationDate", "D:20110506090809+02'00'"}}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
+     {},
+     {{"CreationDate", std::string("D:20110506090809+02'00'")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
+    {"a short /Info date agrees with the XMP date of the same precision",
+     {{"CreationDate", "D:20240301"}}, Xmp(Element("xmp:CreateDate", "2024-03-01")), false,
+     {},
+     {{"CreationDate", std::string("D:20240301")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20240301"}},
+     {}},
+    {"document mode: a short /Info date with an offset in +HHmm goes to XMP keeping both",
+     {{"CreationDate", "D:202403011200+0530"}}, Xmp(Element("xmp:CreateDate", kOldDate)), true,
+     {},
+     {{"CreationDate", std::string("D:202403011200+0530")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:202403011200+05'30'"}},
+     {}},
+    {"document mode: a year alone goes to XMP as the year",
+     {{"CreationDate", "D:2024"}}, Xmp(Element("xmp:CreateDate", kOldDate)), true,
+     {},
+     {{"CreationDate", std::string("D:2024")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:2024"}},
+     {}},
+    {"a PDF date without its D: prefix still agrees and is kept",
      {{"CreationDate", "20110506070809Z"}}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
      {},
-     {{"CreationDate", std::string("D:20110506070809Z")}},
+     {{"CreationDate", std::string("20110506070809Z")}},
      {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
     {"a PDF date without a zone differs from the XMP date in Z",
      {{"CreationDate", "D:20110506070809"}}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
@@ -169,11 +216,12 @@ const MatchRow kRows[] = {
      {},
      {{"CreationDate", std::string("D:20200102030405Z")}},
      {{&CMetadataHelperBase::GetCreationDate, true, L"D:20200102030405Z"}}, {}},
-    {"document mode: /Info's date with a negative zone becomes the UTC instant of the next year",
+    {"document mode: /Info's date with a negative zone goes to XMP with that zone",
      {{"CreationDate", "D:20111231233000-05'00'"}}, Xmp(Element("xmp:CreateDate", kOldDate)), true,
      {},
-     {{"CreationDate", std::string("D:20120101043000Z")}},
-     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20120101043000Z"}}, {}},
+     {{"CreationDate", std::string("D:20111231233000-05'00'")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20111231233000-05'00'"}},
+     {}},
     {"document mode: an unusable date is still reported",
      {{"CreationDate", "yesterday"}}, Xmp(""), true,
      {UnusableDate(L"yesterday", L"CreationDate")},
@@ -448,7 +496,7 @@ TEST(AMatching, FillsTheTemplateFromInfoAloneEmptyValuesIncluded) {
     const MetadataNodesToSet* t = helper->GetTemplateMetadataFields();
     EXPECT_EQ(FirstItemText(t->m_title.m_propertyNode), L"T");
     EXPECT_EQ(NodeText(t->m_producer.m_propertyNode), L"P");
-    EXPECT_EQ(NodeText(t->m_createDate.m_propertyNode), L"2011-05-06T05:08:09Z");
+    EXPECT_EQ(NodeText(t->m_createDate.m_propertyNode), L"2011-05-06T07:08:09+02:00");
     EXPECT_EQ(NodeText(t->m_modifyDate.m_propertyNode), L"2026-12-23T10:20:30Z");
     EXPECT_EQ(NodeText(t->m_metadataDate.m_propertyNode), L"2026-12-23T10:20:30Z");
     EXPECT_EQ(NodeText(t->m_documentID.m_propertyNode), L"uuid:fake-uuid-1");
@@ -458,7 +506,7 @@ TEST(AMatching, FillsTheTemplateFromInfoAloneEmptyValuesIncluded) {
     EXPECT_EQ(t->m_creatorTool.m_propertyNode, nullptr);
     EXPECT_EQ(t->m_keywords.m_propertyNode, nullptr);
     EXPECT_EQ(InfoBytes(doc, "Title"), Utf16("T"));
-    EXPECT_EQ(InfoBytes(doc, "CreationDate"), std::string("D:20110506050809Z"));
+    EXPECT_EQ(InfoBytes(doc, "CreationDate"), std::string("D:20110506070809+02'00'"));
     EXPECT_EQ(InfoBytes(doc, "Author"), std::nullopt);
 }
 
@@ -479,4 +527,32 @@ TEST(AMatching, ReportsOnlyUnusableDatesInTemplateMode) {
     EXPECT_EQ(InfoBytes(doc, "CreationDate"), std::string("yesterday"));
     EXPECT_EQ(FirstItemText(t->m_title.m_propertyNode), L"T");
     EXPECT_EQ(NodeText(t->m_modifyDate.m_propertyNode), L"2026-12-23T10:20:30Z");
+}
+
+TEST(AMatching, KeepsSeveralAuthorsAsItemsAndReplacesThemByOneWhenInfoWins) {
+    struct Row {
+        const char* author;
+        bool preferDocInfo;
+        std::vector<std::wstring> items;
+    };
+    const Row rows[] = {
+        {"Alice; Bob", false, {L"Alice", L"Bob"}},
+        {"Alice", false, {L"Alice", L"Bob"}},
+        {"Alice; Bob", true, {L"Alice", L"Bob"}},
+        {"Carol; Dave", true, {L"Carol; Dave"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.author) + (row.preferDocInfo ? ", /Info preferred" : ""));
+        FakePlatform platform;
+        auto loaded = Load({{"Author", row.author}}, Dc(kTwoAuthors));
+        loaded->helper->MatchDocInfoToMetadata(true, row.preferDocInfo);
+        const wxXmlNode* creator = loaded->helper->GetMetadataFields()->m_creator.m_propertyNode;
+        ASSERT_NE(creator, nullptr);
+        std::vector<std::wstring> items;
+        for (const wxXmlNode* li = creator->GetChildren()->GetChildren(); li != nullptr;
+             li = li->GetNext()) {
+            items.push_back(NodeText(li));
+        }
+        EXPECT_EQ(items, row.items);
+    }
 }

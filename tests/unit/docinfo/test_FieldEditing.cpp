@@ -22,11 +22,7 @@ const char* const kNs = " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\""
 
 // One rdf:Description declaring the four schemas, with further attributes and children.
 std::string Desc(const std::string& attributes, const std::string& body) {
-    const std::string start = "<rdf:Description rdf:about=\"\"" + std::string(kNs) + attributes;
-    if (body.empty()) {
-        return start + "/>"; // as Dump writes an element without children
-    }
-    return start + ">" + body + "</rdf:Description>";
+    return Description(kNs + attributes, body);
 }
 
 // A helper that records the calls for missing properties; it builds nothing, but may hand back
@@ -94,10 +90,10 @@ struct SetterRow {
     std::string descriptions;
     Setter setter;
     const char* value;
-    std::string expected; // the descriptions afterwards
-    pdfxmp::FieldReader reader;
-    bool found;           // the reader's result afterwards
-    const char* readBack; // the reader's value afterwards
+    std::string expected;                        // the descriptions afterwards
+    MetadataNodeEntry MetadataNodesToSet::*read; // the property read back
+    bool found;                                  // the reader's result afterwards
+    const char* readBack;                        // the reader's value afterwards
 };
 
 std::vector<SetterRow> SetterRows() {
@@ -108,66 +104,78 @@ std::vector<SetterRow> SetterRows() {
         // ---- scalars
         {"element scalar gets new text",
          Desc("", "<pdf:Producer>old</pdf:Producer>"), &Probe::SetProducer, "new",
-         Desc("", "<pdf:Producer>new</pdf:Producer>"), pdfxmp::ReadProducer, true, "new"},
+         Desc("", "<pdf:Producer>new</pdf:Producer>"), &MetadataNodesToSet::m_producer, true, "new"},
         {"attribute scalar is changed in place",
          Desc(" pdf:Producer=\"old\" pdf:Keywords=\"k\"", ""), &Probe::SetProducer, "new",
-         Desc(" pdf:Producer=\"new\" pdf:Keywords=\"k\"", ""), pdfxmp::ReadProducer, true, "new"},
+         Desc(" pdf:Producer=\"new\" pdf:Keywords=\"k\"", ""), &MetadataNodesToSet::m_producer, true, "new"},
         {"attribute delete removes only the attribute",
          Desc(" pdf:Producer=\"old\" pdf:Keywords=\"k\"", ""), &Probe::SetProducer, "",
-         Desc(" pdf:Keywords=\"k\"", ""), pdfxmp::ReadProducer, true, ""},
+         Desc(" pdf:Keywords=\"k\"", ""), &MetadataNodesToSet::m_producer, true, ""},
         {"element delete removes the element",
          Desc("", "<pdf:Producer>old</pdf:Producer><pdf:Keywords>k</pdf:Keywords>"), &Probe::SetProducer, "",
-         Desc("", "<pdf:Keywords>k</pdf:Keywords>"), pdfxmp::ReadProducer, false, ""},
+         Desc("", "<pdf:Keywords>k</pdf:Keywords>"), &MetadataNodesToSet::m_producer, false, ""},
         {"delete of an absent property changes nothing",
          Desc("", "<pdf:Keywords>k</pdf:Keywords>"), &Probe::SetProducer, "",
-         Desc("", "<pdf:Keywords>k</pdf:Keywords>"), pdfxmp::ReadProducer, false, ""},
+         Desc("", "<pdf:Keywords>k</pdf:Keywords>"), &MetadataNodesToSet::m_producer, false, ""},
         {"absent property is not created by the plain helper",
          Desc("", ""), &Probe::SetKeywords, "k",
-         Desc("", ""), pdfxmp::ReadKeywords, false, ""},
+         Desc("", ""), &MetadataNodesToSet::m_keywords, false, ""},
         {"mixed content becomes one text child",
          Desc("", "<xmp:CreatorTool>a<o:b>c</o:b>d<!--e--></xmp:CreatorTool>"), &Probe::SetCreatorTool, "tool",
-         Desc("", "<xmp:CreatorTool>tool</xmp:CreatorTool>"), pdfxmp::ReadCreator, true, "tool"},
+         Desc("", "<xmp:CreatorTool>tool</xmp:CreatorTool>"), &MetadataNodesToSet::m_creatorTool, true, "tool"},
         {"older-prefix attribute is changed in place",
          Desc(" xap:CreatorTool=\"old\"", ""), &Probe::SetCreatorTool, "new",
-         Desc(" xap:CreatorTool=\"new\"", ""), pdfxmp::ReadCreator, true, "new"},
+         Desc(" xap:CreatorTool=\"new\"", ""), &MetadataNodesToSet::m_creatorTool, true, "new"},
         {"older-prefix attribute is deleted",
          Desc(" xapMM:DocumentID=\"old\" xmpMM:InstanceID=\"i\"", ""), &Probe::SetDocumentID, "",
-         Desc(" xmpMM:InstanceID=\"i\"", ""), pdfxmp::ReadDocumentID, true, ""},
+         Desc(" xmpMM:InstanceID=\"i\"", ""), &MetadataNodesToSet::m_documentID, true, ""},
 
         // ---- arrays
         {"first title item changes, language and second item stay",
          Desc("", "<dc:title>" + alt + "</dc:title>"), &Probe::SetTitle, "Report",
          Desc("", "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Report</rdf:li>"
                   "<rdf:li xml:lang=\"de\">Alt</rdf:li></rdf:Alt></dc:title>"),
-         pdfxmp::ReadTitle, true, "Report"},
+         &MetadataNodesToSet::m_title, true, "Report"},
         {"empty first item gets the text",
          Desc("", "<dc:description><rdf:Alt><rdf:li/></rdf:Alt></dc:description>"), &Probe::SetSubject, "S",
          Desc("", "<dc:description><rdf:Alt><rdf:li>S</rdf:li></rdf:Alt></dc:description>"),
-         pdfxmp::ReadSubject, true, "S"},
-        {"author goes into the first rdf:Seq item",
+         &MetadataNodesToSet::m_description, true, "S"},
+        {"a new author replaces the list of authors",
          Desc("", "<dc:creator><rdf:Seq><rdf:li>A</rdf:li><rdf:li>B</rdf:li></rdf:Seq></dc:creator>"),
          &Probe::SetAuthor, "C",
-         Desc("", "<dc:creator><rdf:Seq><rdf:li>C</rdf:li><rdf:li>B</rdf:li></rdf:Seq></dc:creator>"),
-         pdfxmp::ReadAuthor, true, "C"},
+         Desc("", "<dc:creator><rdf:Seq><rdf:li>C</rdf:li></rdf:Seq></dc:creator>"),
+         &MetadataNodesToSet::m_creator, true, "C"},
+        {"the authors joined leave the list as it is",
+         Desc("", "<dc:creator><rdf:Seq><rdf:li>A</rdf:li><rdf:li>B</rdf:li></rdf:Seq></dc:creator>"),
+         &Probe::SetAuthor, "A; B",
+         Desc("", "<dc:creator><rdf:Seq><rdf:li>A</rdf:li><rdf:li>B</rdf:li></rdf:Seq></dc:creator>"),
+         &MetadataNodesToSet::m_creator, true, "A; B"},
+        {"a title under another rdf prefix is found and set",
+         Desc("", "<dc:title><r:Alt xmlns:r=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                  "<r:li xml:lang=\"x-default\">Old</r:li></r:Alt></dc:title>"),
+         &Probe::SetTitle, "New",
+         Desc("", "<dc:title><r:Alt xmlns:r=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                  "<r:li xml:lang=\"x-default\">New</r:li></r:Alt></dc:title>"),
+         &MetadataNodesToSet::m_title, true, "New"},
         {"title in an rdf:Bag is left alone",
          Desc("", "<dc:title><rdf:Bag><rdf:li>Old</rdf:li></rdf:Bag></dc:title>"), &Probe::SetTitle, "New",
-         Desc("", "<dc:title><rdf:Bag><rdf:li>Old</rdf:li></rdf:Bag></dc:title>"), pdfxmp::ReadTitle, true, ""},
+         Desc("", "<dc:title><rdf:Bag><rdf:li>Old</rdf:li></rdf:Bag></dc:title>"), &MetadataNodesToSet::m_title, true, ""},
         {"author in an rdf:Alt is left alone",
          Desc("", "<dc:creator><rdf:Alt><rdf:li>A</rdf:li></rdf:Alt></dc:creator>"), &Probe::SetAuthor, "C",
-         Desc("", "<dc:creator><rdf:Alt><rdf:li>A</rdf:li></rdf:Alt></dc:creator>"), pdfxmp::ReadAuthor, true, ""},
+         Desc("", "<dc:creator><rdf:Alt><rdf:li>A</rdf:li></rdf:Alt></dc:creator>"), &MetadataNodesToSet::m_creator, true, ""},
         {"container whose first child is no rdf:li is left alone",
          Desc("", "<dc:title><rdf:Alt><o:li>Old</o:li><rdf:li>Second</rdf:li></rdf:Alt></dc:title>"),
          &Probe::SetTitle, "New",
          Desc("", "<dc:title><rdf:Alt><o:li>Old</o:li><rdf:li>Second</rdf:li></rdf:Alt></dc:title>"),
-         pdfxmp::ReadTitle, true, ""},
-        {"container that is not the first child is left alone",
+         &MetadataNodesToSet::m_title, true, ""},
+        {"a comment before the container is passed over",
          Desc("", "<dc:title><!--c--><rdf:Alt><rdf:li>Old</rdf:li></rdf:Alt></dc:title>"), &Probe::SetTitle, "New",
-         Desc("", "<dc:title><!--c--><rdf:Alt><rdf:li>Old</rdf:li></rdf:Alt></dc:title>"),
-         pdfxmp::ReadTitle, true, ""},
+         Desc("", "<dc:title><!--c--><rdf:Alt><rdf:li>New</rdf:li></rdf:Alt></dc:title>"),
+         &MetadataNodesToSet::m_title, true, "New"},
         {"empty value removes the array property",
          Desc("", "<dc:description>" + alt + "</dc:description><dc:format>f</dc:format>"),
          &Probe::SetSubject, "",
-         Desc("", "<dc:format>f</dc:format>"), pdfxmp::ReadSubject, false, ""},
+         Desc("", "<dc:format>f</dc:format>"), &MetadataNodesToSet::m_description, false, ""},
     };
     // clang-format on
 }
@@ -182,7 +190,8 @@ TEST(AFieldSetter, ChangesTheTreeAndKeepsTheRecordInStep) {
         (parsed.helper.*row.setter)(parsed.fields(), value);
         EXPECT_EQ(parsed.Descriptions(), row.expected);
         std::wstring read = L"stale";
-        EXPECT_EQ(row.reader(*parsed.fields(), read), row.found);
+        EXPECT_EQ(pdfxmp::ReadProperty(*parsed.fields(), pdfxmp::PropertyOf(row.read), read),
+                  row.found);
         EXPECT_EQ(read, wxString(row.readBack).ToStdWstring());
     }
 }
@@ -291,9 +300,17 @@ std::vector<GetterRow> GetterRows() {
         {"subject from the first rdf:Alt item",
          Desc("", "<dc:description><rdf:Alt><rdf:li>S</rdf:li></rdf:Alt></dc:description>"),
          &CMetadataHelperBase::GetSubject, true, "S"},
-        {"author from the first rdf:Seq item",
+        {"several authors joined by a semicolon",
          Desc("", "<dc:creator><rdf:Seq><rdf:li>A</rdf:li><rdf:li>B</rdf:li></rdf:Seq></dc:creator>"),
+         &CMetadataHelperBase::GetAuthor, true, "A; B"},
+        {"one author", Desc("", "<dc:creator><rdf:Seq><rdf:li>A</rdf:li></rdf:Seq></dc:creator>"),
          &CMetadataHelperBase::GetAuthor, true, "A"},
+        {"creator tool element under another prefix",
+         Desc("", "<t:CreatorTool xmlns:t=\"http://ns.adobe.com/xap/1.0/\">t</t:CreatorTool>"),
+         &CMetadataHelperBase::GetCreator, true, "t"},
+        {"producer attribute under a prefix of the writer's own",
+         Desc(" xmlns:p=\"http://ns.adobe.com/pdf/1.3/\" p:Producer=\"q\"", ""),
+         &CMetadataHelperBase::GetProducer, true, "q"},
         {"author in an rdf:Alt", Desc("", "<dc:creator><rdf:Alt><rdf:li>A</rdf:li></rdf:Alt></dc:creator>"),
          &CMetadataHelperBase::GetAuthor, true, ""},
         {"keywords element", Desc("", "<pdf:Keywords>k</pdf:Keywords>"),

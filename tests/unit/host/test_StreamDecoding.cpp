@@ -309,7 +309,7 @@ TEST(AStreamRead, CopiesContentAlreadyDecodedWhateverTheFilterSays) {
         CPdfStreamObj stream(dict, nullptr);
         stream.AddToStream(kPacket.data(), kPacket.size());
         if (variant == 0) {
-            stream.SetContentState(1);
+            stream.SetContentState(kStreamContentReplaced);
         } else {
             stream.setStreamImportInfo(true, nullptr);
         }

@@ -87,11 +87,13 @@ TEST(ASync, NormalisesCreationDatesOnBothSides) {
     };
     // clang-format off
     const Row rows[] = {
-        {"a PDF date with zone and an XMP date with offset become the UTC instant",
+        {"a PDF date with zone and an XMP date with that offset agree and keep it",
          "D:20110506070809+02'00'", "2011-05-06T07:08:09+02:00",
-         "D:20110506050809Z", "2011-05-06T05:08:09Z"},
-        {"a PDF date without its prefix", "20110506070809Z", "2011-05-06T07:08:09Z",
-         "D:20110506070809Z", "2011-05-06T07:08:09Z"},
+         "D:20110506070809+02'00'", "2011-05-06T07:08:09+02:00"},
+        {"a PDF date without its prefix agrees and is kept", "20110506070809Z",
+         "2011-05-06T07:08:09Z", "20110506070809Z", "2011-05-06T07:08:09Z"},
+        {"a PDF date of the standard's shortest form against no XMP date", "D:2024", "",
+         "D:2024", "2024"},
         {"a UTF-16 PDF date", Utf16("D:20110506070809Z"), "2011-05-06T07:08:09Z",
          "D:20110506070809Z", "2011-05-06T07:08:09Z"},
         {"an unusable date beside a usable packet date", "yesterday", "2011-05-06T07:08:09Z",

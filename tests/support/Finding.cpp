@@ -1,6 +1,5 @@
-#include "fakes/RecordingHelper.h"
+#include "support/Finding.h"
 
-#include <ostream>
 #include <wx/string.h>
 
 std::ostream& operator<<(std::ostream& out, const Finding& finding) {

@@ -1,17 +1,7 @@
 // The one-call pipeline: load the document's packet, reconcile it with /Info, write it back.
 #include <pdfxmp/MetadataHelperBase.h>
 
-namespace {
-
-CPdfDictionary* CatalogOf(CPdfIndirectObject* root) {
-    if (root == nullptr || root->GetObject() == nullptr ||
-        root->GetObject()->GetType() != kPdfDictionary) {
-        return nullptr;
-    }
-    return static_cast<CPdfDictionary*>(root->GetObject());
-}
-
-} // namespace
+#include "host/PdfItemAccess.h"
 
 extern "C" int SyncMetadataDocInfo(IPdfObjectDataBase* db) {
     if (db == nullptr) {
@@ -23,7 +13,7 @@ extern "C" int SyncMetadataDocInfo(IPdfObjectDataBase* db) {
             m_doFixing = true;
         }
         int Run() {
-            CPdfDictionary* catalog = CatalogOf(m_rootObject);
+            CPdfDictionary* catalog = pdfxmp::DictionaryOf(m_rootObject);
             unsigned int rootNumber = m_rootObject != nullptr ? m_rootObject->GetObjectNumber() : 0;
             CPdfItem* metadataItem =
                 catalog != nullptr ? catalog->GetDictionaryItem("Metadata") : nullptr;

@@ -1,0 +1,82 @@
+// XML namespaces over wxWidgets' tree: declarations looked up through the ancestors.
+#include "core/XmlNamespaces.h"
+
+#include "core/QualifiedName.h"
+#include "core/WellKnownProperties.h"
+
+#include <wx/xml/xml.h>
+
+namespace pdfxmp {
+
+namespace {
+
+const wxString kXmlns = "xmlns";
+
+// The usual namespace of a well-known prefix that no declaration binds, or empty.
+wxString UsualNamespace(const wxString& prefix) {
+    if (prefix == "rdf") {
+        return kRdfNamespace;
+    }
+    if (prefix == "x") {
+        return "adobe:ns:meta/";
+    }
+    for (const SchemaDefinition* schema : kKnownSchemas) {
+        if (prefix == schema->preferredPrefix ||
+            (schema->aliasPrefix != nullptr && prefix == schema->aliasPrefix)) {
+            return schema->namespaceUri;
+        }
+    }
+    return wxString();
+}
+
+} // namespace
+
+bool IsNamespaceDeclaration(const wxString& attributeName) {
+    return attributeName == kXmlns || attributeName.StartsWith("xmlns:");
+}
+
+wxString DeclaredPrefix(const wxString& attributeName) {
+    return attributeName == kXmlns ? wxString() : attributeName.Mid(kXmlns.length() + 1);
+}
+
+wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
+    const wxString uri = DeclaredNamespaceOfPrefix(node, prefix);
+    return uri.empty() && !prefix.empty() ? UsualNamespace(prefix) : uri;
+}
+
+wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
+    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + ":" + prefix;
+    for (; node != nullptr; node = node->GetParent()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE) {
+            continue;
+        }
+        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (a->GetName() == declaration) {
+                return a->GetValue();
+            }
+        }
+    }
+    return wxString();
+}
+
+wxString ElementNamespace(const wxXmlNode* element) {
+    if (element == nullptr) {
+        return wxString();
+    }
+    return NamespaceOfPrefix(element, GetNamePrefix(element->GetName()));
+}
+
+wxString AttributeNamespace(const wxXmlNode* owner, const wxString& name) {
+    const wxString prefix = GetNamePrefix(name);
+    if (prefix.empty() || prefix == kXmlns) {
+        return wxString();
+    }
+    return NamespaceOfPrefix(owner, prefix);
+}
+
+bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* localName) {
+    return node != nullptr && node->GetType() == wxXML_ELEMENT_NODE &&
+           GetLocalName(node->GetName()) == localName && ElementNamespace(node) == uri;
+}
+
+} // namespace pdfxmp

@@ -1,0 +1,34 @@
+// XML namespaces over wxWidgets' tree, which keeps names as written ("dc:title") and
+// namespace declarations as plain attributes ("xmlns:dc").
+//
+// A name's namespace is found by walking from its node up through the ancestors to the nearest
+// declaration of its prefix, so a declaration counts wherever it stands: on the element, on its
+// rdf:Description, on rdf:RDF or on x:xmpmeta. A well-known prefix that nothing declares
+// ("dc", "xmp", the older "xap", "rdf", ...) is taken to mean its usual namespace: careless
+// writers leave the declaration out, and the values are still theirs.
+#pragma once
+
+#include <wx/string.h>
+
+class wxXmlNode;
+
+namespace pdfxmp {
+
+// True for "xmlns" and "xmlns:prefix".
+bool IsNamespaceDeclaration(const wxString& attributeName);
+// The prefix an "xmlns:prefix" attribute declares (empty for "xmlns").
+wxString DeclaredPrefix(const wxString& attributeName);
+
+// The URI bound to `prefix` (empty: the default namespace) in scope at `node`, or empty.
+wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix);
+// The same, by declarations alone: empty for a well-known prefix that nothing declares.
+wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix);
+// The namespace of an element's name.
+wxString ElementNamespace(const wxXmlNode* element);
+// The namespace of the attribute `name` of `owner`. An attribute without a prefix is in no
+// namespace (the default namespace does not apply to attributes).
+wxString AttributeNamespace(const wxXmlNode* owner, const wxString& name);
+// True when `node` is an element of namespace `uri` with local name `localName`.
+bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* localName);
+
+} // namespace pdfxmp
