@@ -275,12 +275,16 @@ void SyncDirectory(const std::string& directory) {
 
 void SaveToFile(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
     PendingFile file(target.path, options, target.named);
-    file.Commit(WriteToDescriptor(qpdf, file.fd(), target.named));
+    const std::uint64_t written = WriteToDescriptor(qpdf, file.fd(), target.named);
+    if (options.beforeCommit) {
+        options.beforeCommit();
+    }
+    file.Commit(written);
 }
 
 // A device, a FIFO or standard output: written into, never replaced. Such a target cannot be
 // put back as it was after a failure, but the failure is still reported.
-void SaveToStream(QPDF& qpdf, const OutputTarget& target) {
+void SaveToStream(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
     bool standardOutput = target.kind == OutputTarget::Kind::kStandardOutput;
     int fd =
         standardOutput ? STDOUT_FILENO : open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -298,6 +302,9 @@ void SaveToStream(QPDF& qpdf, const OutputTarget& target) {
     }
     if (!standardOutput && close(fd) != 0) {
         Fail(target.named, "cannot write: " + ErrnoText(errno));
+    }
+    if (options.beforeCommit) {
+        options.beforeCommit();
     }
 }
 
@@ -431,7 +438,7 @@ void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options)
     if (target.kind == OutputTarget::Kind::kFile) {
         SaveToFile(qpdf, target, options);
     } else {
-        SaveToStream(qpdf, target);
+        SaveToStream(qpdf, target, options);
     }
 }
 
