@@ -38,12 +38,7 @@ void FillWithZeros(Slot& slot, char* address) {
     const std::size_t length = slot.length.load();
     const auto offset = static_cast<std::size_t>(address - begin);
     const std::size_t from = offset - offset % PageSize();
-    mmap(begin + from,
-         length - from,
-         PROT_READ,
-         MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS,
-         -1,
-         0);
+    mmap(begin + from, length - from, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     slot.truncated.store(true);
 }
 
