@@ -47,7 +47,7 @@ const std::vector<CommandSpec> kCommands = {
      kShowDescription, kShowExit, false, true, {}, RunShow},
     {"sync", "FILE -o OUT [OPTIONS]\n       pdfxmp sync --in-place FILE... [OPTIONS]",
      "bring /Info and XMP into agreement",
-     kSyncDescription, kWriteExit, true, false, {}, RunSync},
+     kSyncDescription, kWriteExit, true, false, {}, RunSync, true},
     {"regen", "FILE -o OUT [OPTIONS]\n       pdfxmp regen --in-place FILE... [OPTIONS]",
      "regenerate the XMP packet, optionally without the PDF/A label",
      kRegenDescription, kWriteExit, true, false, {"remove-pdfa-label", "prefer-info"}, RunRegen},

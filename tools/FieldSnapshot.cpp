@@ -181,6 +181,11 @@ Snapshot TakeSnapshot(CMetadataHelperBase& helper) {
     return snapshot;
 }
 
+Snapshot ReadSnapshot(IPdfObjectDataBase* db) {
+    CMetadataHelperBase reader(db, false);
+    return TakeSnapshot(reader);
+}
+
 bool RowHasFinding(const FieldRow& row, const std::vector<Finding>& findings) {
     if (row.field == nullptr || row.field->infoKey == nullptr) {
         return false;

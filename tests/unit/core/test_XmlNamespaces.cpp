@@ -38,12 +38,12 @@ TEST(ANamespaceScope, ResolvesNamesAsTheLookupOneByOne) {
         const char* uri;
     };
     const std::vector<Row> attributes = {
-        {"a:x", "urn:near"},                        // the nearest declaration
-        {"b:x", "urn:rdf"},                         // declared on an ancestor
-        {"xmp:x", "http://ns.adobe.com/xap/1.0/"},  // well-known, undeclared
-        {"u:x", ""},                                // unknown, undeclared
-        {"x", ""},                                  // no prefix: no namespace
-        {"e:x", ""},                                // declared empty
+        {"a:x", "urn:near"},                       // the nearest declaration
+        {"b:x", "urn:rdf"},                        // declared on an ancestor
+        {"xmp:x", "http://ns.adobe.com/xap/1.0/"}, // well-known, undeclared
+        {"u:x", ""},                               // unknown, undeclared
+        {"x", ""},                                 // no prefix: no namespace
+        {"e:x", ""},                               // declared empty
     };
     for (const Row& row : attributes) {
         SCOPED_TRACE(row.attribute);
