@@ -8,6 +8,8 @@ Usage: make_scaling_pdf.py SHAPE COUNT OUT
          elems   COUNT distinct sibling property elements
          shared  COUNT attributes sharing the local name CreateDate, each under a prefix of
                  its own declared on the same description
+         thumbs  COUNT thumbnails of about 64 KB of base64 text each, as xmpGImg:image items:
+                 a packet whose size is mostly long texts
 Prints the packet's size in bytes.
 """
 import sys
@@ -37,6 +39,13 @@ def body(shape, count):
         attrs = "".join('\n xmlns:p%d="http://ns.example.com/p%d/" p%d:CreateDate="2020-01-01"'
                         % (i, i, i) for i in range(count))
         return head + attrs + ">" + common + tail
+    if shape == "thumbs":
+        line = "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2d3h5ejAx\n"
+        image = line * (65536 // len(line))
+        items = "".join('\n<rdf:li rdf:parseType="Resource"><xmpGImg:width>256</xmpGImg:width>'
+                        '<xmpGImg:image>%s</xmpGImg:image></rdf:li>' % image for _ in range(count))
+        return (head + ' xmlns:xmpGImg="http://ns.adobe.com/xap/1.0/g/img/">' + common +
+                "<xmp:Thumbnails><rdf:Alt>" + items + "</rdf:Alt></xmp:Thumbnails>" + tail)
     raise SystemExit("unknown shape " + shape)
 
 

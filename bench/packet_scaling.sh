@@ -8,6 +8,7 @@
 #   attrs   100,000 attributes on one description
 #   elems   200,000 distinct sibling elements
 #   shared  32,000 attributes sharing the local name CreateDate under prefixes of their own
+# and, at about 1 MB and 8 MB, packets made mostly of long texts (thumbnails of 64 KB each).
 # Printed per case: time per packet byte relative to the 5 KB case, peak memory and its ratio to
 # the packet size; then, per shape, the per-byte time at 8 MB over that at 1 MB. Targets: that
 # ratio at most 1.5 for every shape, `show` of the 32,000-attribute case under 1 s, and the peak
@@ -79,7 +80,9 @@ elems 270000 8M
 elems 200000 200000
 shared 14000 1M
 shared 110000 8M
-shared 32000 32000"
+shared 32000 32000
+thumbs 16 1M
+thumbs 128 8M"
 
 printf '%-7s %-7s %10s | %10s %8s %8s %9s %6s | %10s %8s %8s %9s\n' shape case bytes \
     "sync ms" "ns/B" "rel 5K" "peak MiB" "xpkt" "show ms" "ns/B" "rel 5K" "peak MiB"
@@ -114,7 +117,7 @@ awk '
     { key = $1 " " $2; bytes[key] = $3; sync[key] = $4; show[key] = ($6 == "|") ? $7 : $6 }
     $4 == "timeout" { sync[key] = -1 }
     END {
-        n = split("items attrs elems shared", shapes, " ")
+        n = split("items attrs elems shared thumbs", shapes, " ")
         for (i = 1; i <= n; ++i) {
             a = shapes[i] " 1M"; b = shapes[i] " 8M"
             if (!(a in bytes) || !(b in bytes)) { continue }
@@ -124,4 +127,4 @@ awk '
         }
     }' "$work/table"
 awk '$1 == "shared" && $2 == "32000" { printf "shared  32,000 attributes: show %s ms (target < 1000)\n", ($6 == "|") ? $7 : $6 }
-     $1 == "items" && $2 == "8M" && $4 != "timeout" { printf "items   8 MB packet: sync peak %.1f x the packet (target <= 10)\n", $5 * 1024 / $3 }' "$work/table"
+     $2 == "8M" && $4 != "timeout" { printf "%-7s 8 MB packet: sync peak %.1f x the packet (target <= 10)\n", $1, $5 * 1024 / $3 }' "$work/table"
