@@ -27,13 +27,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The packet as the write-back built it before: Save, PackMetadata, UTF-8 with the byte-order
-// mark inserted into `begin`. Empty when Save fails. `doc` must have been scrubbed already.
+// The packet as the write-back built it before: Save (with an empty text child standing in
+// for a childless root's content, so that the root gets an end tag), PackMetadata, UTF-8 with
+// the byte-order mark inserted into `begin`. Empty when Save fails. `doc` must have been
+// scrubbed already.
 std::string PacketThroughSave(wxXmlDocument& doc) {
     doc.SetFileEncoding(wxS("UTF-8"));
     wxString xml;
     wxStringOutputStream out(&xml, wxConvUTF8);
-    if (!doc.Save(out, 2)) {
+    wxXmlNode* root = doc.GetRoot();
+    wxXmlNode* filler = nullptr;
+    if (root->GetChildren() == nullptr) {
+        filler = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString());
+        root->AddChild(filler);
+    }
+    const bool saved = doc.Save(out, 2);
+    if (filler != nullptr && root->RemoveChild(filler)) {
+        delete filler;
+    }
+    if (!saved) {
         return std::string();
     }
     CMetadataHelperBase::PackMetadata(xml);
@@ -163,6 +175,8 @@ TEST(AXmlSerialiser, WritesWhatSaveAndPackMetadataWrote) {
          "<a t=\"caf\xC3\xA9\">\xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD</a>"},
         {"a DOCTYPE with a system and a public literal", "<!DOCTYPE a PUBLIC \"p\" 's\"y'><a/>"},
         {"a DOCTYPE with a name only", "<!DOCTYPE a><a/>"},
+        {"a DOCTYPE whose literal holds '<?'", "<!DOCTYPE a SYSTEM \"s<?x\"><a><?pi?></a>"},
+        {"a childless root gets an end tag", "<rdf:RDF xmlns:rdf=\"r\"/>"},
         {"white space kept in a leaf", "<a><b>  x  </b></a>"},
     };
     for (const Row& row : rows) {
