@@ -54,11 +54,11 @@ unsigned SchemaBit(const SchemaDefinition* schema) {
 }
 
 bool IsAcceptedPart(const wxString& value) {
-    return value == "1" || value == "2" || value == "3";
+    return value == L"1" || value == L"2" || value == L"3";
 }
 
 bool IsAcceptedConformance(const wxString& value) {
-    return value == "B" || value == "A" || value == "U";
+    return value == L"B" || value == L"A" || value == L"U";
 }
 
 // Takes one identification value; false when it is not accepted.
@@ -74,10 +74,10 @@ bool TakeValue(const wxString& value, bool (*accepted)(const wxString&), wchar_t
 // Takes pdfaid:part or pdfaid:conformance (by local name); false for a value not accepted.
 // Other pdfaid properties (amd, corr) are ignored.
 bool TakeIdentification(const wxString& local, const wxString& value, PdfaIdentity& identity) {
-    if (local == "part") {
+    if (local == L"part") {
         return TakeValue(value, IsAcceptedPart, identity.part, identity.partFound);
     }
-    if (local == "conformance") {
+    if (local == L"conformance") {
         return TakeValue(
             value, IsAcceptedConformance, identity.conformance, identity.conformanceFound);
     }

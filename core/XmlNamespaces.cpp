@@ -10,14 +10,14 @@ namespace pdfxmp {
 
 namespace {
 
-const wxString kXmlns = "xmlns";
+const wxString kXmlns = L"xmlns";
 
 // The usual namespace of a well-known prefix that no declaration binds, or empty.
 wxString UsualNamespace(const wxString& prefix) {
-    if (prefix == "rdf") {
+    if (prefix == L"rdf") {
         return kRdfNamespace;
     }
-    if (prefix == "x") {
+    if (prefix == L"x") {
         return "adobe:ns:meta/";
     }
     for (const SchemaDefinition* schema : kKnownSchemas) {
@@ -32,7 +32,7 @@ wxString UsualNamespace(const wxString& prefix) {
 } // namespace
 
 bool IsNamespaceDeclaration(const wxString& attributeName) {
-    return attributeName == kXmlns || attributeName.StartsWith("xmlns:");
+    return attributeName == kXmlns || attributeName.StartsWith(L"xmlns:");
 }
 
 wxString DeclaredPrefix(const wxString& attributeName) {
@@ -45,7 +45,7 @@ wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
 }
 
 wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
-    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + ":" + prefix;
+    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + L":" + prefix;
     for (; node != nullptr; node = node->GetParent()) {
         if (node->GetType() != wxXML_ELEMENT_NODE) {
             continue;
@@ -116,7 +116,7 @@ wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
         return wxString();
     }
     const wxString prefix = GetNamePrefix(element->GetName());
-    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + ":" + prefix;
+    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + L":" + prefix;
     for (const wxXmlNode* node = element; node != nullptr && node != m_node;
          node = node->GetParent()) {
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
