@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,9 +275,17 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark; otherwise its one run does.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_time[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const std::string& name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (!median && run.run_type != Run::RT_Iteration) ||
+                (!median && m_medians.count(name) != 0)) {
+                continue;
+            }
+            m_time[name] = run.GetAdjustedRealTime();
+            if (median) {
+                m_medians.insert(name);
             }
         }
     }
@@ -292,6 +301,7 @@ public:
 
 private:
     std::map<std::string, double> m_time;
+    std::set<std::string> m_medians;
 };
 
 } // namespace

@@ -116,6 +116,7 @@ echo
 awk '
     { key = $1 " " $2; bytes[key] = $3; sync[key] = $4; show[key] = ($6 == "|") ? $7 : $6 }
     $4 == "timeout" { sync[key] = -1 }
+    show[key] == "timeout" { show[key] = -1 }
     END {
         n = split("items attrs elems shared thumbs", shapes, " ")
         for (i = 1; i <= n; ++i) {
