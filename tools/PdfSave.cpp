@@ -275,11 +275,7 @@ void SyncDirectory(const std::string& directory) {
 
 void SaveToFile(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
     PendingFile file(target.path, options, target.named);
-    const std::uint64_t written = WriteToDescriptor(qpdf, file.fd(), target.named);
-    if (options.beforeCommit) {
-        options.beforeCommit();
-    }
-    file.Commit(written);
+    file.Commit(WriteToDescriptor(qpdf, file.fd(), target.named));
 }
 
 // A device, a FIFO or standard output: written into, never replaced. Such a target cannot be
@@ -369,6 +365,9 @@ void PendingFile::Commit(std::uint64_t expectedSize) {
     m_temp->Close(m_shown);
     if (m_options.durable) {
         VerifyWritten(*m_temp, m_shown);
+    }
+    if (m_options.beforeCommit) {
+        m_options.beforeCommit();
     }
     m_temp->Commit(m_target);
     SyncDirectory(DirectoryOf(m_target));

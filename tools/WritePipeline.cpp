@@ -71,6 +71,9 @@ void WriteDocument(Document& document,
                    FileReport& report) {
     qpdfhost::SaveOptions save;
     save.durable = options.inPlace;
+    save.beforeCommit = [&document] {
+        document.CheckInputIntact();
+    };
     if (options.inPlace) {
         save.mode = qpdfhost::FileMode(target.path);
     }

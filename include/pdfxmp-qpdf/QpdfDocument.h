@@ -79,8 +79,9 @@ struct SaveOptions {
     // Permissions for a file written; -1 keeps those of an existing target, else 0666 less
     // the umask.
     int mode = -1;
-    // Called once the document is written and before it replaces a target file; an Error
-    // thrown here leaves the target as it was. Document::Save sets it to refuse a document
+    // Called once the document is written and before it replaces a target file (or, for an
+    // incremental update, before the update is written); an Error thrown here leaves the
+    // target as it was. Document::Save sets it to refuse a document
     // whose input file was cut short while it was read.
     std::function<void()> beforeCommit;
 };
@@ -186,6 +187,10 @@ public:
     bool IsFromMemory() const {
         return m_fromMemory;
     }
+    // Throws Error when the input file was found cut short while it was read (it is mapped, and
+    // what was read from the missing part was zeros). Save checks it before the target is
+    // replaced; a writer of its own calls it before it writes what it built from the document.
+    void CheckInputIntact() const;
     // Stores every change the library made into the QPDF document. Throws Error.
     void StoreChanges();
     // Writes the document to `target`, or to the file `path` (ResolveOutputTarget).
@@ -197,8 +202,6 @@ public:
 private:
     Document() = default;
     void Load(const std::optional<std::string>& password);
-    // Throws Error when the mapped input was found cut short.
-    void CheckInputIntact() const;
 
     std::string m_path;
     std::string m_name;
