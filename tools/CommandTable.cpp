@@ -50,7 +50,7 @@ const std::vector<CommandSpec> kCommands = {
      kSyncDescription, kWriteExit, true, false, {}, RunSync, true},
     {"regen", "FILE -o OUT [OPTIONS]\n       pdfxmp regen --in-place FILE... [OPTIONS]",
      "regenerate the XMP packet, optionally without the PDF/A label",
-     kRegenDescription, kWriteExit, true, false, {"remove-pdfa-label", "prefer-info"}, RunRegen},
+     kRegenDescription, kWriteExit, true, false, {"remove-pdfa-label", "prefer-info"}, RunRegen, true},
 };
 // clang-format on
 
