@@ -57,6 +57,27 @@ MapOrRead(int fd, const std::string& path, const struct stat& st, std::string& b
     return mapping;
 }
 
+// An open descriptor, closed when the object goes (a failed read throws).
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (m_fd < 0) {
+            Fail(path, ErrnoText(errno));
+        }
+    }
+    ~OpenFile() {
+        close(m_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const {
+        return m_fd;
+    }
+
+private:
+    int m_fd;
+};
+
 // Checks that `path` can be read, and maps it or reads it into `bytes`. Returns whether it is
 // no regular file (and was read whole as a stream).
 bool Prepare(const std::string& path, std::string& bytes, std::unique_ptr<MappedInput>& mapping) {
@@ -64,27 +85,20 @@ bool Prepare(const std::string& path, std::string& bytes, std::unique_ptr<Mapped
         ReadAll(STDIN_FILENO, path, bytes);
         return true;
     }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const OpenFile file(path);
+    struct stat st {};
+    if (fstat(file.fd(), &st) != 0) {
         Fail(path, ErrnoText(errno));
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        int error = errno;
-        close(fd);
-        Fail(path, ErrnoText(error));
-    }
     if (S_ISDIR(st.st_mode)) {
-        close(fd);
         Fail(path, "is a directory, not a PDF file");
     }
     const bool stream = !S_ISREG(st.st_mode);
     if (stream) {
-        ReadAll(fd, path, bytes);
+        ReadAll(file.fd(), path, bytes);
     } else {
-        mapping = MapOrRead(fd, path, st, bytes);
+        mapping = MapOrRead(file.fd(), path, st, bytes);
     }
-    close(fd);
     return stream;
 }
 
