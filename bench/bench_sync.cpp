@@ -7,6 +7,8 @@
 //   LoadMetadataTemplate      reading and parsing the shipped template alone;
 //   PackMetadata/<n>          wrapping serialised XML holding n processing instructions, which
 //                             must stay linear in the text size.
+// After the table it prints the ratio of SyncMetadataDocInfo to ParseAndSaveFloor: the whole
+// sync, /Info matching and write-back included, against wx's bare parse and save of the packet.
 #include <pdfxmp/MetadataHelperBase.h>
 #include <pdfxmp/PdfDatabase.h>
 
@@ -14,8 +16,12 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -261,4 +267,53 @@ void PackMetadataBench(benchmark::State& state) {
 }
 BENCHMARK(PackMetadataBench)->Name("PackMetadata")->Range(64, 64 << 10)->Complexity();
 
+// The console table, with each benchmark's mean real time per iteration kept for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_None) {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark; otherwise its one run does.
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (!median && run.run_type != Run::RT_Iteration) ||
+                (!median && m_medians.count(name) != 0)) {
+                continue;
+            }
+            m_time[name] = run.GetAdjustedRealTime();
+            if (median) {
+                m_medians.insert(name);
+            }
+        }
+    }
+
+    void PrintRatio(const char* name, const char* over, double target) const {
+        auto a = m_time.find(name);
+        auto b = m_time.find(over);
+        if (a == m_time.end() || b == m_time.end() || b->second <= 0) {
+            return;
+        }
+        std::printf("%s / %s: %.3f (target <= %.2f)\n", name, over, a->second / b->second, target);
+    }
+
+private:
+    std::map<std::string, double> m_time;
+    std::set<std::string> m_medians;
+};
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("SyncMetadataDocInfo", "ParseAndSaveFloor", 0.75);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -54,11 +54,11 @@ unsigned SchemaBit(const SchemaDefinition* schema) {
 }
 
 bool IsAcceptedPart(const wxString& value) {
-    return value == "1" || value == "2" || value == "3";
+    return value == L"1" || value == L"2" || value == L"3";
 }
 
 bool IsAcceptedConformance(const wxString& value) {
-    return value == "B" || value == "A" || value == "U";
+    return value == L"B" || value == L"A" || value == L"U";
 }
 
 // Takes one identification value; false when it is not accepted.
@@ -74,10 +74,10 @@ bool TakeValue(const wxString& value, bool (*accepted)(const wxString&), wchar_t
 // Takes pdfaid:part or pdfaid:conformance (by local name); false for a value not accepted.
 // Other pdfaid properties (amd, corr) are ignored.
 bool TakeIdentification(const wxString& local, const wxString& value, PdfaIdentity& identity) {
-    if (local == "part") {
+    if (local == L"part") {
         return TakeValue(value, IsAcceptedPart, identity.part, identity.partFound);
     }
-    if (local == "conformance") {
+    if (local == L"conformance") {
         return TakeValue(
             value, IsAcceptedConformance, identity.conformance, identity.conformanceFound);
     }
@@ -96,7 +96,7 @@ wxString ElementValue(const wxXmlNode* element) {
 class DescriptionScan {
 public:
     DescriptionScan(MetadataNodesToSet& fields, wxXmlNode* description)
-        : m_fields(fields), m_description(description) {
+        : m_fields(fields), m_description(description), m_scope(description) {
     }
 
     // The declarations and attribute-form properties. False when a PDF/A identification
@@ -146,7 +146,7 @@ public:
 private:
     bool ReadPropertyAttribute(const wxXmlAttribute& attribute) {
         const wxString& name = attribute.GetName();
-        const wxString uri = pdfxmp::AttributeNamespace(m_description, name);
+        const wxString uri = m_scope.AttributeNamespace(name);
         const wxString local = pdfxmp::GetLocalName(name);
         if (uri == pdfxmp::kPdfaidSchema.namespaceUri) {
             m_held |= SchemaBit(&pdfxmp::kPdfaidSchema);
@@ -160,7 +160,7 @@ private:
     }
 
     bool ReadPropertyElement(wxXmlNode* element) {
-        const wxString uri = pdfxmp::ElementNamespace(element);
+        const wxString uri = m_scope.ElementNamespace(element);
         const wxString local = pdfxmp::GetLocalName(element->GetName());
         if (uri == pdfxmp::kPdfaidSchema.namespaceUri) {
             m_held |= SchemaBit(&pdfxmp::kPdfaidSchema);
@@ -187,6 +187,8 @@ private:
 
     MetadataNodesToSet& m_fields;
     wxXmlNode* m_description;
+    // Resolves the names of the description's attributes and children, read without changes.
+    pdfxmp::NamespaceScope m_scope;
     unsigned m_declared = 0;
     unsigned m_held = 0;
     PdfaIdentity m_identity;

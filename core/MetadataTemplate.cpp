@@ -6,7 +6,7 @@
 // parsed; its PDF/A identification values survive, as they do for any parse that finds none.
 #include <pdfxmp/MetadataHelperBase.h>
 
-#include "core/LogSilencer.h"
+#include "core/TemplateCache.h"
 #include "host/Platform.h"
 
 #include <wx/xml/xml.h>
@@ -32,9 +32,8 @@ bool CMetadataHelperBase::LoadMetadataTemplate(const wchar_t* path) {
     if (path == nullptr || osal_File_Exists(path) == 0) {
         return false;
     }
-    pdfxmp::detail::LogSilencer silence;
     // A file that is not well-formed still gives a document, one without a root.
-    auto* doc = new wxXmlDocument(wxString(path), wxS("UTF-8"));
+    auto* doc = pdfxmp::detail::TemplateDocument(path).release();
     ReplaceTemplateDoc(doc);
     if (doc->GetRoot() == nullptr) {
         return false;

@@ -311,7 +311,13 @@ void CheckTrailerAndPadding(CMetadataHelperBase& helper, const std::string& pack
 
 bool CMetadataHelperBase::CheckPacketProperties(std::string& packet) {
     // The wrapper is checked on the packet as UTF-8, whatever encoding it was written in.
-    packet = pdfxmp::DecodePacketToUtf8(packet, pdfxmp::DetectPacketEncoding(packet));
+    const pdfxmp::PacketEncoding encoding = pdfxmp::DetectPacketEncoding(packet);
+    if (encoding != pdfxmp::PacketEncoding::kUtf8) {
+        packet = pdfxmp::DecodePacketToUtf8(packet, encoding);
+    } else if (StartsWith(packet, kByteOrderMark)) {
+        // UTF-8 is decoded in place: a copy would double what loading a large packet holds.
+        packet.erase(0, kByteOrderMark.size());
+    }
     const std::size_t p = packet.find("?>");
     const bool wellPlaced = p != kNotFound && p <= kHeaderSearchLimit && StartsWith(packet, "<?");
     bool located = true;

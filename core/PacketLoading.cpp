@@ -12,6 +12,7 @@
 #include "core/TextConversion.h"
 #include "core/XmlParsing.h"
 #include "host/PdfItemAccess.h"
+#include "host/Utf8.h"
 
 #include <pdfxmp/IssueIds.h>
 
@@ -97,12 +98,12 @@ public:
 
 private:
     // Replaces the document's packet by the parse of `packet`; false (and no document) when
-    // the XML is corrupted. The packet goes through text so that bytes that are not UTF-8
-    // reach the parser in their ASCII reading; a NUL byte, which XML does not allow, makes it
-    // corrupted. The parser builds wxXmlDocument's tree in linear time and bounded depth, and
-    // never expands or fetches entities beyond expat's limits (XmlParsing.h).
+    // the XML is corrupted. Bytes that are not UTF-8 go through text so that they reach the
+    // parser in their ASCII reading; valid UTF-8 goes as it is, which is what that round trip
+    // would give back. A NUL byte, which XML does not allow, makes it corrupted. The parser builds
+    // wxXmlDocument's tree in linear time and bounded depth, and never expands or fetches entities
+    // beyond expat's limits (XmlParsing.h).
     static bool Parse(CMetadataHelperBase& helper, const std::string& packet) {
-        const wxString text = PacketBytesToText(packet);
         std::unique_ptr<wxXmlDocument> document;
         {
             LogSilencer silencer;
@@ -111,7 +112,9 @@ private:
             // pointer into freed nodes whether or not the new packet parses.
             helper.ReplaceMetadataDoc(nullptr);
             helper.m_metadataFields = MetadataNodesToSet();
-            document = ParseXmlBytes(TextToUtf8Bytes(text));
+            document = IsValidUtf8(packet)
+                           ? ParseXmlBytes(packet)
+                           : ParseXmlBytes(TextToUtf8Bytes(PacketBytesToText(packet)));
         }
         // Reported with logging restored, so a host callback that logs through wx is heard.
         if (document == nullptr) {

@@ -5,23 +5,26 @@
 // writable trailer. Every check that can make the write impossible runs before the document is
 // touched, so a failed write-back leaves the document as it was: no half-written stream and no
 // /Metadata reference to an object without content.
+#include "core/PacketWriter.h"
+
+#include "core/XmlSerialiser.h"
+
 #include <pdfxmp/MetadataHelperBase.h>
 
-#include "core/LogSilencer.h"
-
-#include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr const wchar_t* kPacketHeader = L"<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>";
 constexpr const wchar_t* kPacketTrailer = L"<?xpacket end='w'?>";
-// The header's text right after `begin='`: the byte-order mark goes in front of it.
-constexpr const char* kAfterBeginValue = "' id='W5M0MpCehiHzreSzNTczkc9d";
-constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+// The same as UTF-8 bytes, with the byte-order mark in `begin`.
+constexpr const char* kPacketHeaderUtf8 =
+    "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>";
+constexpr const char* kPacketTrailerUtf8 = "<?xpacket end='w'?>";
 // Room for in-place edits by other tools: ten lines of 100 spaces, each ended by CR LF.
 constexpr int kPaddingLines = 10;
 constexpr std::size_t kPaddingWidth = 100;
@@ -200,59 +203,30 @@ void ScrubTree(wxXmlNode* top) {
     }
 }
 
-// The XML of `doc` as text. False when there is nothing to serialise (no document: no template
-// file was found; or no root element) or the save failed, so that nothing is written.
-bool SerialiseDocument(wxXmlDocument* doc, wxString& xml) {
-    if (doc == nullptr || doc->GetRoot() == nullptr) {
-        return false;
+// An element without children is written as `<name .../>`. A root written that way (a bare
+// rdf:RDF whose last description was removed) leaves no end tag for readers that look for one
+// to find the trailer, so an empty text child stands in while the packet is written and the
+// root gets an explicit end tag.
+class RootEndTag {
+public:
+    explicit RootEndTag(wxXmlNode* root) : m_root(root) {
+        if (m_root->GetChildren() == nullptr) {
+            m_filler = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString());
+            m_root->AddChild(m_filler);
+        }
     }
-    ScrubTree(doc->GetDocumentNode());
-    // Save encodes into the document's declared encoding and the text is read back as UTF-8;
-    // the packet is UTF-8 whatever the source declared.
-    doc->SetFileEncoding(wxS("UTF-8"));
-    pdfxmp::detail::LogSilencer silence;
-    wxStringOutputStream out(&xml, wxConvUTF8);
-    // An element without children is saved as `<name .../>`. A root written that way (a bare
-    // rdf:RDF whose last description was removed) leaves no end tag for readers that look for
-    // one to find the trailer, so an empty text child stands in while saving and the root gets
-    // an explicit end tag.
-    wxXmlNode* root = doc->GetRoot();
-    wxXmlNode* filler = nullptr;
-    if (root->GetChildren() == nullptr) {
-        filler = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString());
-        root->AddChild(filler);
+    ~RootEndTag() {
+        if (m_filler != nullptr && m_root->RemoveChild(m_filler)) {
+            delete m_filler;
+        }
     }
-    const bool saved = doc->Save(out, kIndentStep);
-    if (filler != nullptr && root->RemoveChild(filler)) {
-        delete filler;
-    }
-    return saved;
-}
+    RootEndTag(const RootEndTag&) = delete;
+    RootEndTag& operator=(const RootEndTag&) = delete;
 
-// The packet as UTF-8 bytes, with the byte-order mark between the apostrophes of `begin=''`.
-// False when the text does not convert (it always does once scrubbed; a write of an empty or
-// cut packet is refused all the same).
-bool EncodePacket(const wxString& packet, std::string& bytes) {
-    const wxScopedCharBuffer utf8 = packet.utf8_str();
-    if (utf8.length() == 0) {
-        return false;
-    }
-    bytes.assign(utf8.data(), utf8.length());
-    std::size_t at = bytes.find(kAfterBeginValue);
-    if (at != std::string::npos) {
-        bytes.insert(at, kByteOrderMark);
-    }
-    return true;
-}
-
-bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes) {
-    wxString xml;
-    if (!SerialiseDocument(doc, xml)) {
-        return false;
-    }
-    CMetadataHelperBase::PackMetadata(xml);
-    return EncodePacket(xml, bytes);
-}
+private:
+    wxXmlNode* m_root;
+    wxXmlNode* m_filler = nullptr;
+};
 
 // The metadata stream `item` leads to, or null. An item that resolves to something other than a
 // stream has no stream to write into; the write-back then treats it like a missing object and
@@ -283,11 +257,10 @@ ReceivingDictionary(IPdfObjectDataBase* db, CPdfIndirectObject* root, unsigned i
     return nullptr;
 }
 
-void WritePacket(CPdfStreamObj* stream, const std::string& bytes, bool existing) {
-    if (existing) {
-        stream->ResetStream();
-    }
-    stream->AddToStream(bytes.data(), bytes.size());
+// The packet becomes the stream's content as it is, without a copy: at this size the packet
+// and the parsed tree are what a write-back holds in memory.
+void WritePacket(CPdfStreamObj* stream, std::string bytes) {
+    stream->SetContentBytes(std::move(bytes));
     stream->UpdateLength();
     // The bytes are the decoded packet, used as they are when read back; a
     // /Filter the stream had stays and tells whoever saves the document how to encode it.
@@ -298,6 +271,34 @@ void WritePacket(CPdfStreamObj* stream, const std::string& bytes, bool existing)
 } // namespace
 
 namespace pdfxmp::detail {
+
+bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes) {
+    if (doc == nullptr || doc->GetRoot() == nullptr) {
+        return false;
+    }
+    ScrubTree(doc->GetDocumentNode());
+    const RootEndTag endTag(doc->GetRoot());
+    // Sized once: a growing string would hold its old and new buffer at once, three times the
+    // packet, beside the tree.
+    std::size_t xmlLength = 0;
+    if (!pdfxmp::XmlUtf8Length(*doc, kIndentStep, xmlLength)) {
+        return false;
+    }
+    const std::string_view header(kPacketHeaderUtf8);
+    const std::string_view trailer(kPacketTrailerUtf8);
+    bytes.clear();
+    bytes.reserve(header.size() + xmlLength + kPaddingLines * (kPaddingWidth + 2) + trailer.size());
+    bytes += header;
+    if (!pdfxmp::AppendXmlUtf8(*doc, kIndentStep, bytes)) {
+        return false;
+    }
+    for (int line = 0; line < kPaddingLines; ++line) {
+        bytes.append(kPaddingWidth, ' ');
+        bytes += "\r\n";
+    }
+    bytes += trailer;
+    return true;
+}
 
 // The write-back's access to the helper's documents and metadata object.
 class PacketWriter {
@@ -383,7 +384,7 @@ CPdfItem* CMetadataHelperBase::ApplyMetadataObject(CPdfItem* metadataItem,
         }
     }
     std::string bytes;
-    if (!BuildPacketBytes(source, bytes)) {
+    if (!pdfxmp::detail::BuildPacketBytes(source, bytes)) {
         return nullptr;
     }
     CPdfStreamObj* stream =
@@ -391,7 +392,7 @@ CPdfItem* CMetadataHelperBase::ApplyMetadataObject(CPdfItem* metadataItem,
     if (stream == nullptr) {
         return nullptr;
     }
-    WritePacket(stream, bytes, existing != nullptr);
+    WritePacket(stream, std::move(bytes));
     m_modified = false;
     return stream;
 }

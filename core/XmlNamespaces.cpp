@@ -10,14 +10,14 @@ namespace pdfxmp {
 
 namespace {
 
-const wxString kXmlns = "xmlns";
+const wxString kXmlns = L"xmlns";
 
 // The usual namespace of a well-known prefix that no declaration binds, or empty.
 wxString UsualNamespace(const wxString& prefix) {
-    if (prefix == "rdf") {
+    if (prefix == L"rdf") {
         return kRdfNamespace;
     }
-    if (prefix == "x") {
+    if (prefix == L"x") {
         return "adobe:ns:meta/";
     }
     for (const SchemaDefinition* schema : kKnownSchemas) {
@@ -32,7 +32,7 @@ wxString UsualNamespace(const wxString& prefix) {
 } // namespace
 
 bool IsNamespaceDeclaration(const wxString& attributeName) {
-    return attributeName == kXmlns || attributeName.StartsWith("xmlns:");
+    return attributeName == kXmlns || attributeName.StartsWith(L"xmlns:");
 }
 
 wxString DeclaredPrefix(const wxString& attributeName) {
@@ -45,7 +45,7 @@ wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
 }
 
 wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
-    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + ":" + prefix;
+    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + L":" + prefix;
     for (; node != nullptr; node = node->GetParent()) {
         if (node->GetType() != wxXML_ELEMENT_NODE) {
             continue;
@@ -77,6 +77,56 @@ wxString AttributeNamespace(const wxXmlNode* owner, const wxString& name) {
 bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* localName) {
     return node != nullptr && node->GetType() == wxXML_ELEMENT_NODE &&
            GetLocalName(node->GetName()) == localName && ElementNamespace(node) == uri;
+}
+
+NamespaceScope::NamespaceScope(const wxXmlNode* node) : m_node(node) {
+    // The nearest declaration wins, and on one element the first: inserted first, kept.
+    for (; node != nullptr; node = node->GetParent()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE) {
+            continue;
+        }
+        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (IsNamespaceDeclaration(a->GetName())) {
+                m_declared.emplace(DeclaredPrefix(a->GetName()).ToStdWstring(), a->GetValue());
+            }
+        }
+    }
+}
+
+wxString NamespaceScope::DeclaredNamespaceOf(const wxString& prefix) const {
+    auto found = m_declared.find(prefix.ToStdWstring());
+    return found != m_declared.end() ? found->second : wxString();
+}
+
+wxString NamespaceScope::NamespaceOf(const wxString& prefix) const {
+    const wxString uri = DeclaredNamespaceOf(prefix);
+    return uri.empty() && !prefix.empty() ? UsualNamespace(prefix) : uri;
+}
+
+wxString NamespaceScope::AttributeNamespace(const wxString& name) const {
+    const wxString prefix = GetNamePrefix(name);
+    if (prefix.empty() || prefix == kXmlns) {
+        return wxString();
+    }
+    return NamespaceOf(prefix);
+}
+
+wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
+    if (element == nullptr) {
+        return wxString();
+    }
+    const wxString prefix = GetNamePrefix(element->GetName());
+    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + L":" + prefix;
+    for (const wxXmlNode* node = element; node != nullptr && node != m_node;
+         node = node->GetParent()) {
+        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (a->GetName() == declaration) {
+                return a->GetValue().empty() && !prefix.empty() ? UsualNamespace(prefix)
+                                                                : a->GetValue();
+            }
+        }
+    }
+    return NamespaceOf(prefix);
 }
 
 } // namespace pdfxmp

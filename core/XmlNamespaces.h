@@ -10,6 +10,9 @@
 
 #include <wx/string.h>
 
+#include <string>
+#include <unordered_map>
+
 class wxXmlNode;
 
 namespace pdfxmp {
@@ -30,5 +33,26 @@ wxString ElementNamespace(const wxXmlNode* element);
 wxString AttributeNamespace(const wxXmlNode* owner, const wxString& name);
 // True when `node` is an element of namespace `uri` with local name `localName`.
 bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* localName);
+
+// The namespace declarations in scope at one element, gathered in one pass over it and its
+// ancestors, so that the names of its many attributes and children resolve in constant time
+// each. Lookups one by one (NamespaceOfPrefix) scan the attributes every time: quadratic on a
+// description with thousands of attributes. The scope does not follow later edits of the tree.
+class NamespaceScope {
+public:
+    explicit NamespaceScope(const wxXmlNode* node);
+    // As NamespaceOfPrefix(node, prefix) and DeclaredNamespaceOfPrefix(node, prefix).
+    wxString NamespaceOf(const wxString& prefix) const;
+    wxString DeclaredNamespaceOf(const wxString& prefix) const;
+    // As AttributeNamespace(node, name).
+    wxString AttributeNamespace(const wxString& name) const;
+    // As ElementNamespace(element), for an element at or below the scope's node: declarations
+    // on the way up from the element to that node are looked at first.
+    wxString ElementNamespace(const wxXmlNode* element) const;
+
+private:
+    const wxXmlNode* m_node;
+    std::unordered_map<std::wstring, wxString> m_declared; // prefix ("" for xmlns) to URI
+};
 
 } // namespace pdfxmp

@@ -10,8 +10,10 @@
 //   its start at every read, quadratic in the token's length;
 // - it nests without limit, and the tree is destroyed recursively: a packet of a few
 //   megabytes of unclosed start tags overflows the stack.
-// Here text is gathered and stored once per node, attributes are chained in order, the whole
-// input goes to expat in one call, and nesting stops at kMaxXmlDepth. The handlers otherwise
+// Here text is gathered and stored once per node, attributes are chained in order, the input
+// goes to expat in chunks that grow with the part already parsed (so that a token spanning
+// chunks is rescanned only a bounded number of times, while expat's copy of the input stays a
+// fraction of it), and nesting stops at kMaxXmlDepth. The handlers otherwise
 // do what wxXmlDocument's do, so the rest of the library sees the same trees. One difference
 // remains by design: Load drops a text piece that holds only white space when it opens a text
 // node, and its pieces depend on where its 16 KB reads fall; here they depend on the text
@@ -29,6 +31,13 @@ namespace {
 
 // The longest input handed to expat in one call (its length is an int).
 constexpr std::size_t kMaxParseChunk = INT_MAX / 2;
+// The shortest one, unless the input ends: expat copies each chunk into its own buffer, which
+// holds the chunk and any token still open.
+constexpr std::size_t kMinParseChunk = std::size_t{1} << 20;
+// Each chunk is at least this fraction of what was parsed before it.
+constexpr std::size_t kChunkGrowthDivisor = 8;
+// Gathered text kept in the builder's buffer beyond this is released once stored.
+constexpr std::size_t kKeptTextCapacity = std::size_t{64} << 10;
 
 struct TreeBuilder {
     XML_Parser parser = nullptr;
@@ -58,13 +67,16 @@ bool IsWhiteOnly(const char* text, int length) {
 }
 
 // Stores the gathered character data in its node and closes it: what follows goes elsewhere.
+// A node's text is stored once, when complete, so its content is still empty here.
 void CloseText(TreeBuilder& builder) {
     if (builder.openText != nullptr && !builder.pendingText.empty()) {
         builder.openText->SetContent(
-            builder.openText->GetContent() +
             wxString::FromUTF8Unchecked(builder.pendingText.data(), builder.pendingText.size()));
     }
     builder.pendingText.clear();
+    if (builder.pendingText.capacity() > kKeptTextCapacity) {
+        std::string().swap(builder.pendingText);
+    }
     builder.openText = nullptr;
 }
 
@@ -209,7 +221,8 @@ void InstallHandlers(XML_Parser parser, TreeBuilder& builder) {
 bool Feed(XML_Parser parser, const std::string& bytes) {
     std::size_t offset = 0;
     do {
-        const std::size_t chunk = std::min(bytes.size() - offset, kMaxParseChunk);
+        const std::size_t wanted = std::max(kMinParseChunk, offset / kChunkGrowthDivisor);
+        const std::size_t chunk = std::min({bytes.size() - offset, wanted, kMaxParseChunk});
         const bool last = offset + chunk == bytes.size();
         if (XML_Parse(parser, bytes.data() + offset, static_cast<int>(chunk), last ? 1 : 0) !=
             XML_STATUS_OK) {

@@ -12,17 +12,11 @@
 
 #include <wx/xml/xml.h>
 
+#include <optional>
+
 namespace pdfxmp {
 
 namespace {
-
-bool IsNamedAttributeOf(const wxXmlNode* description,
-                        const wxXmlAttribute& attribute,
-                        const WellKnownProperty& property) {
-    const wxString& name = attribute.GetName();
-    return GetLocalName(name) == property.localName &&
-           AttributeNamespace(description, name) == property.schema->namespaceUri;
-}
 
 // The first element child, skipping comments and text.
 wxXmlNode* FirstElementChild(const wxXmlNode* node) {
@@ -51,8 +45,16 @@ wxString PropertyAttributeName(const MetadataNodeEntry& entry) {
     if (description == nullptr || property == nullptr || description->HasAttribute(name)) {
         return name;
     }
+    // The scope is gathered once, at the first attribute of the property's local name.
+    std::optional<NamespaceScope> scope;
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (IsNamedAttributeOf(description, *a, *property)) {
+        if (GetLocalName(a->GetName()) != property->localName) {
+            continue;
+        }
+        if (!scope) {
+            scope.emplace(description);
+        }
+        if (scope->AttributeNamespace(a->GetName()) == property->schema->namespaceUri) {
             return a->GetName();
         }
     }

@@ -13,7 +13,7 @@ wxString GetNodeText(const wxXmlNode* node) {
     const wxXmlNode* child = node->GetChildren();
     // The reader names its text nodes "text"; an element that happens to be called "text" is
     // not text content.
-    if (child == nullptr || child->GetType() != wxXML_TEXT_NODE || child->GetName() != "text") {
+    if (child == nullptr || child->GetType() != wxXML_TEXT_NODE || child->GetName() != L"text") {
         return wxString();
     }
     return child->GetContent();

@@ -146,7 +146,9 @@ CPdfStreamObj::CPdfStreamObj(const CPdfStreamObj& other)
 CPdfStreamObj::~CPdfStreamObj() = default;
 
 void CPdfStreamObj::ResetStream() {
-    m_content.clear();
+    // Released, not only emptied: new content of about the old size would otherwise grow the
+    // kept buffer to twice the size.
+    std::string().swap(m_content);
 }
 
 void CPdfStreamObj::AddToStream(const char* data, std::uint64_t length) {

@@ -59,6 +59,37 @@ std::uint32_t DecodeOne(const std::string& bytes, std::size_t& pos, bool& ok) {
 
 } // namespace
 
+bool IsValidUtf8(const std::string& bytes) {
+    std::size_t pos = 0;
+    bool ok = true;
+    while (pos < bytes.size() && ok) {
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+        } else {
+            DecodeOne(bytes, pos, ok);
+        }
+    }
+    return ok;
+}
+
+void AppendUtf8(std::uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 std::wstring DecodeUtf8(const std::string& bytes, bool* valid) {
     std::wstring text;
     text.reserve(bytes.size());
@@ -85,21 +116,7 @@ std::string EncodeUtf8(const std::wstring& text, bool* valid) {
             allValid = false;
             cp = static_cast<std::uint32_t>(kReplacementChar);
         }
-        if (cp < 0x80) {
-            bytes += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            bytes += static_cast<char>(0xC0 | (cp >> 6));
-            bytes += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (cp >> 12));
-            bytes += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (cp >> 18));
-            bytes += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        AppendUtf8(cp, bytes);
     }
     if (valid != nullptr) {
         *valid = allValid;

@@ -4,29 +4,22 @@
 #include "Commands.h"
 #include "Options.h"
 #include "PdfFile.h"
+#include "PipelineHelper.h"
 #include "ReportModel.h"
 
 namespace pdfxmp::cli {
 
-namespace {
-
-// The helper regen runs with: fixing on, so that the matching writes the chosen values, and
-// a value only /Info holds is added to the packet.
-class RegenHelper : public PropertyCreatingHelper {
-public:
-    explicit RegenHelper(IPdfObjectDataBase* db) : PropertyCreatingHelper(db) {
-        SetFixing(true);
-    }
-};
-
-} // namespace
-
 bool RunRegen(Document& document, const Options& options, FileReport& report) {
-    // The constructor loads the template; RegenMetadata loads the document's packet itself, so
-    // its findings reach this helper's callbacks.
-    RegenHelper helper(&document.Database());
-    bool written = helper.RegenMetadata(options.removePdfaLabel, options.preferInfo);
+    // The helper loads the template; the packet is loaded by the pipeline, so that its findings
+    // reach this helper's callbacks. A value only /Info holds is added to the packet, by the
+    // validator's property creation.
+    PipelineHelper<PropertyCreatingHelper> helper(&document.Database());
+    std::vector<Change> changes;
+    bool written = helper.Run(options.removePdfaLabel, options.preferInfo, changes);
     report.findings = helper.GetFindings();
+    if (written) {
+        report.changes = std::move(changes);
+    }
     return written;
 }
 

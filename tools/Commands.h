@@ -34,6 +34,10 @@ struct CommandSpec {
     // Runs the command on one open document and fills the report. For a writing command,
     // returns whether the library wrote the metadata.
     bool (*run)(Document& document, const Options& options, FileReport& report);
+    // For a writing command: `run` fills report.changes itself, from the snapshots of the helper
+    // that does the work, so that the packet is parsed once. Otherwise the driver takes the
+    // snapshots before and after with helpers of its own.
+    bool reportsChanges = false;
     // The command takes one FILE followed by arguments (Options::arguments), not several files.
     bool takesArguments = false;
     // For a writing command: checks the document as written (read again from the output when

@@ -4,12 +4,14 @@
 #include "FieldSnapshot.h"
 
 #include "core/WellKnownProperties.h"
+#include "core/XmlNamespaces.h"
 
 #include <pdfxmp/IssueIds.h>
 
 #include <wx/xml/xml.h>
 
 #include <memory>
+#include <optional>
 
 namespace pdfxmp::cli {
 
@@ -61,16 +63,6 @@ std::optional<std::wstring> FromGetter(CMetadataHelperBase& helper, Getter gette
     return value;
 }
 
-wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
-    for (; node != nullptr; node = node->GetParent()) {
-        wxString uri;
-        if (node->GetAttribute("xmlns:" + prefix, &uri)) {
-            return uri;
-        }
-    }
-    return wxString();
-}
-
 // The attribute-form value: the attribute named as the entry is, or with another prefix bound
 // to the property's namespace (or, undeclared, with the schema's older prefix).
 std::optional<std::wstring> AttributeValue(const wxXmlNode* description,
@@ -84,12 +76,17 @@ std::optional<std::wstring> AttributeValue(const wxXmlNode* description,
         return std::nullopt;
     }
     const SchemaDefinition& schema = *property->schema;
+    // Each prefix is resolved in a scope gathered once, at the first attribute of the local name.
+    std::optional<NamespaceScope> scope;
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
         const wxString prefix = a->GetName().BeforeFirst(':');
-        if (a->GetName().AfterFirst(':') != property->localName || prefix == "xmlns") {
+        if (a->GetName().AfterFirst(':') != property->localName || prefix == L"xmlns") {
             continue;
         }
-        const wxString uri = NamespaceOfPrefix(description, prefix);
+        if (!scope) {
+            scope.emplace(description);
+        }
+        const wxString uri = scope->DeclaredNamespaceOf(prefix);
         const bool oldPrefix = schema.aliasPrefix != nullptr && prefix == schema.aliasPrefix;
         if (uri == schema.namespaceUri || (uri.empty() && oldPrefix)) {
             return a->GetValue().ToStdWstring();
@@ -182,6 +179,11 @@ Snapshot TakeSnapshot(CMetadataHelperBase& helper) {
         snapshot.pdfa = std::wstring(L"PDF/A-") + fields.m_pdfaPart + fields.m_pdfaConformance;
     }
     return snapshot;
+}
+
+Snapshot ReadSnapshot(IPdfObjectDataBase* db) {
+    CMetadataHelperBase reader(db, false);
+    return TakeSnapshot(reader);
 }
 
 bool RowHasFinding(const FieldRow& row, const std::vector<Finding>& findings) {

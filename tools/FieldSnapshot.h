@@ -48,6 +48,8 @@ const std::vector<FieldDefinition>& WellKnownFields();
 // Reads /Info through `helper` and the XMP values from its document field record (which is
 // empty when no packet was parsed).
 Snapshot TakeSnapshot(CMetadataHelperBase& helper);
+// The fields as `db` holds them now, read by a helper of its own, which parses the packet.
+Snapshot ReadSnapshot(IPdfObjectDataBase* db);
 
 // True when a /Info–XMP finding names the row's /Info key: the two sides disagree, or the /Info
 // value is not usable.

@@ -170,6 +170,9 @@ bool SaveIncrementally(QPDF& qpdf,
         reason = e.what();
         return false;
     }
+    if (options.beforeCommit) {
+        options.beforeCommit();
+    }
     if (inPlace) {
         if (!update.empty()) {
             AppendUpdate(target, base.fileLength, update);

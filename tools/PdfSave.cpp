@@ -280,7 +280,7 @@ void SaveToFile(QPDF& qpdf, const OutputTarget& target, const SaveOptions& optio
 
 // A device, a FIFO or standard output: written into, never replaced. Such a target cannot be
 // put back as it was after a failure, but the failure is still reported.
-void SaveToStream(QPDF& qpdf, const OutputTarget& target) {
+void SaveToStream(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
     bool standardOutput = target.kind == OutputTarget::Kind::kStandardOutput;
     int fd =
         standardOutput ? STDOUT_FILENO : open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -298,6 +298,9 @@ void SaveToStream(QPDF& qpdf, const OutputTarget& target) {
     }
     if (!standardOutput && close(fd) != 0) {
         Fail(target.named, "cannot write: " + ErrnoText(errno));
+    }
+    if (options.beforeCommit) {
+        options.beforeCommit();
     }
 }
 
@@ -362,6 +365,9 @@ void PendingFile::Commit(std::uint64_t expectedSize) {
     m_temp->Close(m_shown);
     if (m_options.durable) {
         VerifyWritten(*m_temp, m_shown);
+    }
+    if (m_options.beforeCommit) {
+        m_options.beforeCommit();
     }
     m_temp->Commit(m_target);
     SyncDirectory(DirectoryOf(m_target));
@@ -431,7 +437,7 @@ void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options)
     if (target.kind == OutputTarget::Kind::kFile) {
         SaveToFile(qpdf, target, options);
     } else {
-        SaveToStream(qpdf, target);
+        SaveToStream(qpdf, target, options);
     }
 }
 

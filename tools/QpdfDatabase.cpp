@@ -50,6 +50,14 @@ public:
     }
     void finish() override {
     }
+    // Room for the stored length, which is the decoded length of an unfiltered stream (as a
+    // metadata stream is): a buffer grown by doubling would keep up to twice the content.
+    void Reserve(QPDFObjectHandle length) {
+        if (length.isInteger() && length.getIntValue() > 0 &&
+            static_cast<unsigned long long>(length.getIntValue()) <= kMaxDecodedBytes) {
+            m_bytes.reserve(static_cast<std::size_t>(length.getIntValue()));
+        }
+    }
     std::string m_bytes;
 };
 
@@ -224,9 +232,10 @@ CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {
             // Filtering is not attempted for filters qpdf does not know; it fails for damaged
             // data and for content past the cap.
             CappedBuffer content;
+            content.Reserve(dict.getKey("/Length"));
             bool filtered = false;
             if (stream.pipeStreamData(&content, &filtered, 0, qpdf_dl_generalized) && filtered) {
-                result->SetContentBytes(content.m_bytes);
+                result->SetContentBytes(std::move(content.m_bytes));
                 decoded = true;
             }
         } catch (std::exception&) {

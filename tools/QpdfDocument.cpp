@@ -1,8 +1,10 @@
-// Opening. A regular file is handed to qpdf by name, so that qpdf reads only what it needs; any
-// other input is read whole into memory first, because qpdf seeks.
+// Opening. qpdf always reads the document from memory: a regular file is mapped (qpdf touches
+// only the pages it needs, and makes no system call per object as it does on a FILE); any other
+// input is read whole first, because qpdf seeks.
 #include <pdfxmp-qpdf/QpdfDocument.h>
 
 #include "AdapterErrors.h"
+#include "MappedInput.h"
 #include "host/Utf8.h"
 
 #include <qpdf/QPDFExc.hh>
@@ -25,17 +27,6 @@ bool HasPdfHeader(std::string_view head) {
     return head.substr(0, 1024).find("%PDF-") != std::string_view::npos;
 }
 
-bool FileHasPdfHeader(const std::string& path) {
-    char head[1024];
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    ssize_t n = read(fd, head, sizeof head);
-    close(fd);
-    return n > 0 && HasPdfHeader(std::string_view(head, static_cast<std::size_t>(n)));
-}
-
 // Reads all of `fd` into `bytes`.
 void ReadAll(int fd, const std::string& path, std::string& bytes) {
     char buffer[65536];
@@ -54,30 +45,61 @@ void ReadAll(int fd, const std::string& path, std::string& bytes) {
     }
 }
 
-// Checks that `path` can be read; reads it into `bytes` unless it is a regular file. Returns
-// whether it is to be read from memory.
-bool Prepare(const std::string& path, std::string& bytes) {
+// The open regular file `fd` mapped, or else read into `bytes`.
+std::unique_ptr<MappedInput>
+MapOrRead(int fd, const std::string& path, const struct stat& st, std::string& bytes) {
+    std::unique_ptr<MappedInput> mapping =
+        MappedInput::Map(fd, static_cast<std::size_t>(st.st_size));
+    if (mapping == nullptr) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        ReadAll(fd, path, bytes);
+    }
+    return mapping;
+}
+
+// An open descriptor, closed when the object goes (a failed read throws).
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (m_fd < 0) {
+            Fail(path, ErrnoText(errno));
+        }
+    }
+    ~OpenFile() {
+        close(m_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const {
+        return m_fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Checks that `path` can be read, and maps it or reads it into `bytes`. Returns whether it is
+// no regular file (and was read whole as a stream).
+bool Prepare(const std::string& path, std::string& bytes, std::unique_ptr<MappedInput>& mapping) {
     if (path == kStandardStream) {
         ReadAll(STDIN_FILENO, path, bytes);
         return true;
     }
+    const OpenFile file(path);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
+    if (fstat(file.fd(), &st) != 0) {
         Fail(path, ErrnoText(errno));
     }
     if (S_ISDIR(st.st_mode)) {
         Fail(path, "is a directory, not a PDF file");
     }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Fail(path, ErrnoText(errno));
+    const bool stream = !S_ISREG(st.st_mode);
+    if (stream) {
+        ReadAll(file.fd(), path, bytes);
+    } else {
+        mapping = MapOrRead(file.fd(), path, st, bytes);
     }
-    bool inMemory = !S_ISREG(st.st_mode);
-    if (inMemory) {
-        ReadAll(fd, path, bytes);
-    }
-    close(fd);
-    return inMemory;
+    return stream;
 }
 
 } // namespace
@@ -99,7 +121,7 @@ std::unique_ptr<Document> Document::Open(const std::string& path,
     std::unique_ptr<Document> document(new Document());
     document->m_path = path;
     document->m_name = ShownName(path);
-    document->m_fromMemory = Prepare(path, document->m_bytes);
+    document->m_fromMemory = Prepare(path, document->m_bytes, document->m_mapping);
     document->Load(password);
     return document;
 }
@@ -120,14 +142,13 @@ Document::~Document() = default;
 
 void Document::Load(const std::optional<std::string>& password) {
     const char* pw = password ? password->c_str() : nullptr;
-    bool fromMemory = m_fromMemory;
+    const std::string_view content = m_mapping != nullptr
+                                         ? std::string_view(m_mapping->data(), m_mapping->size())
+                                         : std::string_view(m_bytes);
     m_qpdf.setSuppressWarnings(true);
     try {
-        if (fromMemory) {
-            m_qpdf.processMemoryFile(m_name.c_str(), m_bytes.data(), m_bytes.size(), pw);
-        } else {
-            m_qpdf.processFile(m_path.c_str(), pw);
-        }
+        m_qpdf.processMemoryFile(m_name.c_str(), content.data(), content.size(), pw);
+        CheckInputIntact();
         if (!m_qpdf.getRoot().isDictionary()) {
             Fail(m_path, "damaged beyond repair: the file has no document catalog");
         }
@@ -145,11 +166,19 @@ void Document::Load(const std::optional<std::string>& password) {
             Fail(
                 m_path, "the file is encrypted and needs a password", Error::Kind::kPasswordNeeded);
         }
-        bool header = fromMemory ? HasPdfHeader(m_bytes) : FileHasPdfHeader(m_path);
+        CheckInputIntact();
+        bool header = HasPdfHeader(content);
         Fail(m_path, header ? "damaged beyond repair: " + e.getMessageDetail() : "not a PDF file");
     } catch (std::exception& e) {
-        bool header = fromMemory ? HasPdfHeader(m_bytes) : FileHasPdfHeader(m_path);
+        CheckInputIntact();
+        bool header = HasPdfHeader(content);
         Fail(m_path, header ? std::string("damaged beyond repair: ") + e.what() : "not a PDF file");
+    }
+}
+
+void Document::CheckInputIntact() const {
+    if (m_mapping != nullptr && m_mapping->WasTruncated()) {
+        Fail(m_path, "was cut short by another program while it was read; nothing is written");
     }
 }
 
@@ -157,16 +186,25 @@ void Document::StoreChanges() {
     try {
         m_database->WriteBack();
     } catch (std::exception& e) {
+        CheckInputIntact();
         Fail(m_path, std::string("cannot store the new metadata: ") + e.what());
     }
+    CheckInputIntact();
 }
 
 void Document::Save(const OutputTarget& target, const SaveOptions& options) {
-    SavePdf(m_qpdf, target, options);
+    SaveOptions checked = options;
+    checked.beforeCommit = [this, next = options.beforeCommit] {
+        CheckInputIntact();
+        if (next) {
+            next();
+        }
+    };
+    SavePdf(m_qpdf, target, checked);
 }
 
 void Document::SaveAs(const std::string& path, const SaveOptions& options) {
-    SavePdf(m_qpdf, ResolveOutputTarget(path), options);
+    Save(ResolveOutputTarget(path), options);
 }
 
 std::vector<std::string> Document::TakeWarnings() {

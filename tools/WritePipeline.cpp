@@ -9,15 +9,11 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 namespace pdfxmp::cli {
 
 namespace {
-
-// The well-known fields as the database holds them now. The helper only reads.
-Snapshot SnapshotOf(QpdfDatabase& db) {
-    CMetadataHelperBase reader(&db, false);
-    return TakeSnapshot(reader);
-}
 
 OutputTarget TargetOf(const std::string& input, const Options& options) {
     if (!options.inPlace) {
@@ -75,6 +71,9 @@ void WriteDocument(Document& document,
                    FileReport& report) {
     qpdfhost::SaveOptions save;
     save.durable = options.inPlace;
+    save.beforeCommit = [&document] {
+        document.CheckInputIntact();
+    };
     if (options.inPlace) {
         save.mode = qpdfhost::FileMode(target.path);
     }
@@ -130,12 +129,17 @@ void ProcessWriting(const CommandSpec& command,
     std::unique_ptr<PrefixCopy> copy = StartCopy(input, target, options);
     std::unique_ptr<Document> document = OpenDocument(input, options.password);
     QpdfDatabase& db = document->Database();
-    Snapshot before = SnapshotOf(db);
+    std::optional<Snapshot> before;
+    if (!command.reportsChanges) {
+        before = ReadSnapshot(&db);
+    }
     if (!command.run(*document, options, report)) {
         throw CliError(document->Name() +
                        ": no metadata was written (is the template metadata.xml installed?)");
     }
-    report.changes = DiffSnapshots(before, SnapshotOf(db));
+    if (before) {
+        report.changes = DiffSnapshots(*before, ReadSnapshot(&db));
+    }
     document->StoreChanges();
     report.warnings = document->TakeWarnings();
     WriteDocument(*document, target, options, copy, report);

@@ -17,6 +17,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -78,6 +79,11 @@ struct SaveOptions {
     // Permissions for a file written; -1 keeps those of an existing target, else 0666 less
     // the umask.
     int mode = -1;
+    // Called once the document is written and before it replaces a target file (or, for an
+    // incremental update, before the update is written); an Error thrown here leaves the
+    // target as it was. Document::Save sets it to refuse a document
+    // whose input file was cut short while it was read.
+    std::function<void()> beforeCommit;
 };
 
 // Writes `qpdf` to `target`. Object streams are kept as they are, stream data is copied as
@@ -86,6 +92,7 @@ struct SaveOptions {
 PDFXMP_QPDF_EXPORT void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options);
 
 class TempFile;
+class MappedInput;
 
 // A new file for `target` (a regular file, or none yet), written under a temporary name in the
 // target's folder with the permissions `options` give. It replaces the target only on Commit():
@@ -138,8 +145,11 @@ PDFXMP_QPDF_EXPORT void InjectWriteFault(WriteFault fault, std::uint64_t afterBy
 // object, and qpdf reads a document taken from memory or a stream in place.
 class PDFXMP_QPDF_EXPORT Document {
 public:
-    // Opens `path`: a regular file is read by qpdf as needed; "-" (standard input) and anything
-    // else that cannot seek (a FIFO, /dev/stdin) is read whole into memory first. Without a
+    // Opens `path`: a regular file is mapped into memory, where qpdf reads it without a system
+    // call per object (read whole when it cannot be mapped); "-" (standard input) and anything
+    // else that cannot seek (a FIFO, /dev/stdin) is read whole into memory first. A regular
+    // file cut short by another process while open is refused with an Error, by the next call
+    // that reads it, rather than read wrong. Without a
     // password qpdf tries the empty user password. A damaged file that qpdf recovers is opened,
     // and the recovery is described in the warnings.
     static std::unique_ptr<Document> Open(const std::string& path,
@@ -177,6 +187,10 @@ public:
     bool IsFromMemory() const {
         return m_fromMemory;
     }
+    // Throws Error when the input file was found cut short while it was read (it is mapped, and
+    // what was read from the missing part was zeros). Save checks it before the target is
+    // replaced; a writer of its own calls it before it writes what it built from the document.
+    void CheckInputIntact() const;
     // Stores every change the library made into the QPDF document. Throws Error.
     void StoreChanges();
     // Writes the document to `target`, or to the file `path` (ResolveOutputTarget).
@@ -192,6 +206,7 @@ private:
     std::string m_path;
     std::string m_name;
     std::string m_bytes; // the whole file, when it was read from memory or a stream
+    std::unique_ptr<MappedInput> m_mapping; // the file, when it is mapped
     bool m_fromMemory = false;
     bool m_repaired = false;
     QPDF m_qpdf;

@@ -339,13 +339,19 @@ TEST(TheRegenCommand, KeepsOrRemovesThePdfaLabelAndPrefersInfoOnRequest) {
         std::vector<std::string> options;
         bool pdfaid;
         std::string title; // the XMP title written
+        bool pdfaChangeListed;
     };
     const Row rows[] = {
-        {"plain", "info_all_keys.pdf", {}, true, "Test title"},
-        {"label removed", "info_all_keys.pdf", {"--remove-pdfa-label"}, false, "Test title"},
-        {"XMP wins by default", "mismatch_title.pdf", {}, true, "Test_title"},
-        {"/Info wins when preferred", "mismatch_title.pdf", {"--prefer-info"}, true, "Test title"},
-        {"new packet claims no PDF/A", "xmp_absent.pdf", {}, false, ""},
+        {"plain", "info_all_keys.pdf", {}, true, "Test title", false},
+        {"label removed", "info_all_keys.pdf", {"--remove-pdfa-label"}, false, "Test title", true},
+        {"XMP wins by default", "mismatch_title.pdf", {}, true, "Test_title", false},
+        {"/Info wins when preferred",
+         "mismatch_title.pdf",
+         {"--prefer-info"},
+         true,
+         "Test title",
+         false},
+        {"new packet claims no PDF/A", "xmp_absent.pdf", {}, false, "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -357,6 +363,10 @@ TEST(TheRegenCommand, KeepsOrRemovesThePdfaLabelAndPrefersInfoOnRequest) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string packet = ReadStoredMetadata(out).packet;
         EXPECT_EQ(Contains(packet, "pdfaid"), row.pdfaid) << packet;
+        // The change list tells what became of the identification.
+        EXPECT_EQ(Contains(run.out, "PDF/A identification: \"PDF/A-1B\" -> (absent)"),
+                  row.pdfaChangeListed)
+            << run.out;
         if (!row.title.empty()) {
             EXPECT_TRUE(Contains(packet, ">" + row.title + "<")) << packet;
         }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -312,4 +313,33 @@ TEST(AFullDisk, FailsTheCommandAndKeepsTheFilesAsTheyWere) {
     EXPECT_EQ(inPlace.exitCode, 2) << inPlace.err;
     EXPECT_EQ(halfAfter, half);
     EXPECT_FALSE(Contains(listing, ".pdfxmp-")) << listing;
+}
+
+TEST(AnInputCutShortWhileOpen, IsRefusedAndNothingIsWritten) {
+    // qpdf reads the file where it is mapped; a part cut away reads as zeros, and the document
+    // is refused instead of the process being killed by SIGBUS or writing what it never read.
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "existing target" : "new target");
+        ScratchDir dir;
+        const std::string in = dir.File("in.pdf");
+        const std::string out = dir.File("out.pdf");
+        WriteFile(in, DocumentOfSize(1 << 20));
+        if (existing) {
+            WriteFile(out, "old content");
+        }
+        std::unique_ptr<Document> document = Document::Open(in);
+        ASSERT_EQ(truncate(in.c_str(), 4096), 0);
+        try {
+            document->Save(ResolveOutputTarget(out));
+            ADD_FAILURE() << "the save did not fail";
+        } catch (CliError& e) {
+            EXPECT_TRUE(Contains(e.what(), "in.pdf: was cut short")) << e.what();
+        }
+        if (existing) {
+            EXPECT_EQ(ReadFile(out), "old content");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+        EXPECT_EQ(dir.List().size(), existing ? 2U : 1U);
+    }
 }

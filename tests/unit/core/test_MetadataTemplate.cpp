@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -124,4 +126,29 @@ TEST(AMetadataTemplate, SharedWithACopyOutlivesAReloadOfTheSource) {
     // The copy's template and record are still the first template's, and still alive.
     EXPECT_EQ(copy.GetTemplateSchemasDoc(), first);
     EXPECT_TRUE(IsIn(first, copy.GetTemplateMetadataFields()->m_producer.m_propertyNode));
+}
+
+TEST(AMetadataTemplate, ReadOncePerProcessIsEachHelpersOwnAndFollowsAnEditOfTheFile) {
+    const std::string path = testing::TempDir() + "template_edited.xml";
+    const std::wstring widePath = wxString::FromUTF8(path).ToStdWstring();
+    const auto write = [&path](const char* xml) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << xml;
+    };
+    write("<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>");
+    TestDocument doc;
+    CMetadataHelperBase first(&doc.db(), false);
+    CMetadataHelperBase second(&doc.db(), false);
+    first.LoadMetadataTemplate(widePath.c_str());
+    second.LoadMetadataTemplate(widePath.c_str());
+    ASSERT_NE(first.GetTemplateSchemasDoc(), nullptr);
+    ASSERT_NE(second.GetTemplateSchemasDoc(), nullptr);
+    // Changing one helper's template leaves the other's as the file has it.
+    first.GetTemplateSchemasDoc()->GetRoot()->SetName(wxS("changed"));
+    EXPECT_EQ(second.GetTemplateSchemasDoc()->GetRoot()->GetName(), wxS("rdf:RDF"));
+
+    write("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+          "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/></x:xmpmeta>");
+    second.LoadMetadataTemplate(widePath.c_str());
+    EXPECT_EQ(second.GetTemplateSchemasDoc()->GetRoot()->GetName(), wxS("x:xmpmeta"));
+    std::remove(path.c_str());
 }

@@ -1,5 +1,6 @@
 // Packet bytes to text and back: strict UTF-8 with its ASCII (Latin-1) fallback.
 #include "core/TextConversion.h"
+#include "host/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,15 @@ TEST(APacketBytesToTextConversion, ReadsUtf8StrictlyAndFallsBackToLatin1) {
         {"an overlong slash", "\xC0\xAF", L"\u00C0\u00AF"},
         {"an encoded surrogate", "\xED\xA0\x80", L"\u00ED\u00A0\u0080"},
         {"one bad byte makes the whole text Latin-1", "\xC3\xA9\xFF", L"\u00C3\u00A9\u00FF"},
+        {"a value above U+10FFFF", "\xF4\x90\x80\x80", L"\u00F4\u0090\u0080\u0080"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(PacketBytesToText(row.bytes).ToStdWstring(), row.text);
+        // The loader hands bytes that pass IsValidUtf8 to the parser without this round trip:
+        // they must be exactly the bytes it gives back.
+        EXPECT_EQ(pdfxmp::IsValidUtf8(row.bytes),
+                  TextToUtf8Bytes(PacketBytesToText(row.bytes)) == row.bytes);
     }
 }
 

@@ -1,0 +1,300 @@
+// Serialisation of a parsed document straight into UTF-8 bytes.
+//
+// wxXmlDocument::Save converts every piece of text through iconv into a stream, and the packet
+// writer then read that stream back into wide text, removed the processing instructions and
+// converted the whole again: five copies of the packet and most of a sync's time on large
+// packets. Here the tree is walked once and each character is encoded as it is written. The
+// walk keeps no stack of its own beyond the tree's parent links, so no depth of tree can
+// exhaust the stack.
+#include "core/XmlSerialiser.h"
+
+#include "host/Utf8.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace pdfxmp {
+
+namespace {
+
+static_assert(wxUSE_UNICODE_WCHAR, "wxString is read as wide characters");
+
+constexpr std::uint32_t kNotACharacter = 0xFFFFFFFF;
+
+enum class Escaping { kNone, kText, kAttribute, kName };
+
+std::wstring_view View(const wxString& text) {
+    return std::wstring_view(text.wx_str(), text.length());
+}
+
+bool IsSurrogate(std::uint32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// The character at `at` (advanced past it), joining a UTF-16 surrogate pair where wide
+// characters are 16 bits; kNotACharacter for a lone surrogate or a value past U+10FFFF.
+std::uint32_t NextCharacter(std::wstring_view text, std::size_t& at) {
+    auto c = static_cast<std::uint32_t>(text[at++]);
+    if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && at < text.size()) {
+        const auto low = static_cast<std::uint32_t>(text[at]);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            ++at;
+            return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return IsSurrogate(c) || c > 0x10FFFF ? kNotACharacter : c;
+}
+
+// XML 1.0 can carry only these characters.
+bool IsXmlChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The entity Save writes for `c` in a text of the given kind, or null for the character itself.
+const char* EntityFor(std::uint32_t c, Escaping escaping) {
+    if (escaping != Escaping::kText && escaping != Escaping::kAttribute) {
+        return nullptr;
+    }
+    switch (c) {
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '&':
+        return "&amp;";
+    case '\r':
+        return "&#xD;";
+    default:
+        break;
+    }
+    if (escaping != Escaping::kAttribute) {
+        return nullptr;
+    }
+    switch (c) {
+    case '"':
+        return "&quot;";
+    case '\t':
+        return "&#x9;";
+    case '\n':
+        return "&#xA;";
+    default:
+        return nullptr;
+    }
+}
+
+std::size_t Utf8Length(std::uint32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Where the text goes: into a string, or nowhere with only its length counted, so that the
+// string can be given its exact size before it is written.
+class Output {
+public:
+    explicit Output(std::string* text) : m_text(text) {
+    }
+
+    void Add(std::string_view piece) {
+        if (m_text != nullptr) {
+            m_text->append(piece);
+        }
+        m_length += piece.size();
+    }
+
+    void Add(char c) {
+        Add(1, c);
+    }
+
+    void Add(std::size_t count, char c) {
+        if (m_text != nullptr) {
+            m_text->append(count, c);
+        }
+        m_length += count;
+    }
+
+    void AddCharacter(std::uint32_t c) {
+        if (m_text != nullptr) {
+            AppendUtf8(c, *m_text);
+        }
+        m_length += Utf8Length(c);
+    }
+
+    std::size_t Length() const {
+        return m_length;
+    }
+
+private:
+    std::string* m_text;
+    std::size_t m_length = 0;
+};
+
+// Adds `text` escaped as given. False at a character that cannot be written: one no UTF-8
+// carries; a NUL, at which Save's stream would silently end the text; in a name, any character
+// XML does not allow.
+bool AddText(const wxString& text, Escaping escaping, Output& out) {
+    const std::wstring_view view = View(text);
+    std::size_t at = 0;
+    while (at < view.size()) {
+        const std::uint32_t c = NextCharacter(view, at);
+        if (c == kNotACharacter || c == 0 || (escaping == Escaping::kName && !IsXmlChar(c))) {
+            return false;
+        }
+        if (const char* entity = EntityFor(c, escaping)) {
+            out.Add(entity);
+        } else {
+            out.AddCharacter(c);
+        }
+    }
+    return true;
+}
+
+class Writer {
+public:
+    Writer(const wxXmlDocument& doc, int indentStep, Output& out)
+        : m_indentStep(indentStep), m_out(out) {
+        Output eol(&m_eol);
+        m_ok = AddText(doc.GetEOL(), Escaping::kNone, eol);
+    }
+
+    bool WriteDocument(const wxXmlDocument& doc) {
+        // The XML declaration goes, its line end stays.
+        m_out.Add(m_eol);
+        const wxString doctype = doc.GetDoctype().GetFullString();
+        if (!doctype.empty()) {
+            m_out.Add("<!DOCTYPE ");
+            m_ok = m_ok && AddText(doctype, Escaping::kNone, m_out);
+            m_out.Add('>');
+            m_out.Add(m_eol);
+        }
+        for (const wxXmlNode* node = doc.GetDocumentNode()->GetChildren(); node != nullptr && m_ok;
+             node = node->GetNext()) {
+            WriteTree(node);
+            m_out.Add(m_eol);
+        }
+        return m_ok;
+    }
+
+private:
+    // Writes `top` and everything below it, depth first along the parent links.
+    void WriteTree(const wxXmlNode* top) {
+        const wxXmlNode* node = top;
+        int level = 0;
+        while (node != nullptr && m_ok) {
+            if (Open(node) && node->GetChildren() != nullptr) {
+                node = node->GetChildren();
+                Indent(node, ++level);
+                continue;
+            }
+            node = NextAfter(top, node, level);
+        }
+    }
+
+    // The node written after `node` once it is complete: its next sibling, else (after closing
+    // it) its parent's; null when `top` is complete.
+    const wxXmlNode* NextAfter(const wxXmlNode* top, const wxXmlNode* node, int& level) {
+        while (node != top) {
+            if (node->GetNext() != nullptr) {
+                Indent(node->GetNext(), level);
+                return node->GetNext();
+            }
+            Indent(node, --level);
+            node = node->GetParent();
+            Close(node);
+        }
+        return nullptr;
+    }
+
+    // A line end and the indentation of `level` before `node`, as Save writes them: never
+    // before a text node, nor after one that ends an element's content.
+    void Indent(const wxXmlNode* node, int level) {
+        if (m_indentStep < 0 || node->GetType() == wxXML_TEXT_NODE) {
+            return;
+        }
+        m_out.Add(m_eol);
+        m_out.Add(static_cast<std::size_t>(level) * static_cast<std::size_t>(m_indentStep), ' ');
+    }
+
+    // Writes what comes before the children of `node` (all of it for a node without
+    // children); true when the children follow.
+    bool Open(const wxXmlNode* node) {
+        switch (node->GetType()) {
+        case wxXML_ELEMENT_NODE:
+            return OpenElement(node);
+        case wxXML_TEXT_NODE:
+            m_ok = AddText(node->GetContent(), Escaping::kText, m_out);
+            return false;
+        case wxXML_CDATA_SECTION_NODE:
+            Enclose("<![CDATA[", node->GetContent(), "]]>");
+            return false;
+        case wxXML_COMMENT_NODE:
+            Enclose("<!--", node->GetContent(), "-->");
+            return false;
+        case wxXML_PI_NODE:
+            // Processing instructions are not written into a packet.
+            return false;
+        default:
+            m_ok = false;
+            return false;
+        }
+    }
+
+    bool OpenElement(const wxXmlNode* node) {
+        m_out.Add('<');
+        m_ok = m_ok && AddText(node->GetName(), Escaping::kName, m_out);
+        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr && m_ok;
+             a = a->GetNext()) {
+            m_out.Add(' ');
+            m_ok = AddText(a->GetName(), Escaping::kName, m_out);
+            m_out.Add("=\"");
+            m_ok = m_ok && AddText(a->GetValue(), Escaping::kAttribute, m_out);
+            m_out.Add('"');
+        }
+        if (node->GetChildren() == nullptr) {
+            m_out.Add("/>");
+            return false;
+        }
+        m_out.Add('>');
+        return true;
+    }
+
+    void Close(const wxXmlNode* element) {
+        m_out.Add("</");
+        m_ok = m_ok && AddText(element->GetName(), Escaping::kName, m_out);
+        m_out.Add('>');
+    }
+
+    void Enclose(const char* start, const wxString& content, const char* end) {
+        m_out.Add(start);
+        m_ok = m_ok && AddText(content, Escaping::kNone, m_out);
+        m_out.Add(end);
+    }
+
+    int m_indentStep;
+    Output& m_out;
+    std::string m_eol;
+    bool m_ok = true;
+};
+
+} // namespace
+
+bool XmlUtf8Length(const wxXmlDocument& doc, int indentStep, std::size_t& length) {
+    if (doc.GetRoot() == nullptr) {
+        return false;
+    }
+    Output counter(nullptr);
+    Writer writer(doc, indentStep, counter);
+    const bool ok = writer.WriteDocument(doc);
+    length = counter.Length();
+    return ok;
+}
+
+bool AppendXmlUtf8(const wxXmlDocument& doc, int indentStep, std::string& out) {
+    if (doc.GetRoot() == nullptr) {
+        return false;
+    }
+    Output text(&out);
+    Writer writer(doc, indentStep, text);
+    return writer.WriteDocument(doc);
+}
+
+} // namespace pdfxmp

@@ -1,0 +1,67 @@
+// The library's writing pipeline run on a helper of the command line: load and parse the
+// catalog's packet, match it with /Info, drop the PDF/A label where asked, write the packet
+// back. It does what SyncMetadataDocInfo and RegenMetadata do, step for step, so that the
+// fields before and after come from the helper that does the work: the packet is parsed once,
+// not once more for each snapshot. On a packet of megabytes the extra parses were most of the
+// time and memory of a command.
+#pragma once
+
+#include "FieldSnapshot.h"
+#include "ReportModel.h"
+
+#include <pdfxmp/MetadataHelperBase.h>
+
+#include <utility>
+#include <vector>
+
+namespace pdfxmp::cli {
+
+// `Helper` is CMetadataHelperBase (findings accepted silently) or ReportingHelper (findings
+// recorded). Fixing is on, so that the matching writes the chosen values.
+template <class Helper> class PipelineHelper : public Helper {
+public:
+    template <class... Args>
+    explicit PipelineHelper(Args&&... args) : Helper(std::forward<Args>(args)...) {
+        this->m_doFixing = true;
+    }
+
+    // True when the packet was written; `changes` then holds what changed.
+    bool Run(bool removePdfaLabel, bool preferDocInfo, std::vector<Change>& changes) {
+        CPdfItem* item = MetadataItem();
+        const bool parsed =
+            item != nullptr && this->LoadMetaData(item) &&
+            this->ParseMetadata(this->m_metadataDoc, &this->m_metadataFields, nullptr) != 0;
+        // Without a parsed packet the fields before are /Info's alone, as a reader sees them.
+        const Snapshot before = parsed ? TakeSnapshot(*this) : ReadSnapshot(this->m_database);
+        const bool matched = this->MatchDocInfoToMetadata(parsed, preferDocInfo);
+        // A packet built from the template must not claim PDF/A conformance.
+        bool labelRemoved = false;
+        if (removePdfaLabel || !parsed) {
+            labelRemoved = this->DeletePDFALabel(parsed) && parsed;
+        }
+        CPdfIndirectObject* root = this->m_rootObject;
+        const unsigned int rootNumber = root != nullptr ? root->GetObjectNumber() : 0;
+        if (!matched || this->ApplyMetadataObject(item, rootNumber, parsed) == nullptr) {
+            return false;
+        }
+        // The packet written is the one parsed, and the record points into it. It is read back
+        // instead when it was made from the template (it is small), or when the PDF/A label was
+        // removed: the record keeps the identification it read, and the packet may hold more.
+        const bool readBack = !parsed || labelRemoved;
+        changes =
+            DiffSnapshots(before, readBack ? ReadSnapshot(this->m_database) : TakeSnapshot(*this));
+        return true;
+    }
+
+private:
+    CPdfItem* MetadataItem() const {
+        CPdfIndirectObject* root = this->m_rootObject;
+        CPdfItem* catalog = root != nullptr ? root->GetObject() : nullptr;
+        if (catalog == nullptr || catalog->GetType() != kPdfDictionary) {
+            return nullptr;
+        }
+        return static_cast<CPdfDictionary*>(catalog)->GetDictionaryItem("Metadata");
+    }
+};
+
+} // namespace pdfxmp::cli
