@@ -42,17 +42,22 @@ CPdfItem* CatalogMetadataItem(CPdfIndirectObject* rootObject) {
     return static_cast<CPdfDictionary*>(catalog)->GetDictionaryItem("Metadata");
 }
 
-namespace {
-
-eFileValidationMode OwnMode(IPdfObjectDataBase* db) {
-    bool found = false;
-    return ModeOfDocument(*db, found);
+PropertyCreatingHelper::PropertyCreatingHelper(IPdfObjectDataBase* db) : ReportingHelper(db) {
 }
 
-} // namespace
+PropertyCreatingHelper::~PropertyCreatingHelper() = default;
 
-PropertyCreatingHelper::PropertyCreatingHelper(IPdfObjectDataBase* db)
-    : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, OwnMode(db)) {
+wxXmlNode* PropertyCreatingHelper::GenerateMissedPropertyNode(wxString qualifiedName,
+                                                              wxString& value,
+                                                              wxXmlNode*& description,
+                                                              wxXmlNode* rdfRoot,
+                                                              bool& flag) {
+    if (!m_creator) {
+        bool found = false;
+        const eFileValidationMode mode = ModeOfFields(m_metadataFields, found);
+        m_creator = std::make_unique<CMetadataHelperBaseEx>(m_database, nullptr, mode);
+    }
+    return m_creator->GenerateMissedPropertyNode(qualifiedName, value, description, rdfRoot, flag);
 }
 
 } // namespace pdfxmp::cli

@@ -5,6 +5,7 @@
 #include <pdfxmp/MetadataHelperBase.h>
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,9 +146,21 @@ public:
 // A recording helper whose missing properties are created by the validator: a value that only
 // /Info holds reaches the packet (a dc:title for /Info Title), in the shape the PDF/A template
 // of the document's own part declares. For the commands that reconcile /Info with the packet.
-class PropertyCreatingHelper : public RecordingHelper<CMetadataHelperBaseEx> {
+// The validator (and its template) is made at the first missing property only.
+class PropertyCreatingHelper : public ReportingHelper {
 public:
     explicit PropertyCreatingHelper(IPdfObjectDataBase* db);
+    ~PropertyCreatingHelper() override;
+
+protected:
+    wxXmlNode* GenerateMissedPropertyNode(wxString qualifiedName,
+                                          wxString& value,
+                                          wxXmlNode*& description,
+                                          wxXmlNode* rdfRoot,
+                                          bool& flag) override;
+
+private:
+    std::unique_ptr<CMetadataHelperBaseEx> m_creator;
 };
 
 } // namespace pdfxmp::cli

@@ -93,13 +93,21 @@ std::string ModeTitle(eFileValidationMode mode) {
 eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found) {
     CMetadataHelperBase reader(&db, false);
     const MetadataNodesToSet* fields = reader.GetMetadataFields();
+    if (fields == nullptr) {
+        found = false;
+        return PdfA2b;
+    }
+    return ModeOfFields(*fields, found);
+}
+
+eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found) {
     found = false;
     const ModeRow* partOnly = nullptr;
     for (const ModeRow& row : kModes) {
-        if (fields == nullptr || row.part != fields->m_pdfaPart) {
+        if (row.part != fields.m_pdfaPart) {
             continue;
         }
-        if (row.conformance == fields->m_pdfaConformance) {
+        if (row.conformance == fields.m_pdfaConformance) {
             found = true;
             return row.mode;
         }

@@ -24,6 +24,8 @@ std::string ModeTitle(eFileValidationMode mode);
 // The mode of the document's own PDF/A identification: its part, and its conformance when that
 // part has it (else B); `found` tells whether the document had one. 2b when it has none.
 eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found);
+// The same from a parsed field record.
+eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found);
 
 // The mode given by --mode, or the document's own; `source` says which ("option", "file" or
 // "default").
