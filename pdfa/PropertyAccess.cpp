@@ -4,6 +4,7 @@
 
 #include "core/QualifiedName.h"
 #include "core/TextConversion.h"
+#include "core/XmlNamespaces.h"
 #include "docinfo/DateConversion.h"
 #include "docinfo/XmlNodeText.h"
 #include "pdfa/Repairs.h"
@@ -29,6 +30,24 @@ struct FoundProperty {
     PresentPropertyMap* map = nullptr;
     PresentProperty entry;
 };
+
+// The name of the attribute that holds `found` on its description: the preferred name, or one
+// with another prefix bound to the same namespace (a packet validated without fixing keeps
+// the prefix it was written with).
+wxString AttributeNameOf(const FoundProperty& found) {
+    const wxXmlNode* description = found.entry.m_node;
+    if (description->HasAttribute(found.name)) {
+        return found.name;
+    }
+    const wxString uri = NamespaceOfPrefix(description, found.prefix);
+    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (GetLocalName(a->GetName()) == found.local &&
+            AttributeNamespace(description, a->GetName()) == uri) {
+            return a->GetName();
+        }
+    }
+    return found.name;
+}
 
 bool IsDatePropertyName(const wxString& local) {
     return local == L"CreateDate" || local == L"ModifyDate" || local == L"MetadataDate";
@@ -72,7 +91,7 @@ bool HoldsArray(const wxXmlNode* element) {
 wxString ReadPropertyValue(const FoundProperty& found) {
     const wxXmlNode* node = found.entry.m_node;
     if (found.entry.m_attributeForm) {
-        return GetAttributeText(node, found.name);
+        return GetAttributeText(node, AttributeNameOf(found));
     }
     return HoldsArray(node) ? GetNodeText(FirstNonCommentChild(FirstNonCommentChild(node)))
                             : GetNodeText(node);
@@ -105,7 +124,7 @@ bool WritePropertyValue(CMetadataHelperBaseEx* owner, const wxString& name, wxSt
     }
     wxXmlNode* node = found.entry.m_node;
     if (found.entry.m_attributeForm) {
-        SetAttributeText(node, found.name, value);
+        SetAttributeText(node, AttributeNameOf(found), value);
     } else if (!HoldsArray(node)) {
         SetNodeText(node, value);
     } else if (wxXmlNode* item = FirstNonCommentChild(FirstNonCommentChild(node))) {
@@ -120,7 +139,7 @@ bool RemoveProperty(const wxString& name) {
         return false;
     }
     if (found.entry.m_attributeForm) {
-        found.entry.m_node->DeleteAttribute(found.name);
+        found.entry.m_node->DeleteAttribute(AttributeNameOf(found));
     } else {
         RemoveNode(g_validationContext, found.entry.m_node);
     }

@@ -136,4 +136,22 @@ TEST_F(APropertyAccess, CreatesAMissingPropertyAndWritesThePacketBackOnDestructi
         << "in the description of the schema's other properties: " << dump;
 }
 
+TEST_F(APropertyAccess, FindsAnAttributeWrittenWithAnotherPrefixOfItsNamespace) {
+    TestDocument other;
+    other.SetMetadata(
+        WrapPacket("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                   "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                   "<rdf:Description rdf:about=\"\" xmlns:xap=\"http://ns.adobe.com/xap/1.0/\""
+                   " xap:CreatorTool=\"Tool\"/></rdf:RDF></x:xmpmeta>"));
+    validator = std::make_unique<RecordingValidator>(&other.db(), nullptr, PdfA2b);
+    ASSERT_TRUE(validator->LoadMetaData(other.catalog()->GetDictionaryItem("Metadata")));
+    Validate(); // fixing off: the prefix stays as written
+    EXPECT_EQ(Get("xmp:CreatorTool"), Got({"Tool", 4}));
+    EXPECT_TRUE(validator->SetPropertyValue("xmp:CreatorTool", "New"));
+    EXPECT_NE(DumpPacket().find("xap:CreatorTool=\"New\""), std::string::npos) << DumpPacket();
+    EXPECT_TRUE(validator->SetPropertyValue("xmp:CreatorTool", nullptr));
+    EXPECT_EQ(DumpPacket().find("CreatorTool"), std::string::npos) << DumpPacket();
+    validator.reset();
+}
+
 } // namespace
