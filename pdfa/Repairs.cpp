@@ -207,13 +207,17 @@ bool ReportMissing(CPdfaValidationContext& context,
         return false;
     }
     const bool required = *status == L"required";
-    accepted = Report(context,
-                      required ? 2 : 1,
-                      check::kSchemaEmbedding,
-                      required ? message::kMissedRequiredPropertyOfTheSchema
-                               : message::kMissedRecommendedPropertyOfTheSchema,
-                      decl.m_name,
-                      prefix);
+    wxString clause;
+    wxString standard;
+    GetClauseAndStandard(decl.m_attributes, clause, standard);
+    accepted = ReportWithRule(context,
+                              required ? 2 : 1,
+                              check::kSchemaEmbedding,
+                              {clause.wc_str(), standard.wc_str()},
+                              required ? message::kMissedRequiredPropertyOfTheSchema
+                                       : message::kMissedRecommendedPropertyOfTheSchema,
+                              decl.m_name,
+                              prefix);
     return true;
 }
 

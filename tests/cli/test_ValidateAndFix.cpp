@@ -124,18 +124,23 @@ TEST(TheValidateCommand, GivesAVerdictInTheModeItSays) {
 
 TEST(TheValidateCommand, NamesTheRuleOfEachFindingInJson) {
     ScratchDir dir;
-    WriteFile(dir.File("in.pdf"), Document(Pdfaid("2") + TitleDescription("T")));
-    RunResult run = RunCli({"validate", "--json", "--mode", "1b", dir.File("in.pdf")});
-    JSON findings = Member(FirstFile(run), "findings");
-    bool named = false;
-    findings.forEachArrayItem([&](JSON finding) {
-        if (Text(Member(finding, "message")) == "PDFA_LOG_MSG_Metadata_IncorrectValue") {
-            EXPECT_EQ(Text(Member(finding, "clause")), "6.7.11");
-            EXPECT_EQ(Text(Member(finding, "standard")), "ISO 19005-1");
-            named = true;
-        }
-    });
-    EXPECT_TRUE(named) << run.out;
+    WriteFile(dir.File("wrong.pdf"), Document(Pdfaid("2") + TitleDescription("T")));
+    WriteFile(dir.File("missing.pdf"), Document(TitleDescription("T")));
+    for (const auto& [file, message] :
+         {std::pair<std::string, std::string>{"wrong.pdf", "PDFA_LOG_MSG_Metadata_IncorrectValue"},
+          {"missing.pdf", "PDFA_LOG_MSG_Metadata_MissedRequiredPropertyOfTheSchema"}}) {
+        SCOPED_TRACE(file);
+        RunResult run = RunCli({"validate", "--json", "--mode", "1b", dir.File(file)});
+        bool named = false;
+        Member(FirstFile(run), "findings").forEachArrayItem([&](JSON finding) {
+            if (Text(Member(finding, "message")) == message) {
+                EXPECT_EQ(Text(Member(finding, "clause")), "6.7.11");
+                EXPECT_EQ(Text(Member(finding, "standard")), "ISO 19005-1");
+                named = true;
+            }
+        });
+        EXPECT_TRUE(named) << run.out;
+    }
 }
 
 TEST(TheValidateCommand, GivesOneLinePerFileForSeveral) {
