@@ -5,6 +5,7 @@
 #include "pdfa/DescriptionWalk.h"
 #include "pdfa/ExtensionEntries.h"
 #include "pdfa/PropertyChecks.h"
+#include "pdfa/StructureArrays.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidatorReport.h"
 
@@ -216,6 +217,10 @@ bool CheckSimpleItem(ElementCheck& check,
 
 void CheckArray(ElementCheck& check, wxXmlNode* array, ValueContext& valueContext) {
     FindXDefault(check, array, valueContext);
+    const wxXmlNode* first = FirstNonCommentChild(FirstNonCommentChild(array));
+    if (first != nullptr && first->GetType() == wxXML_ELEMENT_NODE) {
+        CheckStructureArrayKind(check.context(), check.preferred, check.local, array);
+    }
     for (wxXmlNode* item = FirstNonCommentChild(array); item != nullptr && !check.stop;) {
         wxXmlNode* following = item->GetNext();
         wxXmlNode* content = FirstNonCommentChild(item);

@@ -1,0 +1,64 @@
+// The array kind of a property whose items are structures, in whole packets validated against
+// the PDF/A-2 template.
+#include "fakes/TestDocument.h"
+#include "fakes/ValidatorFixture.h"
+#include "unit/XmlSnippet.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <gtest/gtest.h>
+#include <wx/xml/xml.h>
+
+#include <string>
+#include <vector>
+
+using namespace pdfxmp;
+
+namespace {
+
+std::string History(const std::string& kind) {
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+           "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\""
+           " xmlns:stEvt=\"http://ns.adobe.com/xap/1.0/sType/ResourceEvent#\">"
+           "<xmpMM:History><rdf:" +
+           kind +
+           "><rdf:li rdf:parseType=\"Resource\"><stEvt:action>saved</stEvt:action></rdf:li>"
+           "<rdf:li rdf:parseType=\"Resource\"><stEvt:action>saved</stEvt:action></rdf:li>"
+           "</rdf:" +
+           kind + "></xmpMM:History></rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+struct Row {
+    const char* name;
+    std::string kind;
+    bool fixing;
+    std::vector<Finding> findings;
+    std::string container; // afterwards
+};
+
+class AnArrayOfStructures : public ValidatorTest {};
+
+TEST_F(AnArrayOfStructures, HasTheDeclaredKind) {
+    const Finding bagForSeq{
+        2, check::kXMPStructure, msg::kArray_Type, {L"rdf:Bag", L"rdf:Seq", L"xmpMM:History"}};
+    const std::vector<Row> rows = {
+        {"the declared kind", "Seq", true, {}, "<rdf:Seq>"},
+        {"another kind is renamed", "Bag", true, {bagForSeq}, "<rdf:Seq>"},
+        {"without fixing it stays", "Bag", false, {bagForSeq}, "<rdf:Bag>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestDocument pdf;
+        pdf.SetMetadata(WrapPacket(History(row.kind)));
+        RecordingValidator validator(&pdf.db(), nullptr, PdfA2b);
+        ASSERT_TRUE(validator.LoadMetaData(pdf.catalog()->GetDictionaryItem("Metadata")));
+        validator.DoFixing(row.fixing);
+        ASSERT_TRUE(validator.ValidateMetadata(false));
+        EXPECT_EQ(validator.findings, row.findings);
+        const std::string dump = Dump(validator.m_metadataDoc->GetRoot());
+        EXPECT_NE(dump.find("<xmpMM:History>" + row.container), std::string::npos) << dump;
+    }
+}
+
+} // namespace
