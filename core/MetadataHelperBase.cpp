@@ -5,6 +5,7 @@
 // them), so a document lives until the last helper holding it lets go.
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include "core/TextRules.h"
 #include "host/PdfItemAccess.h"
 #include "host/Platform.h"
 
@@ -27,10 +28,6 @@ CPdfDictionary* LookUpDocInfo(IPdfObjectDataBase* db) {
         return nullptr;
     }
     return DictionaryOf(db->GetReferencedObject(reference));
-}
-
-bool EndsBlank(const std::wstring& value) {
-    return wxString(value).Trim(true).empty();
 }
 
 } // namespace
@@ -152,7 +149,7 @@ bool CMetadataHelperBase::GetDocInfoField(const char* key, std::wstring& value, 
         *isUnicode = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
     }
     value = UnicodeHelper::pdfStringToUnicode(bytes);
-    if (EndsBlank(value)) {
+    if (pdfxmp::IsBlankText(value)) {
         value.clear();
     }
     return true;

@@ -102,7 +102,8 @@ private:
     // corrupted. The parser builds wxXmlDocument's tree in linear time and bounded depth, and
     // never expands or fetches entities beyond expat's limits (XmlParsing.h).
     static bool Parse(CMetadataHelperBase& helper, const std::string& packet) {
-        const wxString text = PacketBytesToText(packet);
+        bool readAsLatin1 = false;
+        const wxString text = PacketBytesToText(packet, &readAsLatin1);
         std::unique_ptr<wxXmlDocument> document;
         {
             LogSilencer silencer;
@@ -117,6 +118,9 @@ private:
         if (document == nullptr) {
             IssueSink::Report(helper, kSeverityError, check::kXMLCorrect, message::kXMLCorrupted);
             return false;
+        }
+        if (readAsLatin1) {
+            document->SetFileEncoding(kLatin1Reading);
         }
         helper.ReplaceMetadataDoc(document.release());
         return true;

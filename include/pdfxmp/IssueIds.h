@@ -82,7 +82,13 @@
     X(kPropertyUsedForWrongObject, L"PDFA_LOG_MSG_Metadata_PropertyUsedForWrongObject", 2) \
     X(kMissedRequiredPropertyOfTheSchema, L"PDFA_LOG_MSG_Metadata_MissedRequiredPropertyOfTheSchema", 2) \
     X(kMissedRecommendedPropertyOfTheSchema, L"PDFA_LOG_MSG_Metadata_MissedRecommendedPropertyOfTheSchema", 2) \
-    X(kMissedRequiredFieldInPropValueType, L"PDFA_LOG_MSG_Metadata_MissedRequiredFieldInPropValueType", 3)
+    X(kMissedRequiredFieldInPropValueType, L"PDFA_LOG_MSG_Metadata_MissedRequiredFieldInPropValueType", 3) \
+    /* /Info and XMP matching: the first argument is the /Info key */ \
+    X(kDocInfoMangledTextKept, L"PDFA_LOG_MSG_Metadata_DocInfoMangledTextKept", 2) \
+    X(kDocInfoCharactersRemoved, L"PDFA_LOG_MSG_Metadata_DocInfoCharactersRemoved", 1) \
+    X(kDocInfoTextCut, L"PDFA_LOG_MSG_Metadata_DocInfoTextCut", 1) \
+    X(kDocInfoWrongValueShape, L"PDFA_LOG_MSG_Metadata_DocInfoWrongValueShape", 3) \
+    X(kDocInfoValueNotText, L"PDFA_LOG_MSG_Metadata_DocInfoValueNotText", 2)
 // clang-format on
 
 namespace pdfxmp {

@@ -262,17 +262,17 @@ TEST(ARegeneration, ReconcilesAndWritesBackInEachModeWhateverTheHostAnswers) {
     // clang-format off
     const Row rows[] = {
         {"comparing, consenting host: the packet wins", disagreeing, false, true,
-         {Mismatch(L"Title", L"dc:title")}, Utf16("Packet title"), L"Packet title"},
+         {Mismatch(L"Title", L"dc:title")}, std::string("Packet title"), L"Packet title"},
         {"comparing, refusing host: /Info is left alone", disagreeing, false, false,
          {Mismatch(L"Title", L"dc:title")}, "Info title", L"Packet title"},
         {"document mode, consenting host: /Info wins unasked", disagreeing, true, true,
-         {}, Utf16("Info title"), L"Info title"},
+         {}, std::string("Info title"), L"Info title"},
         {"document mode, refusing host: nothing to refuse", disagreeing, true, false,
-         {}, Utf16("Info title"), L"Info title"},
+         {}, std::string("Info title"), L"Info title"},
         {"unusable packet, consenting host: the template takes /Info", kUnusablePacket, false, true,
-         {}, Utf16("Info title"), L"Info title"},
+         {}, std::string("Info title"), L"Info title"},
         {"unusable packet, refusing host: nothing to refuse", kUnusablePacket, false, false,
-         {}, Utf16("Info title"), L"Info title"},
+         {}, std::string("Info title"), L"Info title"},
     };
     // clang-format on
     for (const Row& row : rows) {
@@ -326,7 +326,10 @@ TEST(ARegeneration, WritesTheTemplateWithoutLabelIntoANewStream) {
     EXPECT_EQ(written.title, L"T");
     EXPECT_FALSE(written.pdfa);
     EXPECT_EQ(written.bytes.find("pdfaid"), std::string::npos);
-    EXPECT_NE(written.bytes.find("uuid:template-instance"), std::string::npos);
+    // A new packet is a new instance: the template's identifier is not carried over.
+    EXPECT_EQ(written.bytes.find("uuid:template-instance"), std::string::npos);
+    EXPECT_NE(written.bytes.find("InstanceID>uuid:fake-uuid-2<"), std::string::npos)
+        << written.bytes;
 }
 
 TEST(ARegeneration, ForgetsPropertiesTheReloadedPacketNoLongerHas) {

@@ -18,14 +18,6 @@ bool Contains(const std::string& bytes, const std::string& part) {
     return bytes.find(part) != std::string::npos;
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 } // namespace
 
 TEST(ASync, GivesADocumentWithoutMetadataTheTemplatePacketWithoutLabel) {
@@ -67,8 +59,8 @@ TEST(ASync, LetsThePacketWinWhereItDisagreesWithInfo) {
 
     EXPECT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
 
-    EXPECT_EQ(InfoBytes(doc, "Title"), Utf16("Packet title"));
-    EXPECT_EQ(InfoBytes(doc, "Producer"), Utf16("Packet producer"));
+    EXPECT_EQ(InfoBytes(doc, "Title"), std::string("Packet title"));
+    EXPECT_EQ(InfoBytes(doc, "Producer"), std::string("Packet producer"));
     EXPECT_EQ(InfoBytes(doc, "ModDate"), kNowPdf);
     WrittenPacket read = ReadWrittenPacket(doc);
     EXPECT_EQ(read.title, L"Packet title");
@@ -98,8 +90,8 @@ TEST(ASync, NormalisesCreationDatesOnBothSides) {
          "D:20110506070809Z", "2011-05-06T07:08:09Z"},
         {"an unusable date beside a usable packet date", "yesterday", "2011-05-06T07:08:09Z",
          "D:20110506070809Z", "2011-05-06T07:08:09Z"},
-        {"an unusable date beside a packet date that does not convert", "yesterday", "2011-02-30",
-         kNowPdf, kNowXmp},
+        {"an unusable date beside a packet date that does not convert: no date is made up",
+         "yesterday", "2011-02-30", "yesterday", "2011-02-30"},
     };
     // clang-format on
     for (const Row& row : rows) {
@@ -117,7 +109,7 @@ TEST(ASync, NormalisesCreationDatesOnBothSides) {
     }
 }
 
-TEST(ASync, ChangesOnlyTheModificationDatesWhenRunAgain) {
+TEST(ASync, ChangesNothingWhenRunAgain) {
     TestDocument doc;
     doc.SetInfo({{"Title", "Info title"},
                  {"Author", "A"},
@@ -155,20 +147,17 @@ TEST(ASync, ChangesOnlyTheModificationDatesWhenRunAgain) {
     FakePlatform second(later);
     ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
 
-    std::string secondBytes = doc.metadataBytes();
-    EXPECT_TRUE(Contains(secondBytes, Element("xmp:ModifyDate", "2027-01-02T10:20:30Z")));
-    EXPECT_TRUE(Contains(secondBytes, Element("xmp:MetadataDate", "2027-01-02T10:20:30Z")));
-    EXPECT_EQ(ReplaceAll(secondBytes, "2027-01-02T10:20:30Z", kNowXmp), firstBytes);
+    // The first run reconciled the title and stamped the change; the second finds both sides in
+    // step and leaves every byte as it was, the dates and the instance identifier included.
+    EXPECT_TRUE(Contains(firstBytes, Element("xmp:ModifyDate", kNowXmp)));
+    EXPECT_FALSE(Contains(firstBytes, "uuid:instance"));
+    EXPECT_EQ(doc.metadataBytes(), firstBytes);
     for (std::size_t i = 0; i < std::size(keys); ++i) {
         SCOPED_TRACE(keys[i]);
-        if (std::string(keys[i]) == "ModDate") {
-            EXPECT_EQ(InfoBytes(doc, keys[i]), std::string("D:20270102102030Z"));
-        } else {
-            EXPECT_EQ(InfoBytes(doc, keys[i]), firstInfo[i]);
-        }
+        EXPECT_EQ(InfoBytes(doc, keys[i]), firstInfo[i]);
     }
     auto* stamp = static_cast<CPdfStringObject*>(pieceInfo->GetDictionaryItem("LastModified"));
-    EXPECT_EQ(stamp->GetBytes(), "D:20270102102030Z");
+    EXPECT_EQ(stamp->GetBytes(), kNowPdf);
     WrittenPacket read = ReadWrittenPacket(doc);
     EXPECT_EQ(read.title, L"Packet title");
 }
