@@ -103,7 +103,7 @@ TEST(APacketXmlParser, KeepsTheTextOfALeafElementExactly) {
         {"<a>   </a>", L"   "},
         {"<a> &#xD; </a>", L" \r "},
         {"<a>\n  <b/>\n  <c/>\n</a>", nullptr}, // indentation between elements
-        {"<a>\n  <!-- c -->x</a>", nullptr},      // the comment comes first
+        {"<a>\n  <!-- c -->x</a>", nullptr},    // the comment comes first
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
