@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pdfxmp/UnicodeHelper.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 using namespace docinfo_test;
@@ -430,7 +434,7 @@ TEST(AMatching, GivesADocumentWithoutIdentifierAFreshUuid) {
     EXPECT_EQ(id, L"uuid:fake-uuid-1");
 }
 
-TEST(AMatching, KeepsAnExistingIdentifierAndNeverTouchesTheInstanceID) {
+TEST(AMatching, KeepsAnExistingIdentifierAndTheInstanceOfADocumentInStep) {
     FakePlatform platform;
     auto loaded = Load({},
                        XmpMM(Element("xmpMM:DocumentID", "uuid:doc") +
@@ -625,5 +629,206 @@ TEST(AMatching, KeepsSeveralAuthorsAsItemsAndReplacesThemByOneWhenInfoWins) {
             items.push_back(NodeText(li));
         }
         EXPECT_EQ(items, row.items);
+    }
+}
+
+// ---- what a run stamps ------------------------------------------------------------------------
+
+TEST(AMatching, StampsTheChangeAndRenewsTheInstanceOnlyWhenSomethingChanged) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> info;
+        std::string packetTitle;
+        std::string documentID;
+        bool stamped;
+        std::wstring instanceID;
+        std::wstring documentIDAfter;
+    };
+    const std::string oldPdf = "D:20110506070809Z";
+    // clang-format off
+    const Row rows[] = {
+        {"in step: nothing moves", {{"Title", "T"}, {"ModDate", oldPdf}}, "T", "uuid:doc",
+         false, L"uuid:instance", L"uuid:doc"},
+        {"a title to reconcile: stamped, a new instance", {{"Title", "A"}, {"ModDate", oldPdf}}, "T",
+         "uuid:doc", true, L"uuid:fake-uuid-1", L"uuid:doc"},
+        {"a missing document ID is created once: stamped, then a new instance",
+         {{"Title", "T"}, {"ModDate", oldPdf}}, "T", "", true, L"uuid:fake-uuid-2",
+         L"uuid:fake-uuid-1"},
+        {"modification dates that disagree: stamped", {{"Title", "T"}, {"ModDate", "D:2012"}}, "T",
+         "uuid:doc", true, L"uuid:fake-uuid-1", L"uuid:doc"},
+        {"a modification date /Info lacks: stamped on both sides", {{"Title", "T"}}, "T",
+         "uuid:doc", true, L"uuid:fake-uuid-1", L"uuid:doc"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        auto loaded = Load(
+            row.info,
+            Dc(AltItem("dc:title", row.packetTitle)) +
+                Xmp(Element("xmp:ModifyDate", kOldDate) + Element("xmp:MetadataDate", kOldDate)) +
+                XmpMM(Element("xmpMM:DocumentID", row.documentID) +
+                      Element("xmpMM:InstanceID", "uuid:instance")));
+        MatchingHelper& helper = *loaded->helper;
+
+        helper.MatchDocInfoToMetadata(true, false);
+
+        const MetadataNodesToSet* fields = helper.GetMetadataFields();
+        const std::string modDate = row.stamped ? kNowPdf : "D:20110506070809Z";
+        const std::string xmpDate = row.stamped ? kNowXmp : kOldDate;
+        EXPECT_EQ(InfoBytes(loaded->doc, "ModDate"), modDate);
+        EXPECT_EQ(NodeText(fields->m_modifyDate.m_propertyNode), wxString(xmpDate).ToStdWstring());
+        EXPECT_EQ(NodeText(fields->m_metadataDate.m_propertyNode),
+                  wxString(xmpDate).ToStdWstring());
+        EXPECT_EQ(NodeText(fields->m_instanceID.m_propertyNode), row.instanceID);
+        std::wstring id;
+        helper.GetDocumentID(id);
+        EXPECT_EQ(id, row.documentIDAfter);
+    }
+}
+
+TEST(AMatching, AddsNoKeyToTheInfoOfAPdf20File) {
+    struct Row {
+        const char* header;
+        const char* catalogVersion; // null: none
+        bool keysAdded;
+    };
+    const Row rows[] = {
+        {"1.7", nullptr, true},
+        {"", nullptr, true},
+        {"2.0", nullptr, false},
+        {"1.7", "2.0", false},
+        {"2.0", "1.7", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.header) + " / " +
+                     (row.catalogVersion ? row.catalogVersion : "-"));
+        FakePlatform platform;
+        auto loaded = std::make_unique<Loaded>();
+        loaded->doc.db().SetHeaderVersion(row.header);
+        if (row.catalogVersion != nullptr) {
+            loaded->doc.catalog()->AddDictionaryItem("Version",
+                                                     new CPdfNamedObject(row.catalogVersion));
+        }
+        loaded->doc.SetInfo({{"Producer", "P"}});
+        loaded->doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T") + SeqItem("dc:creator", "A")) +
+                                       Pdf(Element("pdf:Producer", "Q"))));
+        MatchingHelper helper(&loaded->doc.db(), false);
+        helper.m_doFixing = true;
+
+        helper.MatchDocInfoToMetadata(true, false);
+
+        // A key /Info has is reconciled in any version.
+        EXPECT_EQ(InfoBytes(loaded->doc, "Producer"), std::string("Q"));
+        const std::optional<std::string> title =
+            row.keysAdded ? std::optional<std::string>("T") : std::nullopt;
+        const std::optional<std::string> author =
+            row.keysAdded ? std::optional<std::string>("A") : std::nullopt;
+        EXPECT_EQ(InfoBytes(loaded->doc, "Title"), title);
+        EXPECT_EQ(InfoBytes(loaded->doc, "Author"), author);
+    }
+}
+
+TEST(AMatching, ReportsAnInfoValueThatIsNoTextStringWithItsTypeAndLeavesTheKeyAlone) {
+    struct Row {
+        const char* key;
+        std::function<CPdfItem*()> make;
+        std::wstring type;
+    };
+    const Row rows[] = {
+        {"Title",
+         [] {
+             return new CPdfNumericObject(7LL);
+         },
+         L"number"},
+        {"Title",
+         [] {
+             return new CPdfNamedObject("Report");
+         },
+         L"name"},
+        {"Author",
+         [] {
+             return new CPdfArray();
+         },
+         L"array"},
+        {"CreationDate",
+         [] {
+             return new CPdfDictionary();
+         },
+         L"dictionary"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        FakePlatform platform;
+        auto loaded =
+            Load({{"Producer", "P"}},
+                 Dc(AltItem("dc:title", "B") + SeqItem("dc:creator", "C")) +
+                     Xmp(Element("xmp:CreateDate", kOldDate)) + Pdf(Element("pdf:Producer", "P")));
+        loaded->doc.info()->AddDictionaryItem(row.key, row.make());
+        MatchingHelper& helper = *loaded->helper;
+
+        helper.MatchDocInfoToMetadata(true, false);
+
+        EXPECT_EQ(helper.findings,
+                  std::vector<Finding>{NotText(wxString(row.key).ToStdWstring(), row.type)});
+        CPdfItem* item = loaded->doc.info()->GetDictionaryItem(row.key);
+        ASSERT_NE(item, nullptr);
+        EXPECT_NE(item->GetType(), kPdfString);
+        std::wstring title;
+        std::wstring author;
+        std::wstring created;
+        helper.GetTitle(title);
+        helper.GetAuthor(author);
+        helper.GetCreationDate(created);
+        EXPECT_EQ(title, L"B");
+        EXPECT_EQ(author, L"C");
+        EXPECT_EQ(created, L"D:20110506070809Z");
+    }
+}
+
+// PDF/A-1 allows no string longer than 65,535 bytes; elsewhere a longer text is valid and kept.
+TEST(AMatching, CutsALongTextAtACharacterBoundaryOnlyInAPdfA1Document) {
+    struct Row {
+        const char* name;
+        std::string part; // of the pdfaid identification; empty: none
+        std::wstring subject;
+        std::size_t keptCharacters; // 0: not cut
+    };
+    const Row rows[] = {
+        {"PDF/A-1, PDFDocEncoding", "1", std::wstring(70000, L'a'), 65535},
+        {"PDF/A-1, UTF-16 (two bytes each, after the byte order mark)",
+         "1",
+         std::wstring(40000, L'\u03A9'),
+         32766},
+        {"PDF/A-1, a character beyond U+FFFF is not split",
+         "1",
+         L"\u03A9" + std::wstring(40000, static_cast<wchar_t>(0x1F600)),
+         16383},
+        {"PDF/A-1, short enough", "1", std::wstring(65535, L'a'), 0},
+        {"PDF/A-2: not cut", "2", std::wstring(70000, L'a'), 0},
+        {"no PDF/A: not cut", "", std::wstring(70000, L'a'), 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        TestDocument doc;
+        doc.SetInfo({{"Subject", UnicodeHelper::unicodeStringToAnsiString(row.subject)}});
+        doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T")) +
+                               (row.part.empty() ? std::string() : PdfaId(row.part, "B"))));
+        MatchingHelper helper(&doc.db(), false);
+        helper.m_doFixing = true;
+        helper.findings.clear();
+
+        helper.MatchDocInfoToMetadata(true, false);
+
+        const std::size_t kept = row.keptCharacters != 0 ? row.keptCharacters : row.subject.size();
+        std::wstring info;
+        helper.GetDocInfoField("Subject", info, nullptr);
+        EXPECT_EQ(info, row.subject.substr(0, kept));
+        EXPECT_LE(InfoBytes(doc, "Subject")->size(), row.keptCharacters != 0 ? 65535u : SIZE_MAX);
+        const bool cut = row.keptCharacters != 0;
+        EXPECT_EQ(std::count(helper.findings.begin(), helper.findings.end(), TextCut(L"Subject")),
+                  cut ? 1 : 0);
+        EXPECT_TRUE(WasAsked(helper, {L"dc:description", row.subject.substr(0, kept)}));
     }
 }

@@ -161,3 +161,80 @@ TEST(ASync, ChangesNothingWhenRunAgain) {
     WrittenPacket read = ReadWrittenPacket(doc);
     EXPECT_EQ(read.title, L"Packet title");
 }
+
+namespace {
+
+// The value both sides hold after a run: /Info decoded, the packet read by a fresh helper.
+struct BothSides {
+    std::wstring info;
+    std::wstring xmp;
+};
+
+BothSides ReadBothSides(TestDocument& doc,
+                        const char* key,
+                        bool (CMetadataHelperBase::*getter)(std::wstring&)) {
+    MatchingHelper reader(&doc.db(), false);
+    BothSides sides;
+    reader.GetDocInfoField(key, sides.info, nullptr);
+    (reader.*getter)(sides.xmp);
+    return sides;
+}
+
+} // namespace
+
+// Whatever the values, one run brings both sides to the same value and a second run finds
+// nothing to do: the packet and /Info keep every byte.
+TEST(ASync, SettlesInOneRun) {
+    using Getter = bool (CMetadataHelperBase::*)(std::wstring&);
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> info;
+        std::string descriptions;
+        const char* key;
+        Getter getter;
+        std::wstring value; // what both sides hold after the first run
+    };
+    const std::string dc = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    // clang-format off
+    const Row rows[] = {
+        {"a title /Info alone has reaches the packet", {{"Title", "T"}}, Xmp(""),
+         "Title", &CMetadataHelperBase::GetTitle, L"T"},
+        {"a leading line end", {{"Title", "\nLine"}}, Xmp(""),
+         "Title", &CMetadataHelperBase::GetTitle, L"\nLine"},
+        {"a leading carriage return", {{"Subject", "\rLine"}}, Xmp(""),
+         "Subject", &CMetadataHelperBase::GetSubject, L"\rLine"},
+        {"blanks before a carriage return", {{"Keywords", "a  \r\nb"}}, Xmp(""),
+         "Keywords", &CMetadataHelperBase::GetKeywords, L"a  \r\nb"},
+        {"characters XML cannot carry", {{"Producer", Utf16("P\x01Q\x1F")}}, Xmp(""),
+         "Producer", &CMetadataHelperBase::GetProducer, L"PQ"},
+        {"an empty dc:creator container", {{"Author", "A"}},
+         Description(dc, "<dc:creator><rdf:Seq/></dc:creator>"),
+         "Author", &CMetadataHelperBase::GetAuthor, L"A"},
+        {"a packet value only", {}, Pdf(Element("pdf:Producer", "P")),
+         "Producer", &CMetadataHelperBase::GetProducer, L"P"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        TestDocument doc;
+        doc.SetInfo(row.info);
+        doc.SetMetadata(Packet(row.descriptions));
+
+        ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+        BothSides first = ReadBothSides(doc, row.key, row.getter);
+        EXPECT_EQ(first.info, row.value);
+        EXPECT_EQ(first.xmp, row.value);
+        const std::string packet = doc.metadataBytes();
+        const std::optional<std::string> info = InfoBytes(doc, row.key);
+        const std::optional<std::string> modDate = InfoBytes(doc, "ModDate");
+
+        SYSTEMTIME laterTime = FakePlatform::DefaultNow();
+        laterTime.wYear = 2030;
+        FakePlatform later(laterTime);
+        ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+        EXPECT_EQ(doc.metadataBytes(), packet);
+        EXPECT_EQ(InfoBytes(doc, row.key), info);
+        EXPECT_EQ(InfoBytes(doc, "ModDate"), modDate);
+    }
+}
