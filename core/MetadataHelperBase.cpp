@@ -2,9 +2,11 @@
 //
 // Invariant: m_metadataDoc and m_templateDoc are the pointers held by m_metadataDocOwner and
 // m_templateDocOwner. Copies of a helper share the documents (their field records point into
-// them), so a document lives until the last helper holding it lets go.
+// them), so a document lives until the last helper holding it lets go. Each helper's two records
+// are attached to the documents it holds (core/SharedDocument.h).
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include "core/SharedDocument.h"
 #include "core/TextRules.h"
 #include "host/PdfItemAccess.h"
 #include "host/Platform.h"
@@ -67,8 +69,8 @@ CMetadataHelperBase::CMetadataHelperBase(const CMetadataHelperBase& other)
       m_metadataDoc(other.m_metadataDoc), m_metadataFields(other.m_metadataFields),
       m_templateDoc(other.m_templateDoc), m_templateFields(other.m_templateFields),
       m_metadataObject(other.m_metadataObject), m_doFixing(other.m_doFixing),
-      m_objectName(other.m_objectName), m_modified(other.m_modified),
-      m_metadataDocOwner(other.m_metadataDocOwner), m_templateDocOwner(other.m_templateDocOwner) {
+      m_objectName(other.m_objectName), m_modified(other.m_modified) {
+    ShareDocuments(other);
 }
 
 CMetadataHelperBase& CMetadataHelperBase::operator=(const CMetadataHelperBase& other) {
@@ -86,8 +88,7 @@ CMetadataHelperBase& CMetadataHelperBase::operator=(const CMetadataHelperBase& o
     m_doFixing = other.m_doFixing;
     m_objectName = other.m_objectName;
     m_modified = other.m_modified;
-    m_metadataDocOwner = other.m_metadataDocOwner;
-    m_templateDocOwner = other.m_templateDocOwner;
+    ShareDocuments(other);
     return *this;
 }
 
@@ -95,16 +96,50 @@ CMetadataHelperBase::~CMetadataHelperBase() {
     if (m_modified) {
         ApplyMetadataObject(m_metadataObject, 0, true);
     }
+    ReleaseDocuments();
 }
 
+namespace {
+
+using pdfxmp::detail::SharedDocument;
+
+// Lets `owner` go (its record detached) and holds `next` instead, `record` attached to it.
+void Hold(std::shared_ptr<SharedDocument>& owner,
+          std::shared_ptr<SharedDocument> next,
+          MetadataNodesToSet* record) {
+    if (owner != nullptr) {
+        owner->Detach(record);
+    }
+    owner = std::move(next);
+    if (owner != nullptr) {
+        owner->Attach(record);
+    }
+}
+
+std::shared_ptr<SharedDocument> NewShared(wxXmlDocument* doc) {
+    return doc != nullptr ? std::make_shared<SharedDocument>(doc) : nullptr;
+}
+
+} // namespace
+
 void CMetadataHelperBase::ReplaceMetadataDoc(wxXmlDocument* doc) {
-    m_metadataDocOwner.reset(doc);
+    Hold(m_metadataDocOwner, NewShared(doc), &m_metadataFields);
     m_metadataDoc = doc;
 }
 
 void CMetadataHelperBase::ReplaceTemplateDoc(wxXmlDocument* doc) {
-    m_templateDocOwner.reset(doc);
+    Hold(m_templateDocOwner, NewShared(doc), &m_templateFields);
     m_templateDoc = doc;
+}
+
+void CMetadataHelperBase::ShareDocuments(const CMetadataHelperBase& other) {
+    Hold(m_metadataDocOwner, other.m_metadataDocOwner, &m_metadataFields);
+    Hold(m_templateDocOwner, other.m_templateDocOwner, &m_templateFields);
+}
+
+void CMetadataHelperBase::ReleaseDocuments() {
+    Hold(m_metadataDocOwner, nullptr, &m_metadataFields);
+    Hold(m_templateDocOwner, nullptr, &m_templateFields);
 }
 
 wxXmlDocument* CMetadataHelperBase::GetLoadedMetadataXmlDocument() {

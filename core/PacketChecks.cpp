@@ -257,19 +257,48 @@ std::size_t CheckTrailer(CMetadataHelperBase& helper, std::string_view tail) {
     return t;
 }
 
-// The tail is what follows the body's end tag name and the one character after it (its '>').
-void CheckTrailerAndPadding(CMetadataHelperBase& helper, const std::string& packet) {
-    std::string_view endName = "/x:xmpmeta";
-    std::size_t end = packet.find(endName);
-    if (end == kNotFound) {
-        endName = "/rdf:RDF";
-        end = packet.find(endName);
+// The offset just after the start tag of `name` when that tag closes itself (`<name .../>`),
+// else kNotFound. Quoted attribute values may hold '>' and are stepped over.
+std::size_t AfterSelfClosedTag(const std::string& packet, std::string_view name) {
+    const std::string open = "<" + std::string(name);
+    std::size_t i = packet.find(open);
+    if (i == kNotFound) {
+        return kNotFound;
     }
-    if (end == kNotFound) {
+    for (i += open.size(); i < packet.size() && packet[i] != '>'; ++i) {
+        if (packet[i] == '"' || packet[i] == '\'') {
+            i = packet.find(packet[i], i + 1);
+            if (i == kNotFound) {
+                return kNotFound;
+            }
+        }
+    }
+    return i < packet.size() && packet[i - 1] == '/' ? i + 1 : kNotFound;
+}
+
+// Where the text after the body begins: after the end tag name of the root element and the one
+// character after it (its '>'), or after the root's start tag when the root closes itself.
+// kNotFound when neither x:xmpmeta nor a bare rdf:RDF ends the body.
+std::size_t BodyEnd(const std::string& packet) {
+    for (std::string_view name : {std::string_view("x:xmpmeta"), std::string_view("rdf:RDF")}) {
+        const std::size_t end = packet.find("/" + std::string(name));
+        if (end != kNotFound) {
+            return end + name.size() + 2;
+        }
+        const std::size_t selfClosed = AfterSelfClosedTag(packet, name);
+        if (selfClosed != kNotFound) {
+            return selfClosed;
+        }
+    }
+    return kNotFound;
+}
+
+void CheckTrailerAndPadding(CMetadataHelperBase& helper, const std::string& packet) {
+    const std::size_t tailStart = BodyEnd(packet);
+    if (tailStart == kNotFound) {
         Report(helper, 2, msg::kIncorrectTrailer);
         return;
     }
-    const std::size_t tailStart = end + endName.size() + 1;
     const std::string_view tail =
         tailStart < packet.size() ? std::string_view(packet).substr(tailStart) : std::string_view();
     const std::size_t padding = CheckTrailer(helper, tail);

@@ -31,10 +31,20 @@ constexpr std::wstring_view kCommentStart = L"<!--";
 constexpr std::wstring_view kCommentEnd = L"-->";
 constexpr std::wstring_view kCDataStart = L"<![CDATA[";
 constexpr std::wstring_view kCDataEnd = L"]]>";
+constexpr std::wstring_view kDoctypeStart = L"<!DOCTYPE";
+constexpr std::wstring_view kInstructionStart = L"<?";
 constexpr std::wstring_view kInstructionEnd = L"?>";
 
 bool StartsWithAt(std::wstring_view text, std::size_t at, std::wstring_view prefix) {
     return text.substr(at, prefix.size()) == prefix;
+}
+
+// The offset after the construct that starts at `at` with `start` and ends at the first `end`
+// after it, or the end of the text when it never ends.
+std::size_t
+SkipPast(std::wstring_view text, std::size_t at, std::wstring_view start, std::wstring_view end) {
+    std::size_t stop = text.find(end, at + start.size());
+    return stop == std::wstring_view::npos ? text.size() : stop + end.size();
 }
 
 // Copies `text` from `at` (where `start` stands) through the first `end` after it, or to the
@@ -44,10 +54,33 @@ std::size_t CopySection(std::wstring_view text,
                         std::wstring_view start,
                         std::wstring_view end,
                         std::wstring& out) {
-    std::size_t stop = text.find(end, at + start.size());
-    stop = stop == std::wstring_view::npos ? text.size() : stop + end.size();
+    const std::size_t stop = SkipPast(text, at, start, end);
     out.append(text.substr(at, stop - at));
     return stop;
+}
+
+// The offset after the DOCTYPE declaration that starts at `at`. Its quoted literals, and the
+// comments, instructions and literals of its internal subset, may hold any of '<', '?', '>'
+// and ']': they are stepped over whole, so that only the declaration's own '>' ends it.
+std::size_t SkipDoctype(std::wstring_view text, std::size_t at) {
+    std::size_t i = at + kDoctypeStart.size();
+    bool inSubset = false;
+    while (i < text.size()) {
+        const wchar_t c = text[i];
+        if (c == L'"' || c == L'\'') {
+            i = SkipPast(text, i, std::wstring_view(&c, 1), std::wstring_view(&c, 1));
+        } else if (inSubset && StartsWithAt(text, i, kCommentStart)) {
+            i = SkipPast(text, i, kCommentStart, kCommentEnd);
+        } else if (inSubset && StartsWithAt(text, i, kInstructionStart)) {
+            i = SkipPast(text, i, kInstructionStart, kInstructionEnd);
+        } else if (c == L'>' && !inSubset) {
+            return i + 1;
+        } else {
+            inSubset = (inSubset || c == L'[') && c != L']';
+            ++i;
+        }
+    }
+    return text.size();
 }
 
 // Appends `xml` to `out` without its processing instructions (the XML declaration among them),
@@ -55,6 +88,8 @@ std::size_t CopySection(std::wstring_view text,
 // start of another one, which is removed too. An instruction without its "?>" ends the removal:
 // the rest is kept as it is. Comments and CDATA sections are copied untouched: a "<?" inside
 // them is not an instruction, and removing through a later "?>" would cut the comment's end.
+// A DOCTYPE declaration is copied untouched for the same reason: a literal such as
+// SYSTEM "a<?b" is no instruction, and removing from there would take the packet with it.
 void AppendWithoutInstructions(std::wstring_view xml, std::wstring& out) {
     const std::size_t start = out.size();
     std::size_t i = 0;
@@ -73,6 +108,10 @@ void AppendWithoutInstructions(std::wstring_view xml, std::wstring& out) {
             i = CopySection(xml, i, kCommentStart, kCommentEnd, out);
         } else if (markup && StartsWithAt(xml, i, kCDataStart)) {
             i = CopySection(xml, i, kCDataStart, kCDataEnd, out);
+        } else if (markup && StartsWithAt(xml, i, kDoctypeStart)) {
+            const std::size_t stop = SkipDoctype(xml, i);
+            out.append(xml.substr(i, stop - i));
+            i = stop;
         } else if (xml[i] == L'?' && out.size() > start && out.back() == L'<') {
             std::size_t end = xml.find(kInstructionEnd, i);
             if (end == std::wstring_view::npos) {
@@ -173,7 +212,21 @@ bool SerialiseDocument(wxXmlDocument* doc, wxString& xml) {
     doc->SetFileEncoding(wxS("UTF-8"));
     pdfxmp::detail::LogSilencer silence;
     wxStringOutputStream out(&xml, wxConvUTF8);
-    return doc->Save(out, kIndentStep);
+    // An element without children is saved as `<name .../>`. A root written that way (a bare
+    // rdf:RDF whose last description was removed) leaves no end tag for readers that look for
+    // one to find the trailer, so an empty text child stands in while saving and the root gets
+    // an explicit end tag.
+    wxXmlNode* root = doc->GetRoot();
+    wxXmlNode* filler = nullptr;
+    if (root->GetChildren() == nullptr) {
+        filler = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString());
+        root->AddChild(filler);
+    }
+    const bool saved = doc->Save(out, kIndentStep);
+    if (filler != nullptr && root->RemoveChild(filler)) {
+        delete filler;
+    }
+    return saved;
 }
 
 // The packet as UTF-8 bytes, with the byte-order mark between the apostrophes of `begin=''`.

@@ -7,6 +7,7 @@
 #include <pdfxmp/MetadataHelperBase.h>
 
 #include "core/QualifiedName.h"
+#include "core/SharedDocument.h"
 #include "docinfo/FieldReaders.h"
 #include "docinfo/PropertyNodes.h"
 #include "docinfo/XmlNodeText.h"
@@ -36,19 +37,24 @@ struct MissedNodeMaker {
     }
 };
 
-// Unlinks the property element from its parent and destroys it with its subtree. A node that
-// is not linked to a parent is not destroyed (it may be a document's root); either way the
-// entry forgets it.
-void DestroyPropertyElement(MetadataNodeEntry& entry) {
+// Unlinks the property element from its parent and destroys it with its subtree, after the
+// records of the helper and its copies have forgotten it. A node that is not linked to a parent
+// is not destroyed (it may be a document's root); either way the entry forgets it.
+void DestroyPropertyElement(CMetadataHelperBase& helper,
+                            MetadataNodesToSet& fields,
+                            MetadataNodeEntry& entry) {
     wxXmlNode* node = entry.m_propertyNode;
     entry.m_propertyNode = nullptr;
     wxXmlNode* parent = node->GetParent();
     if (parent != nullptr && parent->RemoveChild(node)) {
+        pdfxmp::detail::SharedDocument::ForgetSubtree(helper, fields, node);
         delete node;
     }
 }
 
-void DeleteScalar(MetadataNodeEntry& entry) {
+void DeleteScalar(CMetadataHelperBase& helper,
+                  MetadataNodesToSet& fields,
+                  MetadataNodeEntry& entry) {
     if (entry.m_propertyNode == nullptr) {
         return;
     }
@@ -56,7 +62,7 @@ void DeleteScalar(MetadataNodeEntry& entry) {
         entry.m_ownerDescription->DeleteAttribute(pdfxmp::PropertyAttributeName(entry));
         return;
     }
-    DestroyPropertyElement(entry);
+    DestroyPropertyElement(helper, fields, entry);
 }
 
 void SetScalar(MetadataNodesToSet* fields,
@@ -68,7 +74,7 @@ void SetScalar(MetadataNodesToSet* fields,
     }
     MetadataNodeEntry& entry = fields->*field;
     if (value.empty()) {
-        DeleteScalar(entry);
+        DeleteScalar(make.helper, *fields, entry);
     } else if (entry.m_propertyNode == nullptr) {
         make(entry, value, entry.m_ownerDescription, fields->m_rdfNode);
     } else if (pdfxmp::IsAttributeForm(entry)) {
@@ -161,7 +167,7 @@ void SetArray(MetadataNodesToSet* fields,
     MetadataNodeEntry& entry = fields->*field;
     if (value.empty()) {
         if (entry.m_propertyNode != nullptr && !pdfxmp::IsAttributeForm(entry)) {
-            DestroyPropertyElement(entry);
+            DestroyPropertyElement(make.helper, *fields, entry);
         }
     } else if (entry.m_propertyNode == nullptr) {
         // A new array property goes into the dc description, not the entry's own slot.

@@ -2,19 +2,18 @@
 // label, and the last-modified stamp of the catalog's /PieceInfo.
 //
 // Removing the PDF/A label destroys a node of a parsed packet. A description still linked into
-// a tree is never destroyed, and after it is destroyed no pointer of the record refers to it
-// or into its subtree.
+// a tree is never destroyed, and after it is destroyed no pointer of the record, nor of the
+// records of the helper's copies, refers to it or into its subtree.
 #include <pdfxmp/MetadataHelperBase.h>
 
-#include "core/FieldRecordWalk.h"
 #include "core/QualifiedName.h"
+#include "core/SharedDocument.h"
 #include "core/WellKnownProperties.h"
 #include "core/XmlNamespaces.h"
 #include "host/PdfItemAccess.h"
 
 #include <wx/xml/xml.h>
 
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -37,43 +36,6 @@ bool IsBelowRoot(const wxXmlDocument* doc, const wxXmlNode* node) {
         }
     }
     return false;
-}
-
-// Every node of the subtree under `top`, `top` included. Walked without recursion so that a
-// deeply nested packet cannot exhaust the stack.
-std::unordered_set<const wxXmlNode*> SubtreeOf(const wxXmlNode* top) {
-    std::unordered_set<const wxXmlNode*> nodes;
-    std::vector<const wxXmlNode*> pending{top};
-    while (!pending.empty()) {
-        const wxXmlNode* node = pending.back();
-        pending.pop_back();
-        nodes.insert(node);
-        for (const wxXmlNode* child = node->GetChildren(); child != nullptr;
-             child = child->GetNext()) {
-            pending.push_back(child);
-        }
-    }
-    return nodes;
-}
-
-void Forget(wxXmlNode*& pointer, const std::unordered_set<const wxXmlNode*>& gone) {
-    if (gone.count(pointer) != 0) {
-        pointer = nullptr;
-    }
-}
-
-// Clears every pointer of `fields` into the subtree under `top`, which is about to be
-// destroyed. The pdfaid description may also declare other schemas or carry other properties
-// in attribute form, so any description field and any entry may point into it.
-void ForgetSubtree(MetadataNodesToSet& fields, const wxXmlNode* top) {
-    const std::unordered_set<const wxXmlNode*> gone = SubtreeOf(top);
-    for (wxXmlNode** node : pdfxmp::AllNodeFields(fields)) {
-        Forget(*node, gone);
-    }
-    for (MetadataNodeEntry* entry : pdfxmp::AllEntries(fields)) {
-        Forget(entry->m_propertyNode, gone);
-        Forget(entry->m_ownerDescription, gone);
-    }
 }
 
 constexpr const wchar_t* kPdfaidUri = pdfxmp::kPdfaidSchema.namespaceUri;
@@ -122,12 +84,12 @@ bool HoldsOtherProperties(const wxXmlNode* description) {
 // Removes the PDF/A identification from a description that also holds other properties: its
 // pdfaid elements and attributes and the pdfaid namespace declaration go, everything else
 // stays. Removing the whole description would lose those other properties.
-void StripPdfaid(MetadataNodesToSet& fields, wxXmlNode* description) {
+void StripPdfaid(CMetadataHelperBase& helper, MetadataNodesToSet& fields, wxXmlNode* description) {
     wxXmlNode* child = description->GetChildren();
     while (child != nullptr) {
         wxXmlNode* next = child->GetNext();
         if (IsPdfaidElement(child) && description->RemoveChild(child)) {
-            ForgetSubtree(fields, child);
+            pdfxmp::detail::SharedDocument::ForgetSubtree(helper, fields, child);
             delete child;
         }
         child = next;
@@ -187,13 +149,13 @@ bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
     }
     if (pdfxmp::IsElementNamed(description, pdfxmp::kRdfNamespace, L"Description") &&
         HoldsOtherProperties(description)) {
-        StripPdfaid(fields, description);
+        StripPdfaid(*this, fields, description);
         return true;
     }
     if (!description->GetParent()->RemoveChild(description)) {
         return false;
     }
-    ForgetSubtree(fields, description);
+    pdfxmp::detail::SharedDocument::ForgetSubtree(*this, fields, description);
     delete description;
     return true;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <dlfcn.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 
@@ -106,6 +107,27 @@ std::string RandomUuid() {
     return text;
 }
 
+// The data directory as installed next to the shared library that holds this code, found from
+// the library's own path: an installed tree then works wherever it was moved or unpacked.
+// Empty when the path is unknown or no relative location was configured.
+std::string ResourcesBesideLibrary() {
+#ifdef PDFXMP_LIBDIR_TO_RESOURCES
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&osal_Directory_GetSupportResourcesDirectory), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return std::string();
+    }
+    std::string library(info.dli_fname);
+    std::size_t slash = library.rfind('/');
+    if (slash == std::string::npos) {
+        return std::string();
+    }
+    return library.substr(0, slash + 1) + PDFXMP_LIBDIR_TO_RESOURCES;
+#else
+    return std::string();
+#endif
+}
+
 // The seconds since the epoch that SOURCE_DATE_EPOCH gives: a run is then reproducible, every
 // date it writes being that time (the convention of reproducible builds). False when the
 // variable is unset, is not a plain non-negative decimal number, or lies past the year 9999,
@@ -159,6 +181,10 @@ int osal_Directory_GetSupportResourcesDirectory(wchar_t* buffer, std::size_t cap
     const char* fromEnvironment = std::getenv("PDFXMP_RESOURCES");
     if (fromEnvironment != nullptr && fromEnvironment[0] != '\0') {
         return CopyNarrowPath(fromEnvironment, buffer, capacity);
+    }
+    std::string besideLibrary = ResourcesBesideLibrary();
+    if (!besideLibrary.empty() && IsRegularFile(besideLibrary + "/metadata.xml")) {
+        return CopyNarrowPath(besideLibrary.c_str(), buffer, capacity);
     }
 #ifdef PDFXMP_INSTALL_DATADIR
     if (IsRegularFile(std::string(PDFXMP_INSTALL_DATADIR) + "/metadata.xml")) {

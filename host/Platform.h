@@ -11,10 +11,13 @@
 inline constexpr std::size_t kPathCapacity = 1040;
 
 // Writes the support-resources directory into `buffer` (zero-terminated), looked for in this
-// order: the directory named by the environment variable PDFXMP_RESOURCES; the installed data
-// directory when it holds the templates; the source tree's resources/ for programs run from
-// the build tree. A directory that does not fit is not written at all (the buffer is left
-// empty) so that it is never cut into a wrong path. Non-zero on success.
+// order: the directory named by the environment variable PDFXMP_RESOURCES (first, so that a
+// user or a test can always override); the data directory installed beside the shared library
+// (share/pdfxmp relative to the library's own location, so an installed tree can be moved);
+// the data directory of the configured prefix; the source tree's resources/ for programs run
+// from the build tree. Each installed location counts only when it holds the templates. A
+// directory that does not fit is not written at all (the buffer is left empty) so that it is
+// never cut into a wrong path. Non-zero on success.
 int osal_Directory_GetSupportResourcesDirectory(wchar_t* buffer, std::size_t capacity);
 // Writes `directory` joined with `fileName` into `out` (which may be `directory` itself).
 // When the result does not fit, `out` becomes empty. Non-zero on success.

@@ -84,24 +84,38 @@ bool IsAsciiLetter(std::uint32_t unit) {
     return (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z');
 }
 
+// True when each code unit in [from, to) is an ASCII letter, or, when `packed`, two of them:
+// one in each byte.
+bool AllLetters(const std::u16string& units, std::size_t from, std::size_t to, bool packed) {
+    for (std::size_t i = from; i < to; ++i) {
+        const std::uint32_t unit = units[i];
+        const bool letters =
+            packed ? IsAsciiLetter(unit >> 8) && IsAsciiLetter(unit & 0xFF) : IsAsciiLetter(unit);
+        if (!letters) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A UTF-16 text string may hold language marks: U+001B, a two-letter language code, an
-// optional two-letter country code, U+001B. They tag the text and are not part of it. Returns
-// the number of code units of the mark starting at `pos`, 0 when there is none.
+// optional two-letter country code, U+001B. They tag the text and are not part of it. The
+// codes are written as single bytes, two letters to a code unit, as PDF writers do; some write
+// each letter as a unit of its own, which is recognised too. Returns the number of code units
+// of the mark starting at `pos`, 0 when there is none.
 std::size_t LanguageMarkLength(const std::u16string& units, std::size_t pos) {
     if (units[pos] != 0x1B) {
         return 0;
     }
-    for (std::size_t letters : {std::size_t{2}, std::size_t{4}}) {
-        std::size_t end = pos + 1 + letters;
-        if (end >= units.size() || units[end] != 0x1B) {
-            continue;
-        }
-        bool allLetters = true;
-        for (std::size_t i = pos + 1; i < end; ++i) {
-            allLetters = allLetters && IsAsciiLetter(units[i]);
-        }
-        if (allLetters) {
-            return letters + 2;
+    struct Form {
+        std::size_t codeUnits;
+        bool packed;
+    };
+    for (Form form : {Form{1, true}, Form{2, true}, Form{2, false}, Form{4, false}}) {
+        const std::size_t end = pos + 1 + form.codeUnits;
+        if (end < units.size() && units[end] == 0x1B &&
+            AllLetters(units, pos + 1, end, form.packed)) {
+            return form.codeUnits + 2;
         }
     }
     return 0;

@@ -19,13 +19,19 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
+    echo "== packages: all ${#packages[@]} installed"
     exit 0
 fi
+echo "== installing ${#missing[@]} packages (a few minutes on a fresh machine): ${missing[*]}"
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
+echo "== apt-get update"
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "== apt-get install"
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}" |
+    { grep -E '^Setting up ' || true; }
+echo "== packages installed"

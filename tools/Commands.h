@@ -1,20 +1,57 @@
-// The subcommands of the pdfxmp program. Each takes its own argument vector (argv[0] is the
-// subcommand's name) and returns the process exit code: 0 success, 1 findings of severity 2
-// (show), 2 a usage or input error.
+// The program's commands, one row each. A command is a row in the table (CommandTable.cpp) and
+// a function that runs it on one open document; the driver opens each file, runs the function,
+// writes the document for a writing command, and renders the report.
 #pragma once
 
+#include <vector>
+
+namespace pdfxmp::qpdfhost {
+class Document;
+} // namespace pdfxmp::qpdfhost
+
 namespace pdfxmp::cli {
+
+using qpdfhost::Document;
+struct FileReport;
+struct Options;
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFindings = 1;
 inline constexpr int kExitError = 2;
 
-int RunShow(int argc, char** argv);
-int RunSync(int argc, char** argv);
-int RunRegen(int argc, char** argv);
+struct CommandSpec {
+    const char* name;
+    const char* synopsis;    // the usage lines after "pdfxmp NAME "
+    const char* summary;     // its line in the program's --help
+    const char* description; // its --help text before the options
+    const char* exitStatus;  // its --help text after the options
+    // The driver writes the document to -o OUT or in place after `run`.
+    bool writes;
+    // Findings of severity 2 give exit status 1.
+    bool errorsFail;
+    // Long names of the kListed options the command takes.
+    std::vector<const char*> ownOptions;
+    // Runs the command on one open document and fills the report. For a writing command,
+    // returns whether the library wrote the metadata.
+    bool (*run)(Document& document, const Options& options, FileReport& report);
+};
 
-// The program's own --help text and version.
+const std::vector<CommandSpec>& AllCommands();
+// The command named `name`, or null.
+const CommandSpec* FindCommand(const char* name);
+
+// The command functions.
+bool RunShow(Document& document, const Options& options, FileReport& report);
+bool RunSync(Document& document, const Options& options, FileReport& report);
+bool RunRegen(Document& document, const Options& options, FileReport& report);
+
+// Processes every file of `options` with `command`, prints the results and returns the exit
+// status: the highest of the files'.
+int RunCommand(const CommandSpec& command, const Options& options);
+
+// The program's own --help text, a command's, and the version.
 void PrintMainUsage();
+void PrintCommandUsage(const CommandSpec& command);
 const char* ProgramVersion();
 
 } // namespace pdfxmp::cli

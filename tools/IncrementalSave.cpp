@@ -4,7 +4,6 @@
 #include "IncrementalSave.h"
 
 #include "IncrementalUpdate.h"
-#include "Text.h"
 
 #include <cerrno>
 #include <csignal>
@@ -16,10 +15,6 @@
 namespace pdfxmp::cli {
 
 namespace {
-
-[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-    throw CliError(SanitizeUtf8(path) + ": " + reason);
-}
 
 // Holds SIGINT, SIGTERM and SIGHUP back while it lives; they arrive when it goes.
 class SignalsHeld {

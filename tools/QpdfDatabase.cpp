@@ -4,7 +4,7 @@
 // indirect objects nested in it become references and are not read. Stream content is decoded
 // by qpdf where it can (the library then reads it as in-memory content and still sees /Filter);
 // content qpdf cannot decode is kept as stored, for the library's own decoder to try.
-#include "QpdfDatabase.h"
+#include <pdfxmp-qpdf/QpdfDatabase.h>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace pdfxmp::cli {
+namespace pdfxmp::qpdfhost {
 
 namespace {
 
@@ -248,4 +248,4 @@ CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {
     return result;
 }
 
-} // namespace pdfxmp::cli
+} // namespace pdfxmp::qpdfhost

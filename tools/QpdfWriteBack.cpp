@@ -7,11 +7,13 @@
 // stay exactly as qpdf read them. A stream the library rewrote (content state 1) gets its data
 // unencoded, without /Filter and /DecodeParms: PDF/A wants the metadata stream readable as plain
 // text.
-#include "QpdfDatabase.h"
+#include <pdfxmp-qpdf/QpdfDatabase.h>
 
 #include "ObjectText.h"
 
-namespace pdfxmp::cli {
+namespace pdfxmp::qpdfhost {
+
+using cli::ObjectText;
 
 namespace {
 
@@ -199,4 +201,4 @@ void QpdfDatabase::MarkChanged(QPDFObjectHandle object) {
     m_changedObjects.insert(object.getObjGen());
 }
 
-} // namespace pdfxmp::cli
+} // namespace pdfxmp::qpdfhost

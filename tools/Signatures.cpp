@@ -1,11 +1,11 @@
 // Signature detection. Only the form's field tree is read, never the pages, so the cost does not
 // grow with the document. Each field is visited once (field trees can loop in damaged files), and
 // the walk stops at a depth no real form reaches.
-#include "Signatures.h"
+#include <pdfxmp-qpdf/QpdfDocument.h>
 
 #include <set>
 
-namespace pdfxmp::cli {
+namespace pdfxmp::qpdfhost {
 
 namespace {
 
@@ -34,7 +34,7 @@ bool AnySigned(QPDFObjectHandle fields, std::set<QPDFObjGen>& seen, int depth) {
 
 } // namespace
 
-bool HasSignature(QPDF& qpdf) {
+bool HasSignatures(QPDF& qpdf) {
     try {
         QPDFObjectHandle form = qpdf.getRoot().getKey("/AcroForm");
         std::set<QPDFObjGen> seen;
@@ -46,4 +46,4 @@ bool HasSignature(QPDF& qpdf) {
     }
 }
 
-} // namespace pdfxmp::cli
+} // namespace pdfxmp::qpdfhost

@@ -1,145 +1,142 @@
-// Text conversions: wide text to UTF-8, validation of outside bytes, table cells.
+// Text conversions over the library's strict UTF-8 code, and the display rules of a value.
 #include "Text.h"
 
-#include <cstdint>
+#include "host/Utf8.h"
+
 #include <cstdio>
 
 namespace pdfxmp::cli {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr wchar_t kVisibleSpace = 0x2423;
 
-void AppendCodePoint(std::string& out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        cp = kReplacement;
-    }
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+struct Range {
+    char32_t first;
+    char32_t last;
+};
 
-// Length of the well-formed UTF-8 sequence at `pos`, or 0 when it is malformed (overlong forms,
-// surrogates and values above U+10FFFF included).
-std::size_t SequenceLength(std::string_view bytes, std::size_t pos) {
-    auto byte = [&](std::size_t i) {
-        return static_cast<std::uint8_t>(bytes[i]);
-    };
-    std::uint8_t lead = byte(pos);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    std::uint8_t low = 0x80;
-    std::uint8_t high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (pos + length > bytes.size()) {
-        return 0;
-    }
-    if (byte(pos + 1) < low || byte(pos + 1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(pos + i) < 0x80 || byte(pos + i) > 0xBF) {
-            return 0;
+// East Asian Wide and Fullwidth blocks (Unicode's EastAsianWidth W and F), near enough for a
+// table: Hangul Jamo, CJK, Hiragana, Katakana, Hangul syllables, compatibility forms, full-width
+// forms, emoji, and the supplementary ideograph planes.
+constexpr Range kWide[] = {
+    {0x1100, 0x115F},
+    {0x231A, 0x231B},
+    {0x2E80, 0x303E},
+    {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},
+    {0xA960, 0xA97F},
+    {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},
+    {0xFE10, 0xFE19},
+    {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},
+    {0x1F300, 0x1F64F},
+    {0x1F900, 0x1F9FF},
+    {0x20000, 0x2FFFD},
+    {0x30000, 0x3FFFD},
+};
+
+// Combining marks and zero-width characters.
+constexpr Range kZeroWidth[] = {
+    {0x0300, 0x036F},
+    {0x200B, 0x200F},
+    {0x20D0, 0x20FF},
+    {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F},
+};
+
+template <std::size_t N> bool InRanges(const Range (&ranges)[N], char32_t c) {
+    for (const Range& range : ranges) {
+        if (c >= range.first && c <= range.last) {
+            return true;
         }
     }
-    return length;
+    return false;
+}
+
+std::size_t CharWidth(wchar_t c) {
+    auto code = static_cast<char32_t>(c);
+    if (InRanges(kZeroWidth, code)) {
+        return 0;
+    }
+    return InRanges(kWide, code) ? 2 : 1;
+}
+
+bool IsControl(wchar_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+std::wstring Escaped(wchar_t c) {
+    switch (c) {
+    case L'\n':
+        return L"\\n";
+    case L'\r':
+        return L"\\r";
+    case L'\t':
+        return L"\\t";
+    default:
+        break;
+    }
+    wchar_t escaped[8];
+    std::swprintf(escaped, 8, c < 0x80 ? L"\\x%02X" : L"\\u%04X", static_cast<unsigned>(c));
+    return escaped;
 }
 
 } // namespace
 
 std::string ToUtf8(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        AppendCodePoint(out, static_cast<char32_t>(c));
-    }
-    return out;
+    return EncodeUtf8(std::wstring(text));
 }
 
 std::string SanitizeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t length = SequenceLength(bytes, pos);
-        if (length == 0) {
-            AppendCodePoint(out, kReplacement);
-            ++pos;
-            continue;
-        }
-        out.append(bytes.substr(pos, length));
-        pos += length;
-    }
-    return out;
+    return EncodeUtf8(DecodeUtf8(std::string(bytes)));
 }
 
-std::string ForCell(std::string_view utf8, std::size_t maxChars, bool* cut) {
-    std::string out;
-    std::size_t chars = 0;
+std::string ShowValue(std::string_view utf8, std::size_t maxWidth, bool* cut) {
+    std::wstring text = DecodeUtf8(std::string(utf8));
+    std::size_t lead = text.find_first_not_of(L' ');
+    std::size_t trail = text.find_last_not_of(L' ');
+    std::wstring out;
+    std::size_t width = 0;
     if (cut != nullptr) {
         *cut = false;
     }
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        if (chars == maxChars) {
-            out += "...";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool edgeSpace = text[i] == L' ' && (lead == std::wstring::npos || i < lead || i > trail);
+        std::wstring piece = edgeSpace            ? std::wstring(1, kVisibleSpace)
+                             : IsControl(text[i]) ? Escaped(text[i])
+                                                  : std::wstring(1, text[i]);
+        std::size_t pieceWidth = piece.size() == 1 ? CharWidth(piece[0]) : piece.size();
+        if (maxWidth != 0 && width + pieceWidth > maxWidth) {
+            out += L"...";
             if (cut != nullptr) {
                 *cut = true;
             }
             break;
         }
-        auto c = static_cast<unsigned char>(utf8[pos]);
-        if (c == '\n' || c == '\r' || c == '\t') {
-            out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            std::size_t length = SequenceLength(utf8, pos);
-            length = length == 0 ? 1 : length;
-            out.append(utf8.substr(pos, length));
-            pos += length;
-            ++chars;
-            continue;
-        }
-        ++pos;
-        ++chars;
+        out += piece;
+        width += pieceWidth;
     }
-    return out;
+    return EncodeUtf8(out);
+}
+
+std::string EscapeControls(std::string_view utf8) {
+    std::wstring text = DecodeUtf8(std::string(utf8));
+    std::wstring out;
+    for (wchar_t c : text) {
+        out += IsControl(c) ? Escaped(c) : std::wstring(1, c);
+    }
+    return EncodeUtf8(out);
 }
 
 std::size_t DisplayWidth(std::string_view utf8) {
     std::size_t width = 0;
-    for (char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++width;
-        }
+    for (wchar_t c : DecodeUtf8(std::string(utf8))) {
+        width += CharWidth(c);
     }
     return width;
 }

@@ -1,32 +1,54 @@
-// The program's overall usage text.
+// The --help texts, built from the command and option tables.
 #include "Commands.h"
-#include "Report.h"
+#include "Options.h"
+#include "Terminal.h"
+
+#include <string>
 
 namespace pdfxmp::cli {
 
 namespace {
 
-const char kMainHelp[] = R"(Usage: pdfxmp COMMAND [OPTIONS] FILE...
+const char kMainIntro[] = R"(Usage: pdfxmp COMMAND [OPTIONS] FILE...
+       pdfxmp --version | --help
 
 Reads and repairs the XMP metadata of PDF files and keeps it in step with the document
 information dictionary (/Info).
 
 Commands:
-  show FILE...                     show /Info and XMP side by side, with the problems found
-  sync FILE (-o OUT | --in-place)  bring /Info and XMP into agreement
-  regen FILE (-o OUT | --in-place) [--remove-pdfa-label] [--prefer-info]
-                                   regenerate the XMP packet
+)";
 
+const char kMainOutro[] = R"(
 Run 'pdfxmp COMMAND --help' for a command's options.
 
 Exit status: 0 success, 1 errors found in the metadata (show), 2 a usage error or a file
 that could not be read or written.
 )";
 
+const char kEnvironment[] = R"(
+Environment:
+  PDFXMP_PASSWORD         the password, when neither --password nor
+                          --password-file gives it
+  NO_COLOR                when set and not empty: no colour
+)";
+
 } // namespace
 
 void PrintMainUsage() {
-    Emit(kMainHelp);
+    std::string out = kMainIntro;
+    for (const CommandSpec& command : AllCommands()) {
+        std::string name = std::string("  ") + command.name;
+        out += name + std::string(10 - name.size(), ' ') + command.summary + "\n";
+    }
+    Emit(out + kMainOutro);
+}
+
+void PrintCommandUsage(const CommandSpec& command) {
+    std::string out =
+        std::string("Usage: pdfxmp ") + command.name + " " + command.synopsis + "\n\n";
+    out += command.description;
+    out += "\n" + OptionsHelp(command) + kEnvironment + "\n" + command.exitStatus;
+    Emit(out);
 }
 
 const char* ProgramVersion() {

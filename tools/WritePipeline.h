@@ -1,23 +1,20 @@
-// The pipeline shared by the writing subcommands: open, adapt, snapshot, run the library's
-// operation, snapshot again, write the changes back into the QPDF document, save, report.
+// The writing commands' pipeline: resolve the target, open, refuse a signed file, snapshot, run
+// the command, snapshot again, store the changes into the QPDF document, write it.
 #pragma once
 
-#include "CommandLine.h"
-#include "QpdfDatabase.h"
-#include "ReportingHelper.h"
+#include "Commands.h"
+#include "Options.h"
+#include "ReportModel.h"
 
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace pdfxmp::cli {
 
-// Runs the library on the document; returns whether it wrote a metadata stream. Findings it
-// collected go to `findings`.
-using MetadataOperation = std::function<bool(QpdfDatabase& db, std::vector<Finding>& findings)>;
-
-// Processes every file of `options` with `operation` and prints the results (text or JSON).
-// Returns the exit code.
-int RunWriteCommand(const CommonOptions& options, const MetadataOperation& operation);
+// Runs the writing `command` on `input` and fills `report`. Throws CliError when the file
+// cannot be read, the command writes nothing, or the result cannot be written.
+void ProcessWriting(const CommandSpec& command,
+                    const std::string& input,
+                    const Options& options,
+                    FileReport& report);
 
 } // namespace pdfxmp::cli

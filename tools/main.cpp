@@ -1,8 +1,8 @@
 // pdfxmp: reads, reconciles and regenerates the XMP metadata of PDF files, over libqpdf.
 #include "Commands.h"
-#include "Report.h"
+#include "Options.h"
+#include "Terminal.h"
 
-#include <cstring>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -11,24 +11,27 @@ int main(int argc, char** argv) {
         PrintMainUsage();
         return kExitError;
     }
-    std::string command = argv[1];
-    if (command == "-h" || command == "--help" || command == "help") {
+    std::string first = argv[1];
+    if (first == "-h" || first == "--help" || first == "help") {
         PrintMainUsage();
         return kExitOk;
     }
-    if (command == "--version") {
+    if (first == "-V" || first == "--version") {
         Emit(std::string("pdfxmp ") + ProgramVersion() + "\n");
         return kExitOk;
     }
-    if (command == "show") {
-        return RunShow(argc - 1, argv + 1);
+    const CommandSpec* command = FindCommand(argv[1]);
+    if (command == nullptr) {
+        PrintError("unknown command '" + first + "'; try 'pdfxmp --help'");
+        return kExitError;
     }
-    if (command == "sync") {
-        return RunSync(argc - 1, argv + 1);
+    Options options;
+    if (!ParseCommandLine(*command, argc - 1, argv + 1, options)) {
+        return kExitError;
     }
-    if (command == "regen") {
-        return RunRegen(argc - 1, argv + 1);
+    if (options.help) {
+        PrintCommandUsage(*command);
+        return kExitOk;
     }
-    PrintError("unknown command '" + command + "'; try 'pdfxmp --help'");
-    return kExitError;
+    return RunCommand(*command, options);
 }

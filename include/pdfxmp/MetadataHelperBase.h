@@ -34,6 +34,7 @@ class IssueSink;
 class PacketLoader;
 class PacketWriter;
 class DocInfoMatcher;
+class SharedDocument;
 } // namespace pdfxmp::detail
 
 class PDFXMP_EXPORT CMetadataHelperBase {
@@ -48,7 +49,9 @@ public:
     // wants them calls LoadMetaData (and ParseMetadata) again once the helper is built.
     CMetadataHelperBase(IPdfObjectDataBase* db, bool unused);
     // Copies share the two parsed documents with their source; the documents are destroyed
-    // with the last helper that holds them.
+    // with the last helper that holds them. Each copy has its own field records; a node that
+    // one copy destroys is cleared from the records of all of them. A record copied out of a
+    // helper (rather than reached through GetMetadataFields) is not kept in step.
     CMetadataHelperBase(const CMetadataHelperBase& other);
     CMetadataHelperBase& operator=(const CMetadataHelperBase& other);
     // Writes the packet back first when SetPropertyValue changed it and it was not written.
@@ -241,15 +244,20 @@ private:
     friend class pdfxmp::detail::PacketLoader;
     friend class pdfxmp::detail::PacketWriter;
     friend class pdfxmp::detail::DocInfoMatcher;
+    friend class pdfxmp::detail::SharedDocument;
 
     // Replace the document packet or the template (null destroys it). Every document is held
     // by shared ownership so that copies of a helper can share it; m_metadataDoc and
-    // m_templateDoc always equal the pointers held here.
+    // m_templateDoc always equal the documents held here, and m_metadataFields and
+    // m_templateFields are attached to them.
     PDFXMP_LOCAL void ReplaceMetadataDoc(wxXmlDocument* doc);
     PDFXMP_LOCAL void ReplaceTemplateDoc(wxXmlDocument* doc);
+    // Holds the documents `other` holds, its records attached to them.
+    PDFXMP_LOCAL void ShareDocuments(const CMetadataHelperBase& other);
+    PDFXMP_LOCAL void ReleaseDocuments();
 
-    std::shared_ptr<wxXmlDocument> m_metadataDocOwner;
-    std::shared_ptr<wxXmlDocument> m_templateDocOwner;
+    std::shared_ptr<pdfxmp::detail::SharedDocument> m_metadataDocOwner;
+    std::shared_ptr<pdfxmp::detail::SharedDocument> m_templateDocOwner;
 };
 
 // Loads the document's packet, reconciles it with /Info and writes the packet back, all in one

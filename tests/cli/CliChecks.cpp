@@ -3,7 +3,7 @@
 
 #include "CliRunner.h"
 #include "PdfBuilder.h"
-#include "QpdfDatabase.h"
+#include "PdfFile.h"
 #include "ReportingHelper.h"
 #include "Text.h"
 

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -43,10 +45,13 @@ void ReadBoth(int outFd, int errFd, RunResult& result) {
 
 } // namespace
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+RunResult RunProgram(const std::string& program,
+                     const std::vector<std::string>& args,
+                     const RunInput& input) {
+    int inPipe[2];
     int outPipe[2];
     int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) {
         throw std::runtime_error("pipe failed");
     }
     std::vector<char*> argv;
@@ -57,30 +62,56 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
+        dup2(inPipe[0], 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
+        close(inPipe[0]);
+        close(inPipe[1]);
         close(outPipe[0]);
         close(errPipe[0]);
         close(outPipe[1]);
         close(errPipe[1]);
+        for (const std::string& entry : input.environment) {
+            putenv(const_cast<char*>(entry.c_str()));
+        }
         execvp(program.c_str(), argv.data());
         _exit(127);
     }
+    close(inPipe[0]);
     close(outPipe[1]);
     close(errPipe[1]);
+    // Fed from a thread, so that a program writing much before it has read everything does
+    // not block on a full pipe. A program that stops reading early ends the feeding (EPIPE).
+    std::thread feeder([fd = inPipe[1], &bytes = input.standardInput] {
+        std::signal(SIGPIPE, SIG_IGN);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        close(fd);
+    });
     RunResult result;
     ReadBoth(outPipe[0], errPipe[0], result);
+    feeder.join();
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
 
-RunResult RunCli(const std::vector<std::string>& args) {
-    return RunProgram(PDFXMP_CLI_PATH, args);
+RunResult RunCli(const std::vector<std::string>& args, const RunInput& input) {
+    return RunProgram(PDFXMP_CLI_PATH, args, input);
 }
 
-RunResult RunCliOnTerminal(const std::vector<std::string>& args, const char* noColor) {
+RunResult RunCliOnTerminal(const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment) {
     std::vector<char*> argv;
     std::string program = PDFXMP_CLI_PATH;
     argv.push_back(program.data());
@@ -94,10 +125,10 @@ RunResult RunCliOnTerminal(const std::vector<std::string>& args, const char* noC
         throw std::runtime_error("forkpty failed");
     }
     if (pid == 0) {
-        if (noColor != nullptr) {
-            setenv("NO_COLOR", noColor, 1);
-        } else {
-            unsetenv("NO_COLOR");
+        unsetenv("NO_COLOR");
+        setenv("TERM", "xterm", 1);
+        for (const std::string& entry : environment) {
+            putenv(const_cast<char*>(entry.c_str()));
         }
         execv(program.c_str(), argv.data());
         _exit(127);

@@ -10,13 +10,22 @@ struct RunResult {
     std::string err;
 };
 
+// What a run is given besides its arguments.
+struct RunInput {
+    std::string standardInput;            // fed to the program, then closed
+    std::vector<std::string> environment; // "NAME=VALUE" entries added
+};
+
 // Runs `program` with `args` (no shell), capturing standard output and error.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+RunResult RunProgram(const std::string& program,
+                     const std::vector<std::string>& args,
+                     const RunInput& input = RunInput());
 // Runs the pdfxmp program under test.
-RunResult RunCli(const std::vector<std::string>& args);
-// Runs the pdfxmp program with a terminal as standard output and error, NO_COLOR set to
-// `noColor` (or removed when null). The output is what the terminal received.
-RunResult RunCliOnTerminal(const std::vector<std::string>& args, const char* noColor);
+RunResult RunCli(const std::vector<std::string>& args, const RunInput& input = RunInput());
+// Runs the pdfxmp program with a terminal as standard output and error, TERM=xterm, no NO_COLOR,
+// and `environment` ("NAME=VALUE" entries) added. The output is what the terminal received.
+RunResult RunCliOnTerminal(const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment);
 // Runs qpdf from PATH.
 RunResult RunQpdf(const std::vector<std::string>& args);
 

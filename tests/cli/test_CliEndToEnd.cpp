@@ -9,7 +9,7 @@
 
 #include <pdfxmp/IssueIds.h>
 
-#include "QpdfDatabase.h"
+#include "PdfFile.h"
 
 #include <pdfxmp/MetadataHelperBase.h>
 
@@ -236,7 +236,7 @@ TEST(TheSyncCommand, ReportsItsChangesAsJson) {
     std::string out = dir.File("out.pdf");
     RunResult run = RunCli({"sync", "--json", CliDataPath("mismatch_title.pdf"), "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    JSON file = Item(JSON::parse(run.out), 0);
+    JSON file = Item(Member(JSON::parse(run.out), "files"), 0);
     EXPECT_EQ(Text(Member(file, "output")), out);
     bool titleChange = false;
     Member(file, "changes").forEachArrayItem([&](JSON change) {
@@ -271,9 +271,9 @@ TEST(TheShowCommand, ShowsBothSidesAndMarksWhereTheyDisagree) {
         {"xmp_flate.pdf", 1, {}, {"error: The metadata stream is encoded"}},
         {"xmp_absent.pdf",
          0,
-         {{"title", {"title", "-", "-"}},
+         {{"title", {"title", "(absent)", "(absent)"}},
           {"packet", {"packet", "absent"}},
-          {"PDF/A", {"PDF/A", "none"}}},
+          {"PDF/A", {"PDF/A", "(absent)"}}},
          {}},
     };
     for (const Row& row : rows) {
@@ -298,7 +298,11 @@ TEST(TheShowCommand, PrintsOneJsonObjectPerFileAndAnErrorForABadOne) {
                             dir.File("missing.pdf"),
                             CliDataPath("info_all_keys.pdf")});
     EXPECT_EQ(run.exitCode, 2);
-    JSON all = JSON::parse(run.out);
+    JSON document = JSON::parse(run.out);
+    std::string format;
+    EXPECT_TRUE(Member(document, "format").getNumber(format) && format == "1") << run.out;
+    EXPECT_EQ(Text(Member(document, "command")), "show");
+    JSON all = Member(document, "files");
     ASSERT_EQ(Count(all), 3) << run.out;
 
     JSON mismatch = Item(all, 0);
@@ -443,12 +447,48 @@ TEST(ADamagedFile, IsRepairedWithAWarningAndProcessed) {
     EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
 }
 
-TEST(TheShowCommand, ColoursItsOutputOnlyForATerminalWithoutNoColor) {
+TEST(TheShowCommand, ColoursItsOutputOnlyForATerminalUnlessToldOtherwise) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> environment;
+        const char* option;
+        bool colored;
+    };
+    const Row rows[] = {
+        {"terminal", {}, nullptr, true},
+        {"empty NO_COLOR does not count", {"NO_COLOR="}, nullptr, true},
+        {"NO_COLOR", {"NO_COLOR=1"}, nullptr, false},
+        {"dumb terminal", {"TERM=dumb"}, nullptr, false},
+        {"never", {}, "--color=never", false},
+        {"always beats NO_COLOR", {"NO_COLOR=1"}, "--color=always", true},
+    };
     std::string file = CliDataPath("mismatch_title.pdf");
-    EXPECT_TRUE(Contains(RunCliOnTerminal({"show", file}, nullptr).out, "\033[31m"));
-    EXPECT_TRUE(Contains(RunCliOnTerminal({"show", file}, "").out, "\033[31m"))
-        << "an empty NO_COLOR does not count";
-    EXPECT_FALSE(Contains(RunCliOnTerminal({"show", file}, "1").out, "\033["));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"show", file};
+        if (row.option != nullptr) {
+            args.push_back(row.option);
+        }
+        EXPECT_EQ(Contains(RunCliOnTerminal(args, row.environment).out, "\033[31m"), row.colored);
+    }
+    EXPECT_TRUE(Contains(RunCli({"show", "--color=always", file}).out, "\033[31m"));
+    RunResult wrong = RunCli({"show", "--color=sometimes", file});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(Contains(wrong.err, "--color takes auto, always or never")) << wrong.err;
+}
+
+TEST(TheProgram, IsQuietOnRequestAndSumsUpSeveralFiles) {
+    std::string mismatch = CliDataPath("mismatch_title.pdf");
+    RunResult quiet = RunCli({"show", "-q", mismatch, "missing.pdf"});
+    EXPECT_EQ(quiet.exitCode, 2);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "pdfxmp: error: missing.pdf: No such file or directory\n");
+
+    RunResult two = RunCli({"show", mismatch, CliDataPath("info_all_keys.pdf")});
+    EXPECT_EQ(two.exitCode, 1);
+    EXPECT_TRUE(Contains(two.out, "\n2 files: 1 without errors, 1 with errors\n")) << two.out;
+    RunResult one = RunCli({"show", mismatch});
+    EXPECT_FALSE(Contains(one.out, "files:")) << one.out;
 }
 
 TEST(TheProgram, ExplainsEachCommandOnRequest) {
@@ -462,6 +502,7 @@ TEST(TheProgram, ExplainsEachCommandOnRequest) {
         {{"sync", "-h"}, "Usage: pdfxmp sync"},
         {{"regen", "--help"}, "--remove-pdfa-label"},
         {{"--version"}, "pdfxmp "},
+        {{"-V"}, "pdfxmp "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

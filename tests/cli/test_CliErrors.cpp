@@ -84,7 +84,7 @@ TEST(AnInputOrOutputError, EndsWithOneLineNamingTheFileAndLeavesNothingBehind) {
                       dir.File("in.pdf")});
              return std::vector<std::string>{"sync", dir.File("in.pdf"), "-o", dir.File("out.pdf")};
          },
-         "in.pdf: the file is encrypted and needs a password (give it with --password)"},
+         "in.pdf: the file is encrypted and needs a password"},
         {"wrong password",
          [](const ScratchDir& dir) {
              RunQpdf({"--encrypt",
@@ -96,7 +96,7 @@ TEST(AnInputOrOutputError, EndsWithOneLineNamingTheFileAndLeavesNothingBehind) {
                       dir.File("in.pdf")});
              return std::vector<std::string>{"show", "--password=guess", dir.File("in.pdf")};
          },
-         "needs a password"},
+         "in.pdf: the password is wrong"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -115,7 +115,7 @@ std::string TitlesByPikepdf(const std::string& file, const std::string& password
 std::string TitleByPdfxmp(const std::string& file, const std::string& password, const char* side) {
     RunResult show = RunCli(WithPassword({"show", "--json", file}, password));
     EXPECT_EQ(show.exitCode, 0) << show.err;
-    JSON fields = Member(Item(JSON::parse(show.out), 0), "fields");
+    JSON fields = Member(Item(Member(JSON::parse(show.out), "files"), 0), "fields");
     return Text(Member(Member(fields, "title"), side));
 }
 

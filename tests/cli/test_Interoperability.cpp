@@ -130,7 +130,7 @@ Seen ReadWithExiftool(const std::string& path) {
 Seen ReadWithShow(const std::string& path) {
     RunResult run = RunCli({"show", "--json", path});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    JSON fields = Member(Item(JSON::parse(run.out), 0), "fields");
+    JSON fields = Member(Item(Member(JSON::parse(run.out), "files"), 0), "fields");
     auto side = [&fields](const char* field, const char* which) {
         return Field(Member(fields, field), which);
     };
@@ -274,7 +274,8 @@ TEST(FilesOfOtherTools, ReadAsThoseToolsReadThemAndSurviveSyncUnchanged) {
 
         RunResult again = RunCli({"sync", "--json", once, "-o", dir.File("twice.pdf")});
         ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
-        EXPECT_EQ(Count(Member(Item(JSON::parse(again.out), 0), "changes")), 0) << again.out;
+        EXPECT_EQ(Count(Member(Item(Member(JSON::parse(again.out), "files"), 0), "changes")), 0)
+            << again.out;
     }
 }
 

@@ -1,7 +1,7 @@
 // The libqpdf adapter: objects arrive in the library's model on demand and exactly, and only
 // what the library changed goes back into the QPDF document.
 #include "PdfBuilder.h"
-#include "QpdfDatabase.h"
+#include "PdfFile.h"
 
 #include <pdfxmp/MetadataHelperBase.h>
 

@@ -1,8 +1,10 @@
 // Text conversion and JSON output: what reaches a terminal or a JSON reader is valid UTF-8 and
 // correctly escaped, whatever the PDF held.
+#include "FieldSnapshot.h"
 #include "Json.h"
 #include "JsonAccess.h"
 #include "Text.h"
+#include "TextReport.h"
 
 #include <qpdf/JSON.hh>
 
@@ -49,13 +51,60 @@ TEST(AUtf8Sanitizer, KeepsValidSequencesAndReplacesEachBadByte) {
     }
 }
 
-TEST(ATableCell, EscapesControlCharactersAndCutsLongValues) {
-    bool cut = false;
-    EXPECT_EQ(ForCell("a\nb\tc\x01", 20, &cut), "a\\nb\\tc\\x01");
-    EXPECT_FALSE(cut);
-    EXPECT_EQ(ForCell("\xC3\xA9\xC3\xA9\xC3\xA9", 2, &cut), "\xC3\xA9\xC3\xA9...");
-    EXPECT_TRUE(cut);
-    EXPECT_EQ(DisplayWidth("\xC3\xA9x"), 2u);
+TEST(AShownValue, EscapesControlsMarksEdgeSpacesAndCutsByDisplayWidth) {
+    struct Row {
+        const char* name;
+        std::string input;
+        std::size_t maxWidth;
+        std::string expected;
+        bool cut;
+    };
+    const Row rows[] = {
+        {"plain", "Title", 0, "Title", false},
+        {"line ends and tab", "a\nb\r\tc", 0, "a\\nb\\r\\tc", false},
+        {"other controls", "a\x01\x7f", 0, "a\\x01\\x7F", false},
+        {"C1 control", "a\xC2\x85", 0, "a\\u0085", false},
+        {"edge spaces",
+         "  two  words ",
+         0,
+         "\xE2\x90\xA3\xE2\x90\xA3two  words\xE2\x90\xA3",
+         false},
+        {"only spaces", "  ", 0, "\xE2\x90\xA3\xE2\x90\xA3", false},
+        {"cut", "abcdef", 4, "abcd...", true},
+        {"wide characters count double",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+         4,
+         "\xE6\x97\xA5\xE6\x9C\xAC...",
+         true},
+        {"escape counts its width", "\n\n\n", 5, "\\n\\n...", true},
+        {"malformed UTF-8", "caf\xE9", 0, "caf\xEF\xBF\xBD", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool cut = !row.cut;
+        EXPECT_EQ(ShowValue(row.input, row.maxWidth, &cut), row.expected);
+        EXPECT_EQ(cut, row.cut);
+    }
+}
+
+TEST(ADisplayWidth, CountsWideCharactersDoubleAndCombiningMarksNot) {
+    struct Row {
+        std::string input;
+        std::size_t width;
+    };
+    const Row rows[] = {
+        {"abc", 3},
+        {"J\xC3\xB6rg", 4},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 4}, // CJK
+        {"\xED\x95\x9C", 2},             // Hangul syllable
+        {"\xEF\xBC\xA1", 2},             // full-width A
+        {"e\xCC\x81", 1},                // e and a combining acute
+        {"\xF0\x9F\x98\x80", 2},         // emoji
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.input);
+        EXPECT_EQ(DisplayWidth(row.input), row.width);
+    }
 }
 
 TEST(AJsonString, EscapesWhatJsonRequiresAndKeepsTheRestAsUtf8) {
@@ -106,4 +155,44 @@ TEST(AJsonWriter, WritesNestedValuesThatParseBack) {
     ASSERT_TRUE(Item(Member(object, "list"), 0).getNumber(number));
     EXPECT_EQ(number, "-2");
     EXPECT_TRUE(Member(object, "empty").isDictionary());
+}
+
+// The text report as lines: columns in line whatever the characters' width, values escaped, an
+// absent value shown one way.
+TEST(ATextReport, AlignsByDisplayWidthEscapesValuesAndShowsAbsenceOneWay) {
+    const std::vector<FieldDefinition>& fields = WellKnownFields();
+    auto field = [&](const char* jsonKey) {
+        for (const FieldDefinition& definition : fields) {
+            if (std::string(definition.jsonKey) == jsonKey) {
+                return &definition;
+            }
+        }
+        return static_cast<const FieldDefinition*>(nullptr);
+    };
+    Snapshot snapshot;
+    snapshot.rows = {
+        {field("title"), std::wstring(L"\u65e5\u672c\u8a9e"), std::wstring(L"Nihon")},
+        {field("author"), std::wstring(L"  J\u00f6rg "), std::nullopt},
+        {field("subject"), std::wstring(L"line\r\nbreak"), std::wstring(L"x")},
+        {field("documentID"), std::nullopt, std::wstring(L"uuid:1")},
+    };
+    FileReport report;
+    report.input = "in.pdf";
+    report.fields = snapshot;
+    report.packet = PacketState::kParsed;
+    report.changes = std::vector<Change>{{field("title"), true, std::wstring(L"a"), std::nullopt},
+                                         {nullptr, false, std::wstring(L"PDF/A-1B"), std::nullopt}};
+    const std::string expected = "in.pdf\n"
+                                 "   field          /Info          XMP\n"
+                                 "   title          \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"
+                                 "         Nihon\n"
+                                 "   author         \xE2\x90\xA3\xE2\x90\xA3J\xC3\xB6rg\xE2\x90\xA3"
+                                 "        (absent)\n"
+                                 "   subject        line\\r\\nbreak  x\n"
+                                 "   document ID                   uuid:1\n"
+                                 "   PDF/A          (absent)\n"
+                                 "   packet         parsed\n"
+                                 "  /Info Title: \"a\" -> (absent)\n"
+                                 "  PDF/A identification: \"PDF/A-1B\" -> (absent)\n";
+    EXPECT_EQ(RenderText(report, Style()), expected);
 }

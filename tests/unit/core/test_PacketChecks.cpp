@@ -184,6 +184,18 @@ TEST(APacketTrailer, IsCheckedAfterTheBody) {
          kHeader + "<x:xmpmeta xmlns:x='adobe:ns:meta/'>",
          {BadTrailer()}},
         {"a bare rdf:RDF body", WrapPacket(kBareRdf), {}},
+        // A root that closes itself has no end tag; the trailer follows its start tag.
+        {"a self-closed x:xmpmeta", WrapPacket("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"), {}},
+        {"a self-closed rdf:RDF",
+         WrapPacket("<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' />"),
+         {}},
+        {"a self-closed root with '>' in an attribute",
+         WrapPacket("<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk=\"a>b\"/>"),
+         {}},
+        {"a self-closed root without padding",
+         kHeader + "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>" + kTrailer,
+         {NoPadding()}},
+        {"a root start tag that never ends", kHeader + "<x:xmpmeta x='>", {BadTrailer()}},
     });
 }
 

@@ -118,6 +118,17 @@ TEST(PackMetadata, WrapsTheTextWithoutItsProcessingInstructions) {
         {"a comment holding '<?' stays whole", L"<!-- <? --><a/><?pi x?>", L"<!-- <? --><a/>"},
         {"a CDATA section stays whole", L"<a><![CDATA[<?x?>]]></a>", L"<a><![CDATA[<?x?>]]></a>"},
         {"text beyond the first removal is kept", L"<?x?>caf\u00e9<?y?>\u00e9", L"caf\u00e9\u00e9"},
+        // A DOCTYPE is no instruction, whatever its literals and internal subset hold.
+        {"a DOCTYPE whose system literal holds '<?'",
+         L"<!DOCTYPE x:xmpmeta SYSTEM \"a<?b\"><a/><?pi?>",
+         L"<!DOCTYPE x:xmpmeta SYSTEM \"a<?b\"><a/>"},
+        {"a DOCTYPE whose public literal holds '<?' and '>'",
+         L"<!DOCTYPE a PUBLIC '<?p>' \"s?>\"><a/>",
+         L"<!DOCTYPE a PUBLIC '<?p>' \"s?>\"><a/>"},
+        {"a DOCTYPE with an internal subset",
+         L"<!DOCTYPE a [<!ENTITY e \"]>?>\"><!-- ]> <? --><?pi ]>?>]><?x?><a/>",
+         L"<!DOCTYPE a [<!ENTITY e \"]>?>\"><!-- ]> <? --><?pi ]>?>]><a/>"},
+        {"a DOCTYPE that never ends stays", L"<?x?><!DOCTYPE a \"<?", L"<!DOCTYPE a \"<?"},
     };
     const wxString padding = wxString::FromUTF8(PaddingAndTrailer());
     for (const Row& row : rows) {
@@ -366,11 +377,19 @@ TEST(ApplyMetadataObject, WritesPacketsThatLoadAgainWithoutAFinding) {
         bool hasMetadata;
         bool flate;
         bool useDocumentPacket;
+        std::string packet = DocumentPacket();
     };
+    // A DOCTYPE whose literal holds "<?" once lost everything up to the next "?>".
+    const std::string doctype =
+        WrapPacket("<!DOCTYPE x:xmpmeta SYSTEM \"a<?b\">" +
+                   XmpBody("<rdf:Description rdf:about=\"\" "
+                           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                           "<dc:format>text/x-document</dc:format></rdf:Description>"));
     const std::vector<Row> rows = {
         {"template into a new stream", false, false, false},
         {"template into an existing stream", true, false, false},
         {"document packet back into a compressed stream", true, true, true},
+        {"document packet with a DOCTYPE holding '<?'", true, false, true, doctype},
     };
     // The filter of a compressed stream stays and is reported as such; the packet itself is
     // faultless.
@@ -379,7 +398,7 @@ TEST(ApplyMetadataObject, WritesPacketsThatLoadAgainWithoutAFinding) {
         SCOPED_TRACE(row.name);
         TestDocument doc;
         if (row.hasMetadata) {
-            doc.SetMetadata(DocumentPacket(), row.flate);
+            doc.SetMetadata(row.packet, row.flate);
         }
         {
             Helper helper(&doc.db(), nullptr);
@@ -393,5 +412,9 @@ TEST(ApplyMetadataObject, WritesPacketsThatLoadAgainWithoutAFinding) {
         }
         EXPECT_EQ(ReloadFindings(doc, &loaded), expected);
         EXPECT_TRUE(loaded);
+        if (row.useDocumentPacket) {
+            EXPECT_NE(BodyOf(doc.metadataBytes()).find(kDocumentMark), std::string::npos)
+                << doc.metadataBytes();
+        }
     }
 }

@@ -222,6 +222,21 @@ TEST(ALabelRemoval, LeavesANodeThatCannotBeUnlinkedAndKeepsThePointer) {
     fields.m_pdfaidDescription = nullptr;
 }
 
+TEST(ALabelRemoval, LeavesABareRdfRootThatIsWrittenWithItsEndTag) {
+    // Without its only description the root has no children; written as `<rdf:RDF .../>` it
+    // was then read back as a packet with a broken trailer.
+    TestDocument doc;
+    doc.SetMetadata(WrapPacket(kRdfOpen + PdfaId() + "</rdf:RDF>"));
+    RecordingHelper helper(&doc.db(), false);
+    ASSERT_TRUE(helper.DeletePDFALabel(true));
+    ASSERT_TRUE(helper.ApplyMetadataObject());
+    const WrittenPacket written = ReadWrittenPacket(doc);
+    EXPECT_NE(written.bytes.find("</rdf:RDF>"), std::string::npos) << written.bytes;
+    EXPECT_FALSE(written.pdfa);
+    // Saving adds nothing to the helper's own tree.
+    EXPECT_EQ(helper.GetLoadedMetadataXmlDocument()->GetRoot()->GetChildren(), nullptr);
+}
+
 TEST(ALabelRemoval, TakesTheLabelOutOfTheTemplate) {
     TestDocument doc;
     RecordingHelper helper(&doc.db(), nullptr);
@@ -246,6 +261,85 @@ TEST(ALabelRemoval, FindsNothingToRemoveInAPacketWithoutLabel) {
     TestDocument empty;
     RecordingHelper bare(&empty.db(), false);
     EXPECT_FALSE(bare.DeletePDFALabel(true));
+}
+
+// ---- copies that share a packet ------------------------------------------------------------
+
+TEST(AHelperCopy, NeverFollowsANodeAnotherCopyDestroyed) {
+    struct Row {
+        const char* name;
+        std::function<void(RecordingHelper&)> destroy;
+        // The record that pointed at what was destroyed, and its pointer to it.
+        std::function<MetadataNodesToSet*(RecordingHelper&)> record;
+        std::function<wxXmlNode*(MetadataNodesToSet&)> pointer;
+        // Uses the destroyed node when the copy still points at it; false once forgotten.
+        std::function<bool(RecordingHelper&)> use;
+    };
+    auto metadata = [](RecordingHelper& h) {
+        return h.GetMetadataFields();
+    };
+    auto label = [](MetadataNodesToSet& f) {
+        return f.m_pdfaidDescription;
+    };
+    const Row rows[] = {
+        {"the label removed from the packet",
+         [](RecordingHelper& h) {
+             h.DeletePDFALabel(true);
+         },
+         metadata,
+         label,
+         [](RecordingHelper& h) {
+             return h.DeletePDFALabel(true);
+         }},
+        {"the label removed from the template",
+         [](RecordingHelper& h) {
+             h.DeletePDFALabel(false);
+         },
+         [](RecordingHelper& h) {
+             return h.GetTemplateMetadataFields();
+         },
+         label,
+         [](RecordingHelper& h) {
+             return h.DeletePDFALabel(false);
+         }},
+        {"the title removed by its setter",
+         [](RecordingHelper& h) {
+             wxString empty;
+             h.SetTitle(h.GetMetadataFields(), empty);
+         },
+         metadata,
+         [](MetadataNodesToSet& f) {
+             return f.m_title.m_propertyNode;
+         },
+         [](RecordingHelper& h) {
+             std::wstring title;
+             return h.GetTitle(title);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestDocument doc;
+        doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T")) + PdfaId()));
+        RecordingHelper source(&doc.db(), false);
+        std::wstring path = TemplatePath();
+        ASSERT_TRUE(source.LoadMetadataTemplate(path.c_str()));
+        RecordingHelper copy(source);
+        RecordingHelper assigned(&doc.db(), false);
+        assigned = source;
+        // A copy that is gone by then must not be reached.
+        std::make_unique<RecordingHelper>(source).reset();
+        ASSERT_NE(row.pointer(*row.record(copy)), nullptr);
+
+        row.destroy(source);
+
+        for (RecordingHelper* other : {&copy, &assigned}) {
+            // Checked before any use, so that a failure never reads freed memory.
+            ASSERT_EQ(row.pointer(*row.record(*other)), nullptr);
+            EXPECT_FALSE(row.use(*other));
+        }
+        ExpectPointsOnlyInto(*copy.GetMetadataFields(), copy.GetLoadedMetadataXmlDocument());
+        ExpectPointsOnlyInto(*copy.GetTemplateMetadataFields(), copy.GetTemplateSchemasDoc());
+    }
 }
 
 // ---- RegenMetadata ---------------------------------------------------------------------------

@@ -41,6 +41,13 @@ const DecodeRow kDecodeRows[] = {
      std::string("\xFE\xFF\x00\x1B\x00" "e\x00" "n\x00\x1B\x00" "H\x00" "i", 14), L"Hi"},
     {"UTF-16 language and country mark dropped",
      std::string("\xFE\xFF\x00\x1B\x00" "e\x00" "n\x00" "U\x00" "S\x00\x1B\x00" "H", 16), L"H"},
+    // The standard form: the codes as single bytes, two letters to a code unit.
+    {"UTF-16 language escape in bytes dropped",
+     std::string("\xFE\xFF\x00\x1B" "en" "\x00\x1B\x00" "H\x00" "i", 12), L"Hi"},
+    {"UTF-16 language and country escape in bytes dropped",
+     std::string("\xFE\xFF\x00" "A\x00\x1B" "enUS" "\x00\x1B\x00" "B", 14), L"AB"},
+    {"UTF-16 escape holding a character that is no letter stays",
+     std::string("\xFE\xFF\x00\x1B" "e1" "\x00\x1B", 8), L"\x1B\u6531\x1B"},
     {"UTF-8 text behind its byte order mark", "\xEF\xBB\xBF" "caf\xC3\xA9 \xF0\x9F\x98\x80",
      L"caf\u00E9 \U0001F600"},
     {"UTF-8 ill-formed sequences", "\xEF\xBB\xBF" "a\xC3" "b\xED\xA0\x80",

@@ -14,6 +14,7 @@
 // the library: an object qpdf cannot read counts as absent and is listed in GetProblems().
 #pragma once
 
+#include <pdfxmp-qpdf/Export.h>
 #include <pdfxmp/PdfDatabase.h>
 
 #include <qpdf/QPDF.hh>
@@ -25,9 +26,9 @@
 #include <string>
 #include <vector>
 
-namespace pdfxmp::cli {
+namespace pdfxmp::qpdfhost {
 
-class QpdfDatabase : public CPdfMemoryDataBase {
+class PDFXMP_QPDF_EXPORT QpdfDatabase : public CPdfMemoryDataBase {
 public:
     // Binds to `qpdf`, whose trailer must have a /Root dictionary. A direct /Root or /Info in
     // the trailer is first made an indirect object (the library addresses both by number).
@@ -83,4 +84,4 @@ private:
     std::vector<std::string> m_problems;
 };
 
-} // namespace pdfxmp::cli
+} // namespace pdfxmp::qpdfhost

@@ -1,0 +1,41 @@
+# bash completion for pdfxmp
+_pdfxmp() {
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="show sync regen"
+    local common="--json --password= --password-file= --quiet --color= --help"
+    local writing="--output= --in-place --incremental --force"
+
+    if [[ $cword -eq 1 ]]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+
+    case $prev in
+        -o | --output | --password-file)
+            _filedir
+            return
+            ;;
+        --color)
+            COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
+            return
+            ;;
+    esac
+    if [[ $cur == --color=* ]]; then
+        COMPREPLY=($(compgen -W "auto always never" -- "${cur#--color=}"))
+        return
+    fi
+
+    local options=$common
+    case ${words[1]} in
+        sync) options="$common $writing" ;;
+        regen) options="$common $writing --remove-pdfa-label --prefer-info" ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+    _filedir pdf
+} && complete -F _pdfxmp pdfxmp

@@ -1,0 +1,223 @@
+// Fuzz target: /Info strings and dates against a few packet shapes, synced three times. After
+// the first sync /Info and the packet agree, and the second and third syncs change nothing.
+//
+// Input: byte 0 picks the packet shape, byte 1 says which of the first eight keys are stored
+// as UTF-16 (their bytes then follow a byte order mark), then for each key of kKeys in order a
+// length byte and that many bytes of value; a length of 0 leaves the key out.
+//
+// Values of a few known kinds do not settle yet (see KnownNotToSettle); they are still synced
+// three times, so any memory error shows, but the agreement is not required of them.
+#include "fuzz/FuzzSupport.h"
+
+#include "fakes/FakePlatform.h"
+
+#include <pdfxmp/UnicodeHelper.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kKeyCount = 8;
+const std::array<const char*, kKeyCount> kKeys = {
+    "Title", "Author", "Subject", "Keywords", "Creator", "Producer", "CreationDate", "ModDate"};
+
+const char* const kNamespaces = "xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                                "xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+                                "xmlns:pdf='http://ns.adobe.com/pdf/1.3/'";
+
+std::string Description(const std::string& attributes, const std::string& content) {
+    return std::string("<rdf:Description rdf:about='' ") + kNamespaces + " " + attributes + ">" +
+           content + "</rdf:Description>";
+}
+
+constexpr unsigned kShapeCount = 5;
+constexpr unsigned kShapeWithoutProperties = 1;
+
+// No packet (the template stands in), one without properties, every property as an element,
+// scalars as attributes, and a bare rdf:RDF root.
+std::string PacketOfShape(unsigned shape) {
+    const std::string arrays =
+        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>T</rdf:li></rdf:Alt></dc:title>"
+        "<dc:creator><rdf:Seq><rdf:li>A</rdf:li></rdf:Seq></dc:creator>"
+        "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>S</rdf:li></rdf:Alt>"
+        "</dc:description>";
+    const std::string elements =
+        arrays +
+        "<pdf:Keywords>K</pdf:Keywords><xmp:CreatorTool>C</xmp:CreatorTool>"
+        "<pdf:Producer>P</pdf:Producer><xmp:CreateDate>2001-02-03T04:05:06Z</xmp:CreateDate>"
+        "<xmp:ModifyDate>2002-03-04T05:06:07+01:00</xmp:ModifyDate>";
+    switch (shape % kShapeCount) {
+    case 0:
+        return std::string();
+    case kShapeWithoutProperties:
+        return WrapPacket(XmpBody(""));
+    case 2:
+        return WrapPacket(XmpBody(Description("", elements)));
+    case 3:
+        return WrapPacket(XmpBody(Description("pdf:Producer='P' pdf:Keywords='K' "
+                                              "xmp:CreatorTool='C' "
+                                              "xmp:CreateDate='2001-02-03T04:05:06Z' "
+                                              "xmp:ModifyDate='2002-03-04T05:06:07Z'",
+                                              arrays)));
+    default:
+        return WrapPacket("<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" +
+                          Description("", elements) + "</rdf:RDF>");
+    }
+}
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+Entries InfoEntries(const std::uint8_t* data, std::size_t size) {
+    Entries entries;
+    const unsigned unicode = size > 1 ? data[1] : 0;
+    std::size_t at = 2;
+    for (std::size_t k = 0; k < kKeyCount && at < size; ++k) {
+        const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
+        std::string value(reinterpret_cast<const char*>(data) + at + 1, length);
+        if (!value.empty()) {
+            entries.emplace_back(kKeys[k], ((unicode >> k) & 1u) != 0 ? "\xFE\xFF" + value : value);
+        }
+        at += 1 + length;
+    }
+    return entries;
+}
+
+bool IsBlank(const std::wstring& text) {
+    return text.find_first_not_of(L" \t\r\n") == std::wstring::npos;
+}
+
+bool HasCharacterXmlCannotCarry(const std::wstring& text) {
+    for (wchar_t c : text) {
+        const auto u = static_cast<std::uint32_t>(c);
+        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF ||
+            (u >= 0xD800 && u <= 0xDFFF)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The kinds of value that do not settle today. Blank values are read as empty from /Info but
+// kept from XMP; characters XML cannot carry are removed from the packet but kept in /Info; a
+// CR, or white space at either end, is not kept exactly when the packet is read again.
+bool KnownNotToSettle(const Entries& entries) {
+    for (const auto& [key, bytes] : entries) {
+        const std::wstring text = UnicodeHelper::pdfStringToUnicode(bytes);
+        if (text.empty()) {
+            continue;
+        }
+        const bool edgeSpace = std::wstring(L" \t\r\n").find(text.front()) != std::wstring::npos ||
+                               std::wstring(L" \t\r\n").find(text.back()) != std::wstring::npos;
+        if (IsBlank(text) || HasCharacterXmlCannotCarry(text) || edgeSpace ||
+            text.find(L'\r') != std::wstring::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The packet up to its padding, without the white space before it. A packet written from the
+// template gains a line break there when it is written again from its own parse (the parser
+// keeps the trailer instruction after the root, the save puts it on a line of its own, and the
+// write-back then removes it); that is left to the work on settling syncs.
+std::string PacketUpToPadding(const std::string& packet) {
+    std::size_t end = packet.rfind("<?xpacket end");
+    end = end == std::string::npos ? packet.size() : end;
+    while (end > 0 &&
+           (packet[end - 1] == ' ' || packet[end - 1] == '\r' || packet[end - 1] == '\n')) {
+        --end;
+    }
+    return packet.substr(0, end);
+}
+
+// /Info's values and the packet's bytes.
+std::vector<std::string> Snapshot(TestDocument& doc) {
+    std::vector<std::string> state{PacketUpToPadding(doc.metadataBytes())};
+    CPdfDictionary* info = doc.info();
+    for (const char* key : kKeys) {
+        CPdfItem* item = info != nullptr ? info->GetDictionaryItem(key) : nullptr;
+        state.push_back(item != nullptr && item->GetType() == kPdfString
+                            ? static_cast<CPdfStringObject*>(item)->GetBytes()
+                            : std::string("(none)"));
+    }
+    return state;
+}
+
+// Shows what changed between two snapshots, to tell a broken run's cause.
+void ShowChanges(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (before[i] != after[i]) {
+            std::fprintf(stderr,
+                         "changed %s:\n  before: %s\n  after:  %s\n",
+                         i == 0 ? "packet" : kKeys[i - 1],
+                         before[i].c_str(),
+                         after[i].c_str());
+        }
+    }
+}
+
+void RequireUnchanged(TestDocument& doc, const std::vector<std::string>& first, const char* what) {
+    const std::vector<std::string> now = Snapshot(doc);
+    if (now != first) {
+        ShowChanges(first, now);
+        fuzz::Require(false, what);
+    }
+}
+
+bool SidesDisagree(TestDocument& doc) {
+    fuzz::Helper checker(&doc.db(), false);
+    checker.findings.clear();
+    const bool parsed = checker.LoadMetaData(fuzz::MetadataItem(doc)) &&
+                        CMetadataHelperBase::ParseMetadata(checker.GetLoadedMetadataXmlDocument(),
+                                                           checker.GetMetadataFields(),
+                                                           nullptr) != 0;
+    checker.MatchDocInfoToMetadata(parsed, false);
+    bool disagree = false;
+    for (const Finding& f : checker.findings) {
+        if (f.messageId == pdfxmp::msg::kDocInfoAndMetadataValuesNotSync) {
+            std::fprintf(stderr,
+                         "disagreement: %ls %ls\n",
+                         f.args.size() > 0 ? f.args[0].c_str() : L"",
+                         f.args.size() > 1 ? f.args[1].c_str() : L"");
+            disagree = true;
+        }
+    }
+    return disagree;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    FakePlatform platform;
+    TestDocument doc;
+    const Entries entries = InfoEntries(data, size);
+    doc.SetInfo(entries);
+    const std::string packet = PacketOfShape(data[0]);
+    if (!packet.empty()) {
+        doc.SetMetadata(packet);
+    }
+    // The library builds no missing property itself (a host does, in
+    // GenerateMissedPropertyNode), so a packet without them cannot take /Info's values.
+    const bool required =
+        data[0] % kShapeCount != kShapeWithoutProperties && !KnownNotToSettle(entries);
+
+    SyncMetadataDocInfo(&doc.db());
+    const std::vector<std::string> first = Snapshot(doc);
+    fuzz::Require(!required || !SidesDisagree(doc), "after one sync /Info and XMP agree");
+    for (const char* what : {"a second sync changes nothing", "a third sync changes nothing"}) {
+        SyncMetadataDocInfo(&doc.db());
+        if (required) {
+            RequireUnchanged(doc, first, what);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,83 @@
+// Fuzz target: bytes as the content of the /Metadata stream, through loading, the getters,
+// /Info matching, regeneration, label removal and write-back. Whatever the input, a packet
+// the library writes must load again without an XMLCorrupted finding.
+#include "fuzz/FuzzSupport.h"
+
+#include "fakes/FakePlatform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+void ReadEveryField(CMetadataHelperBase& helper) {
+    std::wstring value;
+    helper.GetTitle(value);
+    helper.GetSubject(value);
+    helper.GetAuthor(value);
+    helper.GetKeywords(value);
+    helper.GetCreator(value);
+    helper.GetProducer(value);
+    helper.GetDocumentID(value);
+    helper.GetCreationDate(value);
+    helper.GetModDate(value);
+    helper.IsPDFA1b();
+}
+
+TestDocument DocumentWith(const std::string& packet) {
+    TestDocument doc;
+    doc.SetInfo({{"Title", "Fuzz"}, {"Author", "A"}, {"CreationDate", "D:20200102030405Z"}});
+    doc.SetMetadata(packet);
+    return doc;
+}
+
+// Loads, reads, matches, removes the label and writes back with one helper.
+void EditAndWrite(const std::string& packet, bool preferInfo) {
+    TestDocument doc = DocumentWith(packet);
+    bool written = false;
+    {
+        fuzz::Helper helper(&doc.db(), true);
+        if (helper.LoadMetaData(fuzz::MetadataItem(doc))) {
+            const bool parsed =
+                CMetadataHelperBase::ParseMetadata(helper.GetLoadedMetadataXmlDocument(),
+                                                   helper.GetMetadataFields(),
+                                                   nullptr) != 0;
+            ReadEveryField(helper);
+            helper.MatchDocInfoToMetadata(parsed, preferInfo);
+            ReadEveryField(helper);
+            helper.DeletePDFALabel(parsed);
+            written = helper.ApplyMetadataObject();
+        }
+    }
+    if (written) {
+        fuzz::RequireWrittenPacketLoads(doc);
+    }
+}
+
+void Regenerate(const std::string& packet, bool preferInfo) {
+    TestDocument doc = DocumentWith(packet);
+    fuzz::Helper helper(&doc.db(), true);
+    if (helper.RegenMetadata(!preferInfo, preferInfo)) {
+        fuzz::RequireWrittenPacketLoads(doc);
+    }
+}
+
+void SyncInOneCall(const std::string& packet) {
+    TestDocument doc = DocumentWith(packet);
+    if (SyncMetadataDocInfo(&doc.db()) != 0) {
+        fuzz::RequireWrittenPacketLoads(doc);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FakePlatform platform;
+    const std::string packet(reinterpret_cast<const char*>(data), size);
+    const bool preferInfo = size % 2 == 1;
+    EditAndWrite(packet, preferInfo);
+    Regenerate(packet, preferInfo);
+    SyncInOneCall(packet);
+    return 0;
+}

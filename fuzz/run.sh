@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (preset "fuzz": clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for SECONDS (default 60) from the seed corpus made
+# from tests/data. A crash, sanitizer report or broken property stops with the input saved under
+# build/fuzz/findings/. Prints each target's executions per second.
+# Usage: fuzz/run.sh [SECONDS] [TARGET...]   (targets: packet info decode)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(packet info decode)
+fi
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+work=build/fuzz/run
+rm -rf "$work"
+mkdir -p "$work" build/fuzz/findings
+python3 fuzz/make-corpus.py "$work/seeds"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export PDFXMP_RESOURCES="$PWD/resources"
+for target in "${targets[@]}"; do
+    echo "== fuzz $target for ${seconds}s"
+    mkdir -p "$work/corpus/$target"
+    log="$work/$target.log"
+    if ! build/fuzz/fuzz/pdfxmp_fuzz_"$target" -max_total_time="$seconds" -max_len=65536 \
+        -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$target-" \
+        "$work/corpus/$target" "$work/seeds/$target" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "fuzz $target failed; the input is under build/fuzz/findings/" >&2
+        exit 1
+    fi
+    grep -E "^#[0-9]+\s+DONE" "$log" | tail -n 1
+    grep -E "^stat::(number_of_executed_units|average_exec_per_sec)" "$log" || true
+done

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A packager's build: configure without tests for /usr, install into a staging folder
+# (DESTDIR), then build a small consumer against the staged tree with CMake and with
+# pkg-config and run it, and run the staged program. Nothing is installed on the machine.
+# Usage: scripts/check-packaging.sh [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/package}"
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+
+echo "== packager build into $build"
+cmake -S . -B "$build" -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+DESTDIR="$stage" cmake --install "$build" >/dev/null
+# The templates are found beside the installed library, not through the environment.
+unset PDFXMP_RESOURCES
+root="$stage/usr"
+libdir="$(dirname "$(find "$root" -name 'libpdfxmp.so' | head -n 1)")"
+
+echo "== consumer through the CMake package"
+example="$root/share/doc/pdfxmp/examples/qpdf_sync.cpp"
+cmake -S tests/package -B "$stage/consumer-cmake" -DCMAKE_PREFIX_PATH="$root" \
+    -DPDFXMP_EXAMPLE="$example" >/dev/null
+cmake --build "$stage/consumer-cmake" >/dev/null
+LD_LIBRARY_PATH="$libdir" "$stage/consumer-cmake/consumer"
+
+echo "== consumer through pkg-config"
+pc="pkg-config --define-variable=prefix=$root"
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+# shellcheck disable=SC2046
+g++ -std=c++17 tests/package/consumer.cpp -o "$stage/consumer-pc" \
+    $($pc --cflags pdfxmp) $($pc --libs pdfxmp)
+LD_LIBRARY_PATH="$libdir" "$stage/consumer-pc"
+
+if [ -f "$example" ]; then
+    echo "== the qpdf adapter's installed example, through CMake and pkg-config"
+    # shellcheck disable=SC2046
+    g++ -std=c++17 "$example" -o "$stage/qpdf-sync-pc" \
+        $($pc --cflags pdfxmp-qpdf) $($pc --libs pdfxmp-qpdf)
+    for program in "$stage/consumer-cmake/qpdf_sync" "$stage/qpdf-sync-pc"; do
+        LD_LIBRARY_PATH="$libdir" "$program" samples/sample.pdf "$stage/example.pdf"
+        qpdf --check "$stage/example.pdf" >/dev/null
+        rm "$stage/example.pdf"
+    done
+fi
+
+if [ -x "$root/bin/pdfxmp" ]; then
+    echo "== the staged program, without LD_LIBRARY_PATH"
+    "$root/bin/pdfxmp" --version
+    # A file without a packet needs the templates, found beside the staged library.
+    "$root/bin/pdfxmp" sync tests/data/cli/xmp_absent.pdf -o "$stage/synced.pdf" >/dev/null
+    test -f "$root/share/man/man1/pdfxmp.1"
+    test -f "$root/share/bash-completion/completions/pdfxmp"
+    test -f "$root/share/doc/pdfxmp/pdfxmp-output.schema.json"
+fi
+echo "== packaging checks passed"

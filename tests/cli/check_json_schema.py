@@ -1,0 +1,89 @@
+#!/usr/bin/python3
+"""Validates the --json output of every pdfxmp command against docs/pdfxmp-output.schema.json.
+
+Usage: check_json_schema.py PDFXMP SCHEMA FOLDER...
+
+Every PDF under the folders goes through each command named in `pdfxmp --help`: the reading
+commands over all files in one run, the writing ones in place over copies; a missing file and
+standard input are added, so that the error object and "-" are checked too. Exits 77 (skipped)
+when jsonschema is not installed.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+try:
+    import jsonschema
+except ImportError:
+    print("python3-jsonschema is not installed")
+    sys.exit(77)
+
+
+def commands(pdfxmp):
+    """The commands listed in the program's help, and whether each writes a document."""
+    text = subprocess.run([pdfxmp, "--help"], capture_output=True, text=True, check=True).stdout
+    listed = text.split("Commands:\n", 1)[1].split("\n\n", 1)[0]
+    names = [line.split()[0] for line in listed.splitlines() if line.strip()]
+    result = []
+    for name in names:
+        help_text = subprocess.run([pdfxmp, name, "--help"], capture_output=True, text=True).stdout
+        result.append((name, "--in-place" in help_text))
+    return result
+
+
+def pdfs(folders):
+    found = []
+    for folder in folders:
+        for root, _, files in os.walk(folder):
+            found += [os.path.join(root, f) for f in files if f.endswith(".pdf")]
+    return sorted(found)
+
+
+def run(pdfxmp, args, stdin=None):
+    done = subprocess.run([pdfxmp] + args, capture_output=True, input=stdin)
+    if done.returncode not in (0, 1, 2):
+        raise SystemExit(f"{args[0]}: exit status {done.returncode}: {done.stderr[-500:]!r}")
+    return json.loads(done.stdout)
+
+
+def main():
+    pdfxmp, schema_path = sys.argv[1], sys.argv[2]
+    files = pdfs(f for f in sys.argv[3:] if os.path.isdir(f))
+    with open(schema_path, encoding="utf-8") as f:
+        validator = jsonschema.Draft202012Validator(json.load(f))
+    first = open(files[0], "rb").read()
+    checked = 0
+    with tempfile.TemporaryDirectory() as scratch:
+        for name, writes in commands(pdfxmp):
+            outputs = []
+            if writes:
+                copies = []
+                for i, path in enumerate(files):
+                    copies.append(os.path.join(scratch, f"{name}-{i}.pdf"))
+                    shutil.copyfile(path, copies[-1])
+                outputs.append(run(pdfxmp, [name, "--json", "--force", "--in-place"] + copies
+                                   + [os.path.join(scratch, "missing.pdf")]))
+                outputs.append(run(pdfxmp, [name, "--json", "-", "-o",
+                                            os.path.join(scratch, "out.pdf")], first))
+            else:
+                outputs.append(run(pdfxmp, [name, "--json"] + files + ["missing.pdf"]))
+                outputs.append(run(pdfxmp, [name, "--json", "-"], first))
+            for output in outputs:
+                errors = sorted(validator.iter_errors(output), key=lambda e: list(e.path))
+                for error in errors[:5]:
+                    print(f"{name}: {list(error.path)}: {error.message[:300]}")
+                if errors:
+                    return 1
+                if output["command"] != name:
+                    print(f"{name}: the output names the command {output['command']!r}")
+                    return 1
+                checked += len(output["files"])
+    print(f"{checked} file results valid against {schema_path}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,74 @@
+// The man page and the bash completion against the program's own --help: every command and
+// every option --help shows is documented and completed, and the man page documents no option
+// that does not exist.
+#include "CliChecks.h"
+#include "CliRunner.h"
+#include "PdfBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace {
+
+std::set<std::string> LongOptions(const std::string& text, const std::string& dash) {
+    std::set<std::string> found;
+    std::regex pattern(dash + dash + "([a-z][a-z]*((" + dash + ")[a-z]+)*)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+         it != std::sregex_iterator();
+         ++it) {
+        found.insert(std::regex_replace((*it)[1].str(), std::regex(dash), "-"));
+    }
+    return found;
+}
+
+std::string Section(const std::string& text, const std::string& start, const std::string& end) {
+    std::size_t from = text.find(start);
+    if (from == std::string::npos) {
+        return std::string();
+    }
+    std::size_t to = text.find(end, from + start.size());
+    return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+std::vector<std::string> Commands() {
+    std::string help = RunCli({"--help"}).out;
+    std::string listed = Section(help, "Commands:\n", "\n\n");
+    std::vector<std::string> names;
+    std::regex line("\n  ([a-z]+) ");
+    for (auto it = std::sregex_iterator(listed.begin(), listed.end(), line);
+         it != std::sregex_iterator();
+         ++it) {
+        names.push_back((*it)[1].str());
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(TheManPageAndCompletion, MatchTheHelpOfEveryCommand) {
+    std::string man = ReadFile(std::string(PDFXMP_SOURCE_DIR) + "/docs/pdfxmp.1");
+    std::string completion = ReadFile(std::string(PDFXMP_SOURCE_DIR) + "/completions/pdfxmp.bash");
+    ASSERT_FALSE(man.empty());
+    std::string manCommands = Section(man, ".SH COMMANDS", "\n.SH ");
+    std::set<std::string> manOptions = LongOptions(Section(man, ".SH OPTIONS", "\n.SH "), "\\\\-");
+    std::vector<std::string> commands = Commands();
+    ASSERT_FALSE(commands.empty());
+    std::set<std::string> helpOptions = {"version"};
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(Contains(manCommands, ".B " + command + "\n")) << "not in the man page";
+        EXPECT_TRUE(Contains(completion, command)) << "not in the completion";
+        RunResult help = RunCli({command, "--help"});
+        ASSERT_EQ(help.exitCode, 0);
+        for (const std::string& option : LongOptions(Section(help.out, "Options:", "\n\n"), "-")) {
+            helpOptions.insert(option);
+            EXPECT_EQ(manOptions.count(option), 1u) << "--" << option << " not in the man page";
+            EXPECT_TRUE(Contains(completion, "--" + option)) << "--" << option << " not completed";
+        }
+    }
+    for (const std::string& option : manOptions) {
+        EXPECT_EQ(helpOptions.count(option), 1u) << "the man page documents --" << option;
+    }
+}

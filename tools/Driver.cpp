@@ -1,0 +1,139 @@
+// The driver every command shares: checks the files and the output choice, opens each file,
+// runs the command's function (or the writing pipeline), prints warnings and errors, renders
+// each file's report as text or adds it to the JSON document, and ends with one summary line
+// when several files were given.
+#include "Commands.h"
+#include "JsonReport.h"
+#include "Options.h"
+#include "PdfFile.h"
+#include "TextReport.h"
+#include "WritePipeline.h"
+
+#include <algorithm>
+
+namespace pdfxmp::cli {
+
+namespace {
+
+bool CheckFiles(const CommandSpec& command, const Options& options) {
+    if (options.files.empty()) {
+        PrintUsageError(command.name, "no input file given");
+        return false;
+    }
+    if (std::count(options.files.begin(), options.files.end(), kStandardStream) > 1) {
+        PrintUsageError(command.name, "standard input (\"-\") can be named only once");
+        return false;
+    }
+    if (!command.writes) {
+        return true;
+    }
+    if (options.output && options.inPlace) {
+        PrintUsageError(command.name, "give either -o OUT or --in-place, not both");
+        return false;
+    }
+    if (!options.output && !options.inPlace) {
+        PrintUsageError(command.name, "give -o OUT, or --in-place to rewrite the input");
+        return false;
+    }
+    if (options.output && options.files.size() != 1) {
+        PrintUsageError(command.name,
+                        "-o OUT takes exactly one input file; use --in-place for several");
+        return false;
+    }
+    return true;
+}
+
+void ProcessReading(const CommandSpec& command,
+                    const std::string& input,
+                    const Options& options,
+                    FileReport& report) {
+    std::unique_ptr<Document> document = OpenDocument(input, options.password);
+    command.run(*document, options, report);
+    report.warnings = document->TakeWarnings();
+}
+
+FileReport
+ProcessFile(const CommandSpec& command, const std::string& input, const Options& options) {
+    FileReport report;
+    report.input = input;
+    try {
+        if (command.writes) {
+            ProcessWriting(command, input, options, report);
+        } else {
+            ProcessReading(command, input, options, report);
+        }
+        report.exitCode =
+            command.errorsFail && HasErrors(report.findings) ? kExitFindings : kExitOk;
+    } catch (CliError& e) {
+        report.error = e.what();
+        report.exitCode = kExitError;
+    }
+    return report;
+}
+
+std::string SummaryLine(const CommandSpec& command, const int (&counts)[3]) {
+    const char* words[3] = {command.writes ? "written" : "without errors", "with errors", "failed"};
+    std::string line;
+    for (int code = 0; code < 3; ++code) {
+        if (counts[code] > 0) {
+            line += (line.empty() ? "" : ", ") + std::to_string(counts[code]) + " " + words[code];
+        }
+    }
+    return std::to_string(counts[0] + counts[1] + counts[2]) + " files: " + line + "\n";
+}
+
+// The document goes to standard output: the report goes to standard error.
+void ChooseStreams(const CommandSpec& command, const Options& options) {
+    SetColorChoice(options.color);
+    if (!command.writes) {
+        return;
+    }
+    qpdfhost::InstallInterruptCleanup();
+    if (!options.inPlace && options.output == std::string(kStandardStream)) {
+        SetReportStream(stderr);
+    }
+}
+
+// Warnings (unless quiet) and the error on standard error.
+void PrintDiagnostics(const FileReport& report, const Options& options) {
+    if (!options.quiet) {
+        for (const std::string& warning : report.warnings) {
+            PrintWarning(warning);
+        }
+    }
+    if (report.error) {
+        PrintError(*report.error);
+    }
+}
+
+} // namespace
+
+int RunCommand(const CommandSpec& command, const Options& options) {
+    if (!CheckFiles(command, options)) {
+        return kExitError;
+    }
+    ChooseStreams(command, options);
+    JsonReport json(command.name);
+    int counts[3] = {0, 0, 0};
+    bool first = true;
+    for (const std::string& input : options.files) {
+        FileReport report = ProcessFile(command, input, options);
+        ++counts[report.exitCode];
+        PrintDiagnostics(report, options);
+        if (options.json) {
+            json.Add(report);
+        } else if (!options.quiet && !report.error) {
+            Emit((first || !report.fields ? "" : "\n") +
+                 RenderText(report, StyleFor(ReportStream())));
+            first = false;
+        }
+    }
+    if (options.json) {
+        Emit(json.Finish());
+    } else if (options.files.size() > 1 && !options.quiet) {
+        Emit(SummaryLine(command, counts));
+    }
+    return counts[2] > 0 ? kExitError : counts[1] > 0 ? kExitFindings : kExitOk;
+}
+
+} // namespace pdfxmp::cli

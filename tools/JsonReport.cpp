@@ -1,0 +1,164 @@
+// JSON rendering of the report model. Every member a command has is written; an absent value is
+// null, never an empty string.
+#include "JsonReport.h"
+
+#include "MessageCatalog.h"
+
+namespace pdfxmp::cli {
+
+namespace {
+
+void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
+    json.BeginArray();
+    for (const Finding& finding : findings) {
+        json.BeginObject();
+        json.Key("severity");
+        json.Number(finding.severity);
+        json.Key("level");
+        json.String(std::string_view(SeverityName(finding.severity)));
+        json.Key("check");
+        json.String(finding.checkId);
+        json.Key("message");
+        json.String(finding.messageId);
+        json.Key("arguments");
+        json.BeginArray();
+        for (const auto& arg : finding.args) {
+            json.OptionalString(arg);
+        }
+        json.EndArray();
+        json.Key("clause");
+        json.OptionalString(finding.clause);
+        json.Key("standard");
+        json.OptionalString(finding.standard);
+        json.Key("text");
+        json.String(DescribeFinding(finding.messageId, finding.args));
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteFields(JsonWriter& json, const Snapshot& snapshot, const std::vector<Finding>& findings) {
+    json.BeginObject();
+    for (const FieldRow& row : snapshot.rows) {
+        json.Key(row.field->jsonKey);
+        json.BeginObject();
+        json.Key("infoKey");
+        if (row.field->infoKey != nullptr) {
+            json.String(std::string_view(row.field->infoKey));
+        } else {
+            json.Null();
+        }
+        json.Key("xmpProperty");
+        json.String(std::string_view(row.field->xmpName));
+        json.Key("info");
+        json.OptionalString(row.info);
+        json.Key("xmp");
+        json.OptionalString(row.xmp);
+        json.Key("differs");
+        json.Bool(RowHasFinding(row, findings));
+        json.EndObject();
+    }
+    json.EndObject();
+}
+
+void WritePdfa(JsonWriter& json, const Snapshot& snapshot) {
+    if (snapshot.pdfa.empty()) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("part");
+    json.String(std::wstring(1, snapshot.pdfaPart));
+    json.Key("conformance");
+    json.String(std::wstring(1, snapshot.pdfaConformance));
+    json.EndObject();
+}
+
+void WriteChanges(JsonWriter& json, const std::vector<Change>& changes) {
+    json.BeginArray();
+    for (const Change& change : changes) {
+        json.BeginObject();
+        json.Key("field");
+        json.String(std::string_view(change.field == nullptr ? "pdfa" : change.field->jsonKey));
+        json.Key("in");
+        json.String(std::string_view(change.inInfo ? "info" : "xmp"));
+        json.Key("name");
+        json.String(std::string_view(change.field == nullptr ? "pdfaid"
+                                     : change.inInfo         ? change.field->infoKey
+                                                             : change.field->xmpName));
+        json.Key("before");
+        json.OptionalString(change.before);
+        json.Key("after");
+        json.OptionalString(change.after);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteWarnings(JsonWriter& json, const std::vector<std::string>& warnings) {
+    json.BeginArray();
+    for (const std::string& warning : warnings) {
+        json.String(warning);
+    }
+    json.EndArray();
+}
+
+// The parts of a file's report that show reads.
+void WriteInspection(JsonWriter& json, const FileReport& report) {
+    if (report.packet) {
+        json.Key("packet");
+        json.String(std::string_view(PacketStateName(*report.packet)));
+    }
+    if (report.fields) {
+        json.Key("fields");
+        WriteFields(json, *report.fields, report.findings);
+        json.Key("pdfa");
+        WritePdfa(json, *report.fields);
+    }
+}
+
+} // namespace
+
+JsonReport::JsonReport(const char* command) : m_json(m_text) {
+    m_json.BeginObject();
+    m_json.Key("format");
+    m_json.Number(kJsonFormat);
+    m_json.Key("command");
+    m_json.String(std::string_view(command));
+    m_json.Key("files");
+    m_json.BeginArray();
+}
+
+void JsonReport::Add(const FileReport& report) {
+    m_json.BeginObject();
+    m_json.Key("file");
+    m_json.String(report.input);
+    if (report.error) {
+        m_json.Key("error");
+        m_json.String(*report.error);
+        m_json.EndObject();
+        return;
+    }
+    if (report.output) {
+        m_json.Key("output");
+        m_json.String(*report.output);
+    }
+    WriteInspection(m_json, report);
+    if (report.changes) {
+        m_json.Key("changes");
+        WriteChanges(m_json, *report.changes);
+    }
+    m_json.Key("findings");
+    WriteFindings(m_json, report.findings);
+    m_json.Key("warnings");
+    WriteWarnings(m_json, report.warnings);
+    m_json.EndObject();
+}
+
+const std::string& JsonReport::Finish() {
+    m_json.EndArray();
+    m_json.EndObject();
+    return m_text;
+}
+
+} // namespace pdfxmp::cli

@@ -1,0 +1,251 @@
+// The option table and the one parse path (getopt_long over the rows a command takes).
+#include "Options.h"
+
+#include "Commands.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace pdfxmp::cli {
+
+namespace {
+
+std::string SetColor(Options& options, const char* value) {
+    const std::pair<const char*, ColorChoice> choices[] = {
+        {"auto", ColorChoice::kAuto},
+        {"always", ColorChoice::kAlways},
+        {"never", ColorChoice::kNever},
+    };
+    for (const auto& [name, choice] : choices) {
+        if (std::strcmp(value, name) == 0) {
+            options.color = choice;
+            return std::string();
+        }
+    }
+    return std::string("--color takes auto, always or never, not '") + value + "'";
+}
+
+// clang-format off
+const std::vector<OptionSpec> kOptions = {
+    {"output", 'o', "OUT", OptionScope::kWriting,
+     "write the result to OUT (never the input itself);\n"
+     "\"-\" writes it to standard output, and the report\n"
+     "then goes to standard error",
+     [](Options& o, const char* v) { o.output = v; return std::string(); }},
+    {"in-place", 0, nullptr, OptionScope::kWriting,
+     "replace each FILE by the result (written to a\n"
+     "temporary file, read back, then renamed over FILE;\n"
+     "permissions are kept)",
+     [](Options& o, const char*) { o.inPlace = true; return std::string(); }},
+    {"incremental", 0, nullptr, OptionScope::kWriting,
+     "keep the file's bytes and append the changes as an\n"
+     "incremental update (with --in-place: appended to\n"
+     "FILE itself); signed files are always written this\n"
+     "way, so their signatures stay valid",
+     [](Options& o, const char*) { o.incremental = true; return std::string(); }},
+    {"force", 0, nullptr, OptionScope::kWriting,
+     "rewrite a signed file in full when it cannot take an\n"
+     "incremental update, although its signatures break",
+     [](Options& o, const char*) { o.force = true; return std::string(); }},
+    {"remove-pdfa-label", 0, nullptr, OptionScope::kListed,
+     "remove the PDF/A identification (pdfaid) from the\n"
+     "packet",
+     [](Options& o, const char*) { o.removePdfaLabel = true; return std::string(); }},
+    {"prefer-info", 0, nullptr, OptionScope::kListed,
+     "where /Info and XMP disagree, keep the /Info value\n"
+     "(without this option the XMP value wins)",
+     [](Options& o, const char*) { o.preferInfo = true; return std::string(); }},
+    {"json", 0, nullptr, OptionScope::kEvery,
+     "print JSON instead: one document, with an object\n"
+     "per file",
+     [](Options& o, const char*) { o.json = true; return std::string(); }},
+    {"password", 0, "PW", OptionScope::kEvery,
+     "password of encrypted files (other users can see\n"
+     "it in the process list: prefer --password-file or\n"
+     "PDFXMP_PASSWORD)",
+     [](Options& o, const char* v) { o.password = v; return std::string(); }},
+    {"password-file", 0, "FILE", OptionScope::kEvery,
+     "read the password from the first line of FILE",
+     [](Options& o, const char* v) { o.passwordFile = v; return std::string(); }},
+    {"quiet", 'q', nullptr, OptionScope::kEvery,
+     "print errors only",
+     [](Options& o, const char*) { o.quiet = true; return std::string(); }},
+    {"color", 0, "WHEN", OptionScope::kEvery,
+     "colour the output: auto (on a terminal, unless\n"
+     "NO_COLOR is set or TERM is dumb), always or never",
+     SetColor},
+    {"help", 'h', nullptr, OptionScope::kEvery,
+     "show this help",
+     [](Options& o, const char*) { o.help = true; return std::string(); }},
+};
+// clang-format on
+
+// The option as the user wrote it, for messages: getopt leaves optopt at the short option's
+// letter, or 0 for a long option (which then stands at argv[optind - 1]).
+std::string OffendingOption(char** argv) {
+    if (optopt != 0 && optopt < 256) {
+        return std::string("-") + static_cast<char>(optopt);
+    }
+    return argv[optind - 1];
+}
+
+// The getopt tables of the command's options; the code of row i is 1000 + i, or its letter.
+struct GetoptTables {
+    std::string shortOptions = ":";
+    std::vector<option> longOptions;
+    std::vector<const OptionSpec*> byCode; // index: code - 1000
+};
+
+GetoptTables TablesFor(const CommandSpec& command) {
+    GetoptTables tables;
+    for (const OptionSpec& spec : kOptions) {
+        if (!OptionApplies(spec, command)) {
+            continue;
+        }
+        int code = 1000 + static_cast<int>(tables.byCode.size());
+        tables.byCode.push_back(&spec);
+        if (spec.shortName != 0) {
+            tables.shortOptions += spec.shortName;
+            tables.shortOptions += spec.argument != nullptr ? ":" : "";
+        }
+        tables.longOptions.push_back({spec.longName,
+                                      spec.argument != nullptr ? required_argument : no_argument,
+                                      nullptr,
+                                      code});
+    }
+    tables.longOptions.push_back({nullptr, 0, nullptr, 0});
+    return tables;
+}
+
+const OptionSpec* SpecOfCode(const GetoptTables& tables, int code) {
+    if (code >= 1000 && code - 1000 < static_cast<int>(tables.byCode.size())) {
+        return tables.byCode[static_cast<std::size_t>(code - 1000)];
+    }
+    for (const OptionSpec* spec : tables.byCode) {
+        if (spec->shortName == code) {
+            return spec;
+        }
+    }
+    return nullptr;
+}
+
+// Reads the password from --password-file or PDFXMP_PASSWORD when --password was not given.
+std::string ResolvePassword(Options& options) {
+    if (options.password) {
+        return std::string();
+    }
+    if (options.passwordFile) {
+        std::ifstream in(*options.passwordFile, std::ios::binary);
+        std::string line;
+        if (in) {
+            std::getline(in, line);
+        }
+        if (!in && !in.eof()) {
+            return "cannot read the password file " + *options.passwordFile;
+        }
+        // The first line, without its line end: what `echo PW > FILE` leaves.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        options.password = line;
+        return std::string();
+    }
+    if (const char* fromEnvironment = std::getenv("PDFXMP_PASSWORD")) {
+        options.password = std::string(fromEnvironment);
+    }
+    return std::string();
+}
+
+} // namespace
+
+const std::vector<OptionSpec>& AllOptions() {
+    return kOptions;
+}
+
+bool OptionApplies(const OptionSpec& option, const CommandSpec& command) {
+    switch (option.scope) {
+    case OptionScope::kEvery:
+        return true;
+    case OptionScope::kWriting:
+        return command.writes;
+    case OptionScope::kListed:
+        for (const char* name : command.ownOptions) {
+            if (std::strcmp(name, option.longName) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, Options& options) {
+    GetoptTables tables = TablesFor(command);
+    optind = 1;
+    opterr = 0;
+    int code = 0;
+    while ((code = getopt_long(
+                argc, argv, tables.shortOptions.c_str(), tables.longOptions.data(), nullptr)) !=
+           -1) {
+        if (code == ':') {
+            PrintUsageError(command.name, "option " + OffendingOption(argv) + " needs a value");
+            return false;
+        }
+        const OptionSpec* spec = code == '?' ? nullptr : SpecOfCode(tables, code);
+        if (spec == nullptr) {
+            PrintUsageError(command.name, "unknown option " + OffendingOption(argv));
+            return false;
+        }
+        std::string error = spec->apply(options, optarg);
+        if (!error.empty()) {
+            PrintUsageError(command.name, error);
+            return false;
+        }
+    }
+    for (int i = optind; i < argc; ++i) {
+        options.files.emplace_back(argv[i]);
+    }
+    std::string error = ResolvePassword(options);
+    if (!error.empty()) {
+        PrintUsageError(command.name, error);
+        return false;
+    }
+    return true;
+}
+
+std::string OptionsHelp(const CommandSpec& command) {
+    constexpr std::size_t kHelpColumn = 26;
+    std::string out = "Options:\n";
+    for (const OptionSpec& spec : kOptions) {
+        if (!OptionApplies(spec, command)) {
+            continue;
+        }
+        std::string left = spec.shortName != 0 ? std::string("  -") + spec.shortName + ", "
+                                               : std::string("      ");
+        left += std::string("--") + spec.longName;
+        if (spec.argument != nullptr) {
+            left += std::string("=") + spec.argument;
+        }
+        std::string help = spec.help;
+        std::string indent(kHelpColumn, ' ');
+        for (std::size_t at = help.find('\n'); at != std::string::npos;
+             at = help.find('\n', at + 1 + kHelpColumn)) {
+            help.insert(at + 1, indent);
+        }
+        out += left.size() + 2 <= kHelpColumn
+                   ? left + std::string(kHelpColumn - left.size(), ' ') + help + "\n"
+                   : left + "\n" + indent + help + "\n";
+    }
+    return out;
+}
+
+void PrintUsageError(const char* command, const std::string& message) {
+    PrintError(std::string(command) + ": " + message);
+    std::fprintf(stderr, "Try 'pdfxmp %s --help'.\n", command);
+}
+
+} // namespace pdfxmp::cli

@@ -1,0 +1,65 @@
+// The program's options, declared once: each is a row {long name, short letter, argument,
+// scope, help, how it applies}. Every command parses with the same function over the rows that
+// apply to it, and its --help lists the same rows, so the two cannot drift.
+#pragma once
+
+#include "Terminal.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pdfxmp::cli {
+
+struct CommandSpec;
+
+// The parsed command line of one command.
+struct Options {
+    bool help = false;
+    bool json = false;
+    bool quiet = false;
+    ColorChoice color = ColorChoice::kAuto;
+    // Filled from --password, --password-file or PDFXMP_PASSWORD, in that order.
+    std::optional<std::string> password;
+    std::optional<std::string> passwordFile;
+    std::optional<std::string> output;
+    bool inPlace = false;
+    // Keep the input's bytes and append the changes as an incremental update.
+    bool incremental = false;
+    // Rewrite a signed file in full when it cannot take an update, breaking its signatures.
+    bool force = false;
+    bool removePdfaLabel = false;
+    bool preferInfo = false;
+    std::vector<std::string> files;
+};
+
+enum class OptionScope {
+    kEvery,   // every command takes it
+    kWriting, // every command that writes a document
+    kListed,  // the commands that list it by name
+};
+
+struct OptionSpec {
+    const char* longName;
+    char shortName;       // 0: none
+    const char* argument; // the value's name in --help; null for a flag
+    OptionScope scope;
+    const char* help; // lines after the first are indented under it
+    // Takes the option (and its value); returns an error text, empty when all is well.
+    std::string (*apply)(Options& options, const char* value);
+};
+
+const std::vector<OptionSpec>& AllOptions();
+bool OptionApplies(const OptionSpec& option, const CommandSpec& command);
+
+// Parses `argv` (argv[0] is the command's name) for `command`: GNU style, options and files in
+// any order, "--" ends the options. Prints a usage error and returns false when it is wrong.
+bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, Options& options);
+
+// The "Options:" part of the command's --help.
+std::string OptionsHelp(const CommandSpec& command);
+
+// Prints "pdfxmp: error: CMD: MESSAGE" and a hint to --help; for usage errors.
+void PrintUsageError(const char* command, const std::string& message);
+
+} // namespace pdfxmp::cli

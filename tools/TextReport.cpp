@@ -1,0 +1,147 @@
+// Text rendering. Every value passes through ShowValue (Text.h), so control characters are
+// escaped and leading or trailing spaces made visible; columns are padded by display width, so
+// wide characters count double.
+#include "TextReport.h"
+
+#include "MessageCatalog.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace pdfxmp::cli {
+
+namespace {
+
+constexpr std::size_t kLabelWidth = 14;
+// The /Info column is cut so that the XMP column stays in line; the XMP column, the last one,
+// only so that a very long value does not flood the terminal.
+constexpr std::size_t kMaxInfoWidth = 40;
+constexpr std::size_t kMaxXmpWidth = 64;
+constexpr std::size_t kMaxChangeWidth = 60;
+
+std::string Cell(const std::optional<std::wstring>& value, std::size_t maxWidth, bool* cut) {
+    if (!value) {
+        return kAbsentText;
+    }
+    return ShowValue(ToUtf8(*value), maxWidth, cut);
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+    std::size_t shown = DisplayWidth(text);
+    return shown >= width ? text : text + std::string(width - shown, ' ');
+}
+
+std::string RuleText(const Finding& finding) {
+    std::string rule;
+    if (finding.standard && !finding.standard->empty()) {
+        rule = ToUtf8(*finding.standard);
+    }
+    if (finding.clause && !finding.clause->empty()) {
+        rule += (rule.empty() ? "" : ", ") + ToUtf8(*finding.clause);
+    }
+    return rule.empty() ? rule : " (" + ShowValue(rule, kMaxChangeWidth, nullptr) + ")";
+}
+
+std::string Quoted(const std::optional<std::wstring>& value) {
+    if (!value) {
+        return kAbsentText;
+    }
+    return "\"" + ShowValue(ToUtf8(*value), kMaxChangeWidth, nullptr) + "\"";
+}
+
+void AppendNote(std::string& out, const char* note, const Style& style) {
+    out += std::string(style.Dim()) + "   " + note + style.Reset() + "\n";
+}
+
+void AppendFindings(std::string& out, const std::vector<Finding>& findings, const Style& style) {
+    for (const Finding& finding : findings) {
+        const char* color = finding.severity >= 2 ? style.Red() : style.Yellow();
+        out += "  ";
+        out += color;
+        out += SeverityName(finding.severity);
+        out += style.Reset();
+        out += ": " + EscapeControls(DescribeFinding(finding.messageId, finding.args)) +
+               RuleText(finding) + "\n";
+    }
+}
+
+void AppendFieldTable(std::string& out, const FileReport& report, const Style& style) {
+    const Snapshot& snapshot = *report.fields;
+    std::vector<std::string> info;
+    std::vector<std::string> xmp;
+    bool cut = false;
+    std::size_t infoWidth = std::string("/Info").size();
+    for (const FieldRow& row : snapshot.rows) {
+        bool cellCut = false;
+        info.push_back(row.field->infoKey == nullptr ? ""
+                                                     : Cell(row.info, kMaxInfoWidth, &cellCut));
+        cut = cut || cellCut;
+        xmp.push_back(Cell(row.xmp, kMaxXmpWidth, &cellCut));
+        cut = cut || cellCut;
+        infoWidth = std::max(infoWidth, DisplayWidth(info.back()));
+    }
+    out += std::string(style.Dim()) + "   " + Padded("field", kLabelWidth) + " " +
+           Padded("/Info", infoWidth) + "  XMP" + style.Reset() + "\n";
+    bool marked = false;
+    for (std::size_t i = 0; i < snapshot.rows.size(); ++i) {
+        bool differs = RowHasFinding(snapshot.rows[i], report.findings);
+        marked = marked || differs;
+        out += differs ? std::string(style.Red()) + " ! " + style.Reset() : std::string("   ");
+        out += Padded(snapshot.rows[i].field->label, kLabelWidth) + " ";
+        // No trailing blanks when the XMP cell is empty.
+        std::string line = Padded(info[i], infoWidth) + "  " + xmp[i];
+        out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+    }
+    std::string pdfa = snapshot.pdfa.empty() ? kAbsentText : ToUtf8(snapshot.pdfa);
+    out += "   " + Padded("PDF/A", kLabelWidth) + " " + pdfa + "\n";
+    if (report.packet) {
+        out += "   " + Padded("packet", kLabelWidth) + " " + PacketStateName(*report.packet) + "\n";
+    }
+    if (marked) {
+        AppendNote(out, "! marks a field whose /Info and XMP values disagree", style);
+    }
+    if (cut) {
+        AppendNote(out, "long values are cut; --json shows them in full", style);
+    }
+}
+
+void AppendChanges(std::string& out, const std::vector<Change>& changes, const Style& style) {
+    if (changes.empty()) {
+        out += "  no field changed\n";
+        return;
+    }
+    for (const Change& change : changes) {
+        std::string name = change.field == nullptr ? "PDF/A identification"
+                           : change.inInfo         ? std::string("/Info ") + change.field->infoKey
+                                                   : std::string("XMP ") + change.field->xmpName;
+        out += "  " + std::string(style.Bold()) + name + style.Reset() + ": " +
+               Quoted(change.before) + " -> " + Quoted(change.after) + "\n";
+    }
+}
+
+// A file name as the header shows it; "-" is a standard stream.
+std::string ShownFile(const std::string& name, const char* stream) {
+    return name == "-" ? std::string(stream) : ShowValue(name, 0, nullptr);
+}
+
+} // namespace
+
+std::string RenderText(const FileReport& report, const Style& style) {
+    std::string out =
+        std::string(style.Bold()) + ShownFile(report.input, "standard input") + style.Reset();
+    // In place, the output is the input; "-" as both is a filter.
+    if (report.output && (*report.output != report.input || report.input == "-")) {
+        out += " -> " + ShownFile(*report.output, "standard output");
+    }
+    out += "\n";
+    if (report.fields) {
+        AppendFieldTable(out, report, style);
+    }
+    AppendFindings(out, report.findings, style);
+    if (report.changes) {
+        AppendChanges(out, *report.changes, style);
+    }
+    return out;
+}
+
+} // namespace pdfxmp::cli
