@@ -3,6 +3,7 @@
 // result.
 #include "Commands.h"
 #include "Options.h"
+#include "PacketGuard.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
 
@@ -21,6 +22,9 @@ public:
 } // namespace
 
 bool RunRegen(Document& document, const Options& options, FileReport& report) {
+    if (!GuardUnreadablePacket(document, options, report)) {
+        return false;
+    }
     // The constructor loads the template; RegenMetadata loads the document's packet itself, so
     // its findings reach this helper's callbacks.
     RegenHelper helper(&document.Database());

@@ -1,15 +1,66 @@
-// pdfxmp sync: brings /Info and the XMP packet into agreement with the library's one-call
-// pipeline; the driver writes the result.
+// pdfxmp sync: brings /Info and the XMP packet into agreement; the driver writes the result.
+// A packet it cannot read is left alone unless --replace-unreadable is given.
 #include "Commands.h"
+#include "Options.h"
+#include "PacketGuard.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
 
+#include <pdfxmp/IssueIds.h>
+
+#include <algorithm>
+
 namespace pdfxmp::cli {
 
-bool RunSync(Document& document, const Options&, FileReport&) {
-    // The one-call pipeline reports to the library's own callbacks, which accept every finding
-    // silently; sync therefore reports changes, not findings.
-    return SyncMetadataDocInfo(&document.Database()) == 1;
+namespace {
+
+// The findings of the matching that a run of sync reports: what it could not reconcile or had
+// to alter. Disagreements it repaired show as changes instead, and the packet's own faults are
+// the business of show.
+bool ReportedBySync(const Finding& finding) {
+    const wchar_t* const reported[] = {
+        msg::kProhibitedValue,
+        msg::kDocInfoMangledTextKept,
+        msg::kDocInfoCharactersRemoved,
+        msg::kDocInfoTextCut,
+        msg::kDocInfoWrongValueShape,
+        msg::kDocInfoValueNotText,
+    };
+    return std::any_of(std::begin(reported), std::end(reported), [&](const wchar_t* id) {
+        return finding.messageId == id;
+    });
+}
+
+// A field that sync cannot bring into step: it is left as it is, and the run exits 1.
+bool LeftOutOfStep(const Finding& finding) {
+    return finding.messageId == msg::kDocInfoWrongValueShape ||
+           finding.messageId == msg::kDocInfoValueNotText;
+}
+
+class SyncHelper : public ReportingHelper {
+public:
+    explicit SyncHelper(IPdfObjectDataBase* db) : ReportingHelper(db) {
+        SetFixing(true);
+    }
+};
+
+} // namespace
+
+bool RunSync(Document& document, const Options& options, FileReport& report) {
+    if (!GuardUnreadablePacket(document, options, report)) {
+        return false;
+    }
+    // The same steps as the library's one-call sync, with the findings kept: reload, match,
+    // and (for a packet built from the template) no PDF/A claim.
+    SyncHelper helper(&document.Database());
+    const bool written = helper.RegenMetadata(false, options.preferInfo);
+    for (const Finding& finding : helper.GetFindings()) {
+        if (ReportedBySync(finding)) {
+            report.findings.push_back(finding);
+            report.unresolved = report.unresolved || LeftOutOfStep(finding);
+        }
+    }
+    return written;
 }
 
 } // namespace pdfxmp::cli

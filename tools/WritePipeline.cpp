@@ -7,6 +7,9 @@
 #include "IncrementalSave.h"
 #include "PdfFile.h"
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <sys/stat.h>
 
 namespace pdfxmp::cli {
@@ -105,26 +108,64 @@ void WriteDocument(Document& document,
     document.Save(target, save);
 }
 
+// A file in step is not rewritten: in place it is left untouched, and -o OUT receives a copy
+// of its bytes.
+void WriteUnchanged(const Document& document, const OutputTarget& target, const Options& options) {
+    if (options.inPlace) {
+        return;
+    }
+    if (document.IsFromMemory()) {
+        qpdfhost::SaveBytes(document.MemoryBytes(), target, qpdfhost::SaveOptions{});
+        return;
+    }
+    std::ifstream in(document.Path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        Fail(document.Path(), "cannot be read again to copy it");
+    }
+    qpdfhost::SaveBytes(bytes, target, qpdfhost::SaveOptions{});
+}
+
 } // namespace
 
 void ProcessWriting(const CommandSpec& command,
                     const std::string& input,
                     const Options& options,
                     FileReport& report) {
-    OutputTarget target = TargetOf(input, options);
-    std::unique_ptr<PrefixCopy> copy = StartCopy(input, target, options);
+    // --check and --dry-run open and run everything, and write nothing.
+    const bool writes = !options.check && !options.dryRun;
+    std::optional<OutputTarget> target;
+    if (writes) {
+        target = TargetOf(input, options);
+    }
+    std::unique_ptr<PrefixCopy> copy = writes ? StartCopy(input, *target, options) : nullptr;
     std::unique_ptr<Document> document = OpenDocument(input, options.password);
     QpdfDatabase& db = document->Database();
     Snapshot before = SnapshotOf(db);
     if (!command.run(*document, options, report)) {
+        if (report.leftAlone) {
+            report.warnings = document->TakeWarnings();
+            return;
+        }
         throw CliError(document->Name() +
                        ": no metadata was written (is the template metadata.xml installed?)");
     }
     report.changes = DiffSnapshots(before, SnapshotOf(db));
+    report.inStep = command.keepsFileInStep && report.changes->empty() && !report.droppedPacket;
+    if (!writes) {
+        report.unresolved = report.unresolved || (options.check && !report.inStep);
+        report.warnings = document->TakeWarnings();
+        return;
+    }
+    report.output = target->named;
+    if (report.inStep) {
+        WriteUnchanged(*document, *target, options);
+        report.warnings = document->TakeWarnings();
+        return;
+    }
     document->StoreChanges();
     report.warnings = document->TakeWarnings();
-    WriteDocument(*document, target, options, copy, report);
-    report.output = target.named;
+    WriteDocument(*document, *target, options, copy, report);
     for (std::string& warning : document->TakeWarnings()) {
         report.warnings.push_back(std::move(warning));
     }

@@ -84,6 +84,10 @@ struct SaveOptions {
 // stored, and a file without /ID gets one derived from its content. Throws Error naming the
 // target on any failure.
 PDFXMP_QPDF_EXPORT void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options);
+// Writes `bytes` as they are to `target`, with the same care (a file is replaced only once it is
+// complete). Throws Error naming the target on any failure.
+PDFXMP_QPDF_EXPORT void
+SaveBytes(const std::string& bytes, const OutputTarget& target, const SaveOptions& options);
 
 class TempFile;
 
@@ -176,6 +180,10 @@ public:
     // The document was read into memory (standard input, a FIFO, OpenMemory), not from a file.
     bool IsFromMemory() const {
         return m_fromMemory;
+    }
+    // The bytes it was read from, when IsFromMemory(); else empty.
+    const std::string& MemoryBytes() const {
+        return m_bytes;
     }
     // Stores every change the library made into the QPDF document. Throws Error.
     void StoreChanges();

@@ -47,6 +47,12 @@ TEST(TheCorpus, GoesThroughShowAndSyncWithoutAFault) {
             EXPECT_FALSE(std::filesystem::exists(out));
             continue;
         }
+        if (!std::filesystem::exists(out)) {
+            // A packet sync cannot read is left alone, and the run says so.
+            EXPECT_EQ(sync.exitCode, 1);
+            EXPECT_NE(sync.out.find("left as it is"), std::string::npos) << sync.out;
+            continue;
+        }
         if (RunQpdf({"--check", file}).exitCode == 0) {
             RunResult check = RunQpdf({"--check", out});
             EXPECT_EQ(check.exitCode, 0) << check.out;
