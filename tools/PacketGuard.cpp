@@ -17,8 +17,9 @@ char ValueAfter(const std::string& text, const char* name) {
         return 0;
     }
     at += std::char_traits<char>::length(name);
-    while (at < text.size() && (text[at] == '>' || text[at] == '=' || text[at] == '"' ||
-                                text[at] == '\'' || std::isspace(static_cast<unsigned char>(text[at])))) {
+    while (at < text.size() &&
+           (text[at] == '>' || text[at] == '=' || text[at] == '"' || text[at] == '\'' ||
+            std::isspace(static_cast<unsigned char>(text[at])))) {
         ++at;
     }
     return at < text.size() ? text[at] : 0;
@@ -45,8 +46,8 @@ std::string ScanPdfaClaim(const std::string& packet) {
     if (part < '1' || part > '9') {
         return std::string();
     }
-    const char conformance =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(ValueAfter(packet, "pdfaid:conformance"))));
+    const char conformance = static_cast<char>(
+        std::toupper(static_cast<unsigned char>(ValueAfter(packet, "pdfaid:conformance"))));
     std::string claim = std::string("PDF/A-") + part;
     if (conformance == 'A' || conformance == 'B' || conformance == 'U') {
         claim += conformance;
@@ -61,10 +62,11 @@ bool GuardUnreadablePacket(Document& document, const Options& options, FileRepor
         return true;
     }
     const std::string claim = ScanPdfaClaim(PacketBytes(document));
-    const std::string what = std::string("the XMP packet ") +
-                             (state == PacketState::kUnusable ? "cannot be read"
-                                                              : "has a structure that is not understood") +
-                             (claim.empty() ? "" : " (it identifies the file as " + claim + ")");
+    const std::string what =
+        std::string("the XMP packet ") +
+        (state == PacketState::kUnusable ? "cannot be read"
+                                         : "has a structure that is not understood") +
+        (claim.empty() ? "" : " (it identifies the file as " + claim + ")");
     if (options.replaceUnreadable) {
         report.droppedPacket =
             what + "; it was replaced by one built from /Info, and all its content was dropped" +
@@ -73,7 +75,7 @@ bool GuardUnreadablePacket(Document& document, const Options& options, FileRepor
     }
     report.findings = probe.GetFindings();
     report.leftAlone = what +
-                       "; the file is left as it is (--replace-unreadable rebuilds the packet from "
+                       "; nothing was written (--replace-unreadable rebuilds the packet from "
                        "/Info, dropping its content)";
     report.unresolved = true;
     return false;

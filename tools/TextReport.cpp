@@ -116,8 +116,8 @@ void AppendChanges(std::string& out, const FileReport& report, const Style& styl
         return;
     }
     if (changes.empty() && !report.droppedPacket) {
-        // Only when something is still out of step: the findings above say what.
-        out += "  no field changed\n";
+        out += report.unresolved ? "  nothing changed: still out of step where the findings say\n"
+                                 : "  no field changed\n";
         return;
     }
     for (const Change& change : changes) {

@@ -151,14 +151,21 @@ void ProcessWriting(const CommandSpec& command,
                        ": no metadata was written (is the template metadata.xml installed?)");
     }
     report.changes = DiffSnapshots(before, SnapshotOf(db));
-    report.inStep = command.keepsFileInStep && report.changes->empty() && !report.droppedPacket;
+    // Nothing to write: the file stays as it is, and it is in step unless a finding says that
+    // something could not be reconciled.
+    const bool unchanged =
+        command.keepsFileInStep && report.changes->empty() && !report.droppedPacket;
+    report.inStep = unchanged && !report.unresolved;
     if (!writes) {
-        report.unresolved = report.unresolved || (options.check && !report.inStep);
+        // --check asks only whether a run would change something.
+        if (options.check) {
+            report.unresolved = !unchanged;
+        }
         report.warnings = document->TakeWarnings();
         return;
     }
     report.output = target->named;
-    if (report.inStep) {
+    if (unchanged) {
         WriteUnchanged(*document, *target, options);
         report.warnings = document->TakeWarnings();
         return;
