@@ -111,9 +111,11 @@ TEST(TheSyncCommand, LeavesAnUnreadablePacketAloneUnlessAskedToReplaceIt) {
                                "<pdfaid:conformance>B</pdfaid:conformance></rdf:Description>";
     const Row rows[] = {
         {"not well-formed, claiming PDF/A-1B",
-         XmpPacket(pdfaid + "<rdf:Description rdf:about=''><dc:title>"), "PDF/A-1B"},
-        {"attribute form of the claim", XmpPacket("<rdf:Description pdfaid:part=\"2\" "
-                                                  "pdfaid:conformance='U'><x"),
+         XmpPacket(pdfaid + "<rdf:Description rdf:about=''><dc:title>"),
+         "PDF/A-1B"},
+        {"attribute form of the claim",
+         XmpPacket("<rdf:Description pdfaid:part=\"2\" "
+                   "pdfaid:conformance='U'><x"),
          "PDF/A-2U"},
         {"structure not understood",
          XmpPacket("<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
