@@ -72,7 +72,9 @@ void DocInfoMatcher::MatchCreationDate() {
     }
     // The packet's date in PDF form, empty when it does not convert.
     const Side xmp = ReadXmpSide(property);
-    if (m_comparing && info.held && (!xmp.held || !DatesMatch(xmp.value, info.value))) {
+    // A blank /Info date and no packet date agree: neither side has a date.
+    if (m_comparing && info.held &&
+        ((!xmp.held && !info.value.empty()) || !DatesMatch(xmp.value, info.value))) {
         m_proceed = ReportMismatch(property.infoKey, m_target->m_createDate);
     }
     std::string infoDate;

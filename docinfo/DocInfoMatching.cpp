@@ -85,6 +85,10 @@ void DocInfoMatcher::WriteText(const TextKey& key,
     const WellKnownProperty& property = PropertyOf(key.entry);
     if (value != info.value && !value.empty() && (info.held || InfoTakesNewKeys())) {
         WriteInfo(property.infoKey, value);
+    } else if (value.empty() && !info.value.empty()) {
+        // Nothing was left once the characters XML cannot carry were removed: both sides
+        // hold nothing, so the key goes.
+        WriteInfo(property.infoKey, value);
     }
     // The template's placeholders are written in any case: an empty value removes one.
     if (m_metadataParsed && value == xmp.value) {
