@@ -68,6 +68,23 @@ std::string ReadPacketBytes(CPdfStreamObj& stream) {
     return out.str();
 }
 
+// The xpacket trailer (and any other xpacket instruction beside the root element) is wrapper,
+// not content: the writer puts its own around the packet. Kept in the tree, it would leave a
+// line of its own behind in the serialised text, so that a packet read back from its own
+// write-back would not be written the same again.
+void DropWrapperInstructions(wxXmlDocument& document) {
+    wxXmlNode* top = document.GetDocumentNode();
+    wxXmlNode* child = top != nullptr ? top->GetChildren() : nullptr;
+    while (child != nullptr) {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_PI_NODE && child->GetName() == wxS("xpacket") &&
+            top->RemoveChild(child)) {
+            delete child;
+        }
+        child = next;
+    }
+}
+
 } // namespace
 
 namespace pdfxmp::detail {
@@ -122,6 +139,7 @@ private:
         if (readAsLatin1) {
             document->SetFileEncoding(kLatin1Reading);
         }
+        DropWrapperInstructions(*document);
         helper.ReplaceMetadataDoc(document.release());
         return true;
     }

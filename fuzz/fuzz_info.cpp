@@ -85,23 +85,9 @@ Entries InfoEntries(const std::uint8_t* data, std::size_t size) {
     return entries;
 }
 
-// The packet up to its padding, without the white space before it. A packet written from the
-// template gains a line break there when it is written again from its own parse (the parser
-// keeps the trailer instruction after the root, the save puts it on a line of its own, and the
-// write-back then removes it); that is left to the work on settling syncs.
-std::string PacketUpToPadding(const std::string& packet) {
-    std::size_t end = packet.rfind("<?xpacket end");
-    end = end == std::string::npos ? packet.size() : end;
-    while (end > 0 &&
-           (packet[end - 1] == ' ' || packet[end - 1] == '\r' || packet[end - 1] == '\n')) {
-        --end;
-    }
-    return packet.substr(0, end);
-}
-
 // /Info's values and the packet's bytes.
 std::vector<std::string> Snapshot(TestDocument& doc) {
-    std::vector<std::string> state{PacketUpToPadding(doc.metadataBytes())};
+    std::vector<std::string> state{doc.metadataBytes()};
     CPdfDictionary* info = doc.info();
     for (const char* key : kKeys) {
         CPdfItem* item = info != nullptr ? info->GetDictionaryItem(key) : nullptr;

@@ -238,3 +238,17 @@ TEST(ASync, SettlesInOneRun) {
         EXPECT_EQ(InfoBytes(doc, "ModDate"), modDate);
     }
 }
+
+// The packet built from the template is read back and written again byte for byte: the xpacket
+// trailer read with it is wrapper, not content.
+TEST(ASync, WritesAPacketBuiltFromTheTemplateTheSameAgain) {
+    FakePlatform platform;
+    TestDocument doc;
+    doc.SetInfo({{"Title", "T"}, {"Author", "A"}});
+
+    ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+    const std::string first = doc.metadataBytes();
+    ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+
+    EXPECT_EQ(doc.metadataBytes(), first);
+}
