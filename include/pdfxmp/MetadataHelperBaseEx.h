@@ -1,0 +1,74 @@
+// CMetadataHelperBaseEx: validation and repair of a document's XMP packet against the PDF/A
+// metadata rules of PDF/A-1, PDF/A-2 and PDF/A-3.
+//
+// The rules are read at run time from the template of the chosen part ("PDFA_XMP_1.xml",
+// "PDFA_XMP_2.xml" or "PDFA_XMP_3.xml" in the support-resources directory). The template and
+// what was learnt from it are cached for the whole process and read again only when a
+// validator is built for another mode.
+//
+// All validators of a process share one validation context: building a validator or calling
+// ValidateMetadata binds that context to the instance, and destroying any validator unbinds
+// it. Findings of a validation go to the bound instance's _WriteIssue callbacks; a repair is
+// made only when fixing is on (DoFixing) and the callback consented.
+//
+// Nothing here is thread-safe, not even across instances: a process uses its validators from
+// one thread at a time.
+#pragma once
+
+#include <pdfxmp/Export.h>
+#include <pdfxmp/MetadataHelperBase.h>
+#include <pdfxmp/ValidationMode.h>
+
+#include <memory>
+
+namespace pdfxmp {
+class CSchemaRegistry;
+class ValidatorAccess;
+} // namespace pdfxmp
+
+class PDFXMP_EXPORT CMetadataHelperBaseEx : public CMetadataHelperBase {
+public:
+    // Binds to `db` like the base constructor of the same form (the metadata template is
+    // loaded, the document's packet is not: load it with LoadMetaData and ParseMetadata before
+    // validating), loads the PDF/A template of `mode` unless it is already cached, and writes
+    // the mode's part and conformance into the metadata template. A missing or unreadable
+    // PDF/A template is not an error: validation then knows no predefined schema.
+    CMetadataHelperBaseEx(IPdfObjectDataBase* db, CPdfItem* metadataItem, eFileValidationMode mode);
+    // Binds to `db` and loads and parses the document's packet. No PDF/A template is loaded:
+    // the instance validates against whatever template the process has cached, or none.
+    CMetadataHelperBaseEx(IPdfObjectDataBase* db, bool unused);
+    // Copies share the parsed documents (see the base class) and copy the registry deeply.
+    // Neither binds the validation context.
+    CMetadataHelperBaseEx(const CMetadataHelperBaseEx& other);
+    CMetadataHelperBaseEx& operator=(const CMetadataHelperBaseEx& other);
+    // Unbinds the validation context, whichever instance it was bound to.
+    ~CMetadataHelperBaseEx() override;
+
+    // Switches repairs on or off for the next ValidateMetadata; a validation already made is
+    // not affected.
+    void DoFixing(bool enable);
+
+    // Validates the document's packet, repairing it where fixing is on and the host consents.
+    // With `finalRepairs` the missing required properties are also reported (and added when
+    // fixing) and the packet is parsed again afterwards. True when every step succeeded; false
+    // when the packet's structure is unusable (no packet loaded, no x:xmpmeta/rdf:RDF that can
+    // be made out), a repair failed, or the final parse did not understand the packet.
+    // Repairs may remove nodes of the packet: pointers into it that the host kept (the field
+    // record among them) are valid again only after a ParseMetadata.
+    bool ValidateMetadata(bool finalRepairs);
+
+protected:
+    // The document's registry: what the last validation learnt from the packet (its extension
+    // schemas, the properties present, what the repairs will write). Owned by the instance.
+    std::unique_ptr<pdfxmp::CSchemaRegistry> m_registry;
+
+private:
+    // The validation steps reach the bound owner's object name and node generation through it.
+    friend class pdfxmp::ValidatorAccess;
+
+    // Writes the part and conformance of `mode` into the pdfaid properties of the metadata
+    // template, so that a packet generated from it carries them.
+    PDFXMP_LOCAL void CorrectMetadataTemplate(eFileValidationMode mode);
+    PDFXMP_LOCAL void BindValidationContext();
+    PDFXMP_LOCAL bool RunValidationSteps();
+};

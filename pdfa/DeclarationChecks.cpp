@@ -1,0 +1,411 @@
+// Declaration checks of properties and structure fields.
+#include "pdfa/DeclarationChecks.h"
+
+#include "pdfa/ValidatorReport.h"
+#include "pdfa/ValueTypes.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <wx/xml/xml.h>
+
+namespace pdfxmp {
+namespace {
+
+const PropertyMap* PropertiesOf(const CSchemaRegistry* registry, const wxString& prefix) {
+    if (registry == nullptr) {
+        return nullptr;
+    }
+    auto found = registry->m_propertiesByPrefix.find(prefix);
+    return found != registry->m_propertiesByPrefix.end() ? found->second.get() : nullptr;
+}
+
+const CPropertyDecl* Find(const PropertyMap* properties, const wxString& name) {
+    if (properties == nullptr) {
+        return nullptr;
+    }
+    auto found = properties->find(name);
+    return found != properties->end() ? &found->second : nullptr;
+}
+
+// The value types of `fieldPrefix`, or of `prefix` when it has none.
+const ValueTypeMap*
+TypesOf(const CSchemaRegistry* registry, const wxString& fieldPrefix, const wxString& prefix) {
+    if (registry == nullptr) {
+        return nullptr;
+    }
+    for (const wxString* key : {&fieldPrefix, &prefix}) {
+        auto found = registry->m_valueTypesByPrefix.find(*key);
+        if (found != registry->m_valueTypesByPrefix.end() && found->second) {
+            return found->second.get();
+        }
+    }
+    return nullptr;
+}
+
+const CValueTypeDecl* FindType(const ValueTypeMap* types, const wxString& name) {
+    if (types == nullptr) {
+        return nullptr;
+    }
+    auto found = types->find(name);
+    return found != types->end() ? &found->second : nullptr;
+}
+
+const CPropertyDecl*
+FindField(const CValueTypeDecl* type, const wxString& prefix, const wxString& name) {
+    if (type == nullptr || type->m_prefix != prefix) {
+        return nullptr;
+    }
+    for (const CPropertyDecl& field : type->m_fields) {
+        if (field.m_name == name) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+wxString BaseTypeOf(CPdfaValidationContext& context, const wxString& valueType) {
+    wxString base;
+    unsigned arrayKind = kNoArray;
+    unsigned choiceKind = kNoChoice;
+    bool langAlt = false;
+    bool structured = false;
+    AnalyseValueType(context, valueType, &base, &arrayKind, &choiceKind, &langAlt, &structured);
+    return base;
+}
+
+bool HasStatus(const CPropertyDecl& decl, const wchar_t* status) {
+    auto found = decl.m_attributes.find(L"status");
+    return found != decl.m_attributes.end() && found->second == status;
+}
+
+// What the declaration checks of one field find out.
+struct FieldFacts {
+    wxString property; // P
+    wxString field;    // F
+    const CPropertyDecl* templateProperty = nullptr;
+    bool propertyOutOfUse = false;
+    bool propertyNeedsSchema = false;
+    bool propertyByDocument = false;
+    const CValueTypeDecl* templateType = nullptr;
+    const CPropertyDecl* templateField = nullptr;
+    bool fieldOutOfUse = false;
+    bool fieldNeedsSchema = false;
+    bool fieldByDocument = false;
+    const CValueTypeDecl* type = nullptr; // the type found in the document step
+    wxString unembeddedType;              // T
+};
+
+bool CheckFieldValue(CPdfaValidationContext& context,
+                     const CPropertyDecl& decl,
+                     ValueContext& valueContext,
+                     wxString& value,
+                     wxXmlNode* valueNode) {
+    return CheckValueAgainstType(context, decl, valueContext, value, valueNode, nullptr);
+}
+
+bool CheckTemplateField(CPdfaValidationContext& context,
+                        const wxString& prefix,
+                        const wxString& local,
+                        const wxString& fieldPrefix,
+                        const wxString& fieldLocal,
+                        FieldFacts& facts,
+                        ValueContext& valueContext,
+                        wxString& value,
+                        wxXmlNode* valueNode,
+                        bool& removeProperty) {
+    const CSchemaRegistry& tpl = context.m_templateRegistry;
+    const ValueTypeMap* types = TypesOf(&tpl, fieldPrefix, prefix);
+    if (types == nullptr) {
+        return true;
+    }
+    const PropertyMap* properties = PropertiesOf(&tpl, prefix);
+    if (properties != nullptr) {
+        facts.templateProperty = Find(properties, local);
+        if (facts.templateProperty == nullptr) {
+            return true;
+        }
+        facts.propertyOutOfUse = facts.templateProperty->m_outOfUse;
+        facts.propertyNeedsSchema = !facts.templateProperty->m_predefined;
+        if (!facts.propertyOutOfUse) {
+            facts.templateType =
+                FindType(types, BaseTypeOf(context, facts.templateProperty->m_valueType));
+        }
+    } else if (!types->empty()) {
+        facts.templateType = &types->begin()->second;
+    }
+    facts.templateField = FindField(facts.templateType, fieldPrefix, fieldLocal);
+    if (facts.templateField == nullptr) {
+        return true;
+    }
+    facts.fieldOutOfUse = facts.templateField->m_outOfUse;
+    facts.fieldNeedsSchema = !facts.templateField->m_predefined;
+    const bool hasObject =
+        facts.templateProperty != nullptr && facts.templateProperty->m_attributes.count(L"object");
+    // The property's object rule applies to its fields; a copy carries it only when there is one.
+    CPropertyDecl withObject;
+    if (hasObject) {
+        withObject = *facts.templateField;
+        withObject.m_attributes[L"object"] = facts.templateProperty->m_attributes.at(L"object");
+    }
+    const CPropertyDecl& field = hasObject ? withObject : *facts.templateField;
+    if (facts.fieldOutOfUse || CheckFieldValue(context, field, valueContext, value, valueNode)) {
+        return true;
+    }
+    removeProperty = removeProperty || HasStatus(field, L"required") || hasObject;
+    return false;
+}
+
+bool CheckDocumentField(CPdfaValidationContext& context,
+                        const wxString& prefix,
+                        const wxString& local,
+                        const wxString& fieldPrefix,
+                        const wxString& fieldLocal,
+                        FieldFacts& facts,
+                        ValueContext& valueContext,
+                        wxString& value,
+                        wxXmlNode* valueNode,
+                        bool& removeProperty) {
+    const CSchemaRegistry* doc = context.m_documentRegistry;
+    const PropertyMap* documentProperties = PropertiesOf(doc, prefix);
+    const PropertyMap* properties = documentProperties != nullptr
+                                        ? documentProperties
+                                        : PropertiesOf(&context.m_templateRegistry, prefix);
+    const CPropertyDecl* decl = Find(properties, local);
+    if (decl == nullptr) {
+        return true;
+    }
+    facts.propertyByDocument =
+        documentProperties != nullptr ||
+        (doc != nullptr && doc->m_unembeddedProperties.count(facts.property));
+    const wxString base = BaseTypeOf(context, decl->m_valueType);
+    const CValueTypeDecl* type = FindType(TypesOf(doc, fieldPrefix, prefix), base);
+    const bool fromDocument = type != nullptr;
+    if (type == nullptr) {
+        type = FindType(TypesOf(&context.m_templateRegistry, fieldPrefix, prefix), base);
+    }
+    facts.type = type;
+    if (type != nullptr && !type->m_predefined) {
+        facts.propertyNeedsSchema = !facts.propertyByDocument;
+        facts.unembeddedType = fieldPrefix + L":" + type->m_type;
+    }
+    const CPropertyDecl* field = fromDocument ? FindField(type, fieldPrefix, fieldLocal) : nullptr;
+    if (field == nullptr) {
+        return true;
+    }
+    facts.fieldByDocument = true;
+    if (CheckFieldValue(context, *field, valueContext, value, valueNode)) {
+        return true;
+    }
+    removeProperty = removeProperty || HasStatus(*field, L"required");
+    return false;
+}
+
+// Records what must be embedded for a field whose template declaration needs it.
+void RecordUnembeddedField(CPdfaValidationContext& context, const FieldFacts& facts) {
+    CSchemaRegistry* doc = context.m_documentRegistry;
+    const CValueTypeDecl* type = facts.type != nullptr ? facts.type : facts.templateType;
+    if (doc == nullptr || type == nullptr) {
+        return;
+    }
+    const wxString& name = facts.unembeddedType;
+    DeepPtr<NodeMap>& usage = doc->m_valueTypeUsage[name];
+    if (!usage) {
+        usage = MakeDeep<NodeMap>();
+        doc->m_unembeddedValueTypes[name] = type->m_node;
+        doc->m_prefixByValueType[name] = facts.property.BeforeFirst(':');
+    }
+    (*usage)[facts.field] = facts.templateField->m_node;
+}
+
+// The finding about a field's own schema; false when the walk is to drop the field.
+bool ReportFieldSchema(CPdfaValidationContext& context, const FieldFacts& facts) {
+    const bool templateNeeds = facts.templateField != nullptr && facts.fieldNeedsSchema;
+    if (facts.fieldByDocument || (facts.templateField != nullptr && !templateNeeds)) {
+        return true;
+    }
+    const bool accepted = Report(context,
+                                 2,
+                                 check::kSchemaEmbedding,
+                                 message::kPropertyFieldShallUseEmbeddedSchema,
+                                 facts.property,
+                                 facts.field);
+    if (!templateNeeds) {
+        return !accepted; // declared nowhere
+    }
+    if (accepted) {
+        RecordUnembeddedField(context, facts);
+    }
+    return true;
+}
+
+// A property the template declares but does not predefine, and the document does not embed.
+void ReportUnembeddedProperty(CPdfaValidationContext& context, const FieldFacts& facts) {
+    if (facts.propertyNeedsSchema && !facts.propertyByDocument &&
+        Report(context,
+               2,
+               check::kSchemaEmbedding,
+               message::kPropertyShallUseEmbeddedSchema,
+               facts.property) &&
+        context.m_documentRegistry != nullptr) {
+        context.m_documentRegistry->m_unembeddedProperties[facts.property] =
+            facts.templateProperty->m_node;
+    }
+}
+
+// The findings about a field; false when the walk is to drop it.
+bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, bool& removeProperty) {
+    if (facts.templateProperty != nullptr && facts.propertyOutOfUse) {
+        removeProperty = true;
+        return !Report(context,
+                       2,
+                       check::kXMPValueCheck,
+                       message::kPropertyProhibitedOrDeprecated,
+                       facts.property);
+    }
+    const bool fieldOutOfUse = facts.templateField != nullptr && facts.fieldOutOfUse;
+    const bool keep = !fieldOutOfUse || !Report(context,
+                                                2,
+                                                check::kXMPValueCheck,
+                                                message::kPropertyFieldProhibitedOrDeprecated,
+                                                facts.property,
+                                                facts.field);
+    if (facts.templateProperty != nullptr) {
+        ReportUnembeddedProperty(context, facts);
+    } else if (!facts.propertyByDocument) {
+        removeProperty = true;
+        return !Report(context,
+                       2,
+                       check::kSchemaEmbedding,
+                       message::kPropertyShallUseEmbeddedSchema,
+                       facts.property);
+    }
+    if (fieldOutOfUse) {
+        return keep;
+    }
+    return ReportFieldSchema(context, facts) && keep;
+}
+
+// Fields seen per structured value: a repeated field is reported unless the value is an
+// item of an rdf:Seq.
+bool CheckDuplicatedField(CPdfaValidationContext& context,
+                          const FieldFacts& facts,
+                          const wxString& fieldLocal,
+                          wxXmlNode* container) {
+    CSchemaRegistry* doc = context.m_documentRegistry;
+    if (doc == nullptr) {
+        return true;
+    }
+    auto [entry, inserted] = doc->m_structuredValues.try_emplace(container);
+    if (inserted) {
+        entry->second.m_property = facts.property;
+    }
+    if (entry->second.m_fields.insert(fieldLocal).second) {
+        return true;
+    }
+    const wxXmlNode* first = container != nullptr ? container->GetChildren() : nullptr;
+    if (first != nullptr && first->GetName() == L"rdf:Seq") {
+        return true;
+    }
+    return !Report(context,
+                   2,
+                   check::kSchemaEmbedding,
+                   message::kPropertyFieldDuplicated,
+                   facts.property,
+                   facts.field);
+}
+
+} // namespace
+
+bool CheckProperty(CPdfaValidationContext& context,
+                   const wxString& prefix,
+                   const wxString& local,
+                   ValueContext& valueContext,
+                   wxString& value,
+                   wxXmlNode* node,
+                   wxXmlAttribute* attribute) {
+    const CPropertyDecl* declared = Find(PropertiesOf(&context.m_templateRegistry, prefix), local);
+    if (declared != nullptr &&
+        !CheckValueAgainstType(context, *declared, valueContext, value, node, attribute)) {
+        return false;
+    }
+    const bool outOfUse = declared != nullptr && declared->m_outOfUse;
+    const CPropertyDecl* documented =
+        outOfUse ? nullptr : Find(PropertiesOf(context.m_documentRegistry, prefix), local);
+    // A value the template's check already moved (an array collapsed) is not checked again.
+    if (documented != nullptr && !valueContext.m_arrayCollapsed && !WasRemoved(context, node) &&
+        !CheckValueAgainstType(context, *documented, valueContext, value, node, attribute)) {
+        return false;
+    }
+    const wxString q = prefix + L":" + local;
+    if (outOfUse) {
+        return !Report(
+            context, 2, check::kXMPValueCheck, message::kPropertyProhibitedOrDeprecated, q);
+    }
+    if (declared != nullptr && !declared->m_predefined && documented == nullptr) {
+        const bool instanceId = q == L"xmpMM:InstanceID";
+        if (Report(context,
+                   instanceId ? 1 : 2,
+                   check::kSchemaEmbedding,
+                   instanceId ? message::kProperty_xmpMM_InstanceID_Not_Embedded
+                              : message::kPropertyShallUseEmbeddedSchema,
+                   q) &&
+            context.m_documentRegistry != nullptr) {
+            context.m_documentRegistry->m_unembeddedProperties[q] = declared->m_node;
+        }
+        return true;
+    }
+    if (declared == nullptr && documented == nullptr) {
+        return !Report(
+            context, 2, check::kSchemaEmbedding, message::kPropertyShallUseEmbeddedSchema, q);
+    }
+    return true;
+}
+
+bool CheckPropertyField(CPdfaValidationContext& context,
+                        const wxString& prefix,
+                        const wxString& local,
+                        const wxString& fieldPrefix,
+                        const wxString& fieldLocal,
+                        ValueContext& valueContext,
+                        wxString& value,
+                        wxXmlNode* container,
+                        wxXmlNode* valueNode,
+                        bool& removeProperty) {
+    FieldFacts facts;
+    facts.property = prefix + L":" + local;
+    facts.field = fieldPrefix + L":" + fieldLocal;
+    bool keep = CheckTemplateField(context,
+                                   prefix,
+                                   local,
+                                   fieldPrefix,
+                                   fieldLocal,
+                                   facts,
+                                   valueContext,
+                                   value,
+                                   valueNode,
+                                   removeProperty);
+    if (keep && !facts.propertyOutOfUse && !facts.fieldOutOfUse) {
+        keep = CheckDocumentField(context,
+                                  prefix,
+                                  local,
+                                  fieldPrefix,
+                                  fieldLocal,
+                                  facts,
+                                  valueContext,
+                                  value,
+                                  valueNode,
+                                  removeProperty);
+    }
+    if (keep) {
+        keep = ReportFieldFindings(context, facts, removeProperty);
+    }
+    if (keep) {
+        keep = CheckDuplicatedField(context, facts, fieldLocal, container);
+    }
+    if (!keep && removeProperty && context.m_documentRegistry != nullptr) {
+        context.m_documentRegistry->m_structuredValues.erase(container);
+    }
+    return keep;
+}
+
+} // namespace pdfxmp

@@ -1,0 +1,124 @@
+// The validator object: its binding to the process-wide validation context, the template
+// cache by mode, and the validation pipeline.
+#include <pdfxmp/MetadataHelperBaseEx.h>
+
+#include "host/Platform.h"
+#include "pdfa/Repairs.h"
+#include "pdfa/StructureWalk.h"
+#include "pdfa/ValidationContext.h"
+
+#include <wx/xml/xml.h>
+
+using pdfxmp::CSchemaRegistry;
+using pdfxmp::g_pdfaIdentificationByMode;
+using pdfxmp::g_validationContext;
+
+namespace {
+
+// Reads the template of `mode` unless it is the one cached.
+void LoadTemplateForMode(eFileValidationMode mode) {
+    if (mode != g_validationContext.m_lastMode) {
+        g_validationContext.DropTemplate();
+        g_validationContext.m_lastMode = mode;
+    } else if (g_validationContext.m_pdfaTemplateDoc != nullptr) {
+        return;
+    }
+    wchar_t directory[kPathCapacity] = {};
+    wchar_t path[kPathCapacity] = {};
+    osal_Directory_GetSupportResourcesDirectory(directory, kPathCapacity);
+    osal_Path_Combine(directory, pdfxmp::PdfaTemplateFileName(mode), kPathCapacity, path);
+    // A missing or unreadable template leaves the validator without one; not an error here.
+    pdfxmp::LoadPdfaTemplate(path);
+}
+
+// Sets the text of every child of `description` named `name` that holds a text first.
+void SetPdfaidTexts(wxXmlNode* description, const wchar_t* name, const wxString& text) {
+    for (wxXmlNode* child = description->GetChildren(); child != nullptr;
+         child = child->GetNext()) {
+        wxXmlNode* content = child->GetChildren();
+        if (child->GetName() == name && content != nullptr &&
+            content->GetType() == wxXML_TEXT_NODE) {
+            content->SetContent(text);
+        }
+    }
+}
+
+} // namespace
+
+CMetadataHelperBaseEx::CMetadataHelperBaseEx(IPdfObjectDataBase* db,
+                                             CPdfItem* metadataItem,
+                                             eFileValidationMode mode)
+    : CMetadataHelperBase(db, metadataItem), m_registry(std::make_unique<CSchemaRegistry>()) {
+    BindValidationContext();
+    LoadTemplateForMode(mode);
+    CorrectMetadataTemplate(mode);
+}
+
+CMetadataHelperBaseEx::CMetadataHelperBaseEx(IPdfObjectDataBase* db, bool unused)
+    : CMetadataHelperBase(db, unused), m_registry(std::make_unique<CSchemaRegistry>()) {
+    BindValidationContext();
+}
+
+CMetadataHelperBaseEx::CMetadataHelperBaseEx(const CMetadataHelperBaseEx& other)
+    : CMetadataHelperBase(other), m_registry(std::make_unique<CSchemaRegistry>(*other.m_registry)) {
+}
+
+CMetadataHelperBaseEx& CMetadataHelperBaseEx::operator=(const CMetadataHelperBaseEx& other) {
+    if (this != &other) {
+        CMetadataHelperBase::operator=(other);
+        *m_registry = *other.m_registry;
+    }
+    return *this;
+}
+
+CMetadataHelperBaseEx::~CMetadataHelperBaseEx() {
+    // Unconditionally: the context must never be left naming a destroyed instance, and a
+    // registry the context could still reach is about to go.
+    g_validationContext.m_owner = nullptr;
+    g_validationContext.m_doFixing = false;
+    g_validationContext.m_documentRegistry = nullptr;
+}
+
+void CMetadataHelperBaseEx::BindValidationContext() {
+    g_validationContext.m_owner = this;
+    g_validationContext.m_doFixing = m_doFixing;
+    g_validationContext.m_documentRegistry = m_registry.get();
+}
+
+void CMetadataHelperBaseEx::DoFixing(bool enable) {
+    m_doFixing = enable;
+}
+
+void CMetadataHelperBaseEx::CorrectMetadataTemplate(eFileValidationMode mode) {
+    wxXmlNode* description = m_templateFields.m_pdfaidDescription;
+    if (description == nullptr) {
+        return;
+    }
+    // operator[] on purpose: a mode outside the table reads as empty texts.
+    const std::pair<wxString, wxString>& identification = g_pdfaIdentificationByMode[mode];
+    SetPdfaidTexts(description, L"pdfaid:part", identification.first);
+    SetPdfaidTexts(description, L"pdfaid:conformance", identification.second);
+}
+
+bool CMetadataHelperBaseEx::RunValidationSteps() {
+    using namespace pdfxmp;
+    return WalkPacket(g_validationContext, m_metadataDoc, m_registry.get()) &&
+           ApplyPropertiesToSet(g_validationContext, *m_registry) &&
+           EmbedMissingSchemas(g_validationContext, *m_registry) &&
+           EmbedMissingValueTypes(g_validationContext, *m_registry) &&
+           CheckStructuredValueFields(g_validationContext, *m_registry);
+}
+
+bool CMetadataHelperBaseEx::ValidateMetadata(bool finalRepairs) {
+    m_registry->Clear();
+    BindValidationContext();
+    g_validationContext.FreeRemovedNodes();
+    const bool ok = RunValidationSteps();
+    if (!finalRepairs || !ok) {
+        return ok;
+    }
+    if (!pdfxmp::AddRequiredProperties(g_validationContext, *m_registry)) {
+        return false;
+    }
+    return ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr) != 0;
+}

@@ -1,0 +1,410 @@
+// The element properties of a description: simple values, arrays, structures written with
+// rdf:parseType="Resource" or as nested descriptions, and arrays of structures.
+#include "core/QualifiedName.h"
+#include "pdfa/DeclarationChecks.h"
+#include "pdfa/DescriptionWalk.h"
+#include "pdfa/ExtensionEntries.h"
+#include "pdfa/PropertyChecks.h"
+#include "pdfa/StructureWalk.h"
+#include "pdfa/ValidatorReport.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <wx/xml/xml.h>
+
+namespace pdfxmp {
+namespace {
+
+// One property element being checked.
+struct ElementCheck {
+    ElementCheck(DescriptionWalk& w, wxXmlNode* e) : walk(w), element(e) {
+    }
+
+    DescriptionWalk& walk;
+    wxXmlNode* element;
+    wxString prefix;    // as written
+    wxString preferred; // the declared preferred prefix
+    wxString local;
+    wxString value; // the last value read
+    bool marked = false;
+    bool stop = false; // ends the loop over the element's children
+
+    CPdfaValidationContext& context() const {
+        return walk.context;
+    }
+    // The node under which the fields of one structured value stand together.
+    wxXmlNode* Container() const {
+        return walk.nested ? walk.description->GetParent() : element;
+    }
+    void Mark() {
+        marked = true;
+        stop = true;
+    }
+};
+
+bool ReportIncorrectProperty(CPdfaValidationContext& context, const wxXmlNode* element) {
+    return ShouldRepair(context,
+                        Report(context,
+                               2,
+                               check::kXMPStructure,
+                               message::kIncorrectDescriptionProperty,
+                               element->GetName()));
+}
+
+bool IsEmpty(const wxXmlNode* node) {
+    return FirstNonCommentChild(node) == nullptr;
+}
+
+// The outcome of a field check. `parent` holds the field element (or the text node in a
+// nested simple field, where `textOnly` is set).
+void ApplyFieldRule(
+    ElementCheck& check, bool keep, bool removeProperty, wxXmlNode* field, bool textOnly) {
+    CPdfaValidationContext& context = check.context();
+    if (keep) {
+        return;
+    }
+    if (removeProperty) {
+        check.Mark();
+        if (check.walk.nested) {
+            check.walk.result = false;
+        }
+        return;
+    }
+    if (!context.m_doFixing) {
+        return;
+    }
+    wxXmlNode* parent = field->GetParent();
+    RemoveNode(context, field);
+    if (!textOnly && parent != nullptr && IsEmpty(parent)) {
+        check.Mark();
+    }
+}
+
+// A field element `field` of a structure, the content of its first child being the value.
+void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode, wxXmlNode* container) {
+    CPdfaValidationContext& context = check.context();
+    ValueContext valueContext;
+    const wxXmlNode* content = FirstNonCommentChild(field);
+    if (content != nullptr && content->GetType() == wxXML_ELEMENT_NODE) {
+        valueContext.m_arrayKind = ArrayKindOf(content->GetName());
+        // A structure inside a structure field is not looked into; an array field is checked
+        // for its kind only, with nothing to write to.
+        if (valueContext.m_arrayKind == 0) {
+            return;
+        }
+        valueNode = nullptr;
+    }
+    wxString value = valueNode != nullptr ? FirstChildContent(field) : wxString();
+    context.m_currentField = field->GetName();
+    wxString fieldPrefix;
+    wxString fieldLocal;
+    SplitQualifiedName(field->GetName(), fieldPrefix, fieldLocal);
+    const wxString* preferred = check.walk.Preferred(fieldPrefix);
+    if (preferred == nullptr) {
+        if (ReportIncorrectProperty(context, check.element)) {
+            check.Mark();
+        }
+        return;
+    }
+    bool removeProperty = false;
+    const bool keep = CheckPropertyField(context,
+                                         check.preferred,
+                                         check.local,
+                                         *preferred,
+                                         fieldLocal,
+                                         valueContext,
+                                         value,
+                                         container,
+                                         valueNode,
+                                         removeProperty);
+    ApplyFieldRule(check, keep, removeProperty, field, false);
+}
+
+void CheckNested(ElementCheck& check, wxXmlNode* description) {
+    if (!WalkDescription(check.context(), description, check.element, &check.walk)) {
+        check.Mark();
+    }
+}
+
+// A structure: a nested description, or a field of the rdf:parseType="Resource" form.
+void CheckStructure(ElementCheck& check, wxXmlNode* child) {
+    CPdfaValidationContext& context = check.context();
+    if (check.walk.attributeForm) {
+        // A description holding a structure is written in element form throughout.
+        AttributesToElements(check.walk.description);
+        check.walk.attributeForm = false;
+    }
+    if (child->GetName() == L"rdf:Description") {
+        CheckNested(check, child);
+        return;
+    }
+    if (!HasResourceParseType(check.element) &&
+        ShouldRepair(context,
+                     Report(context,
+                            2,
+                            check::kXMPStructure,
+                            message::kMissingParseTypeAttribute,
+                            check.element->GetName()))) {
+        check.element->AddAttribute("rdf:parseType", "Resource");
+    }
+    CheckField(check, child, child->GetChildren(), check.Container());
+}
+
+// A second item carrying xml:lang="x-default" is reported and removed.
+void FindXDefault(ElementCheck& check, wxXmlNode* array, ValueContext& valueContext) {
+    CPdfaValidationContext& context = check.context();
+    for (wxXmlNode* item = array->GetChildren(); item != nullptr;) {
+        wxXmlNode* next = item->GetNext();
+        wxString language;
+        if (item->GetName() == L"rdf:li" && item->GetAttribute(L"xml:lang", &language) &&
+            language == L"x-default") {
+            if (valueContext.m_xDefaultItem == nullptr) {
+                valueContext.m_xDefaultItem = item;
+            } else if (ShouldRepair(context,
+                                    Report(context,
+                                           2,
+                                           check::kXMPStructure,
+                                           message::kNoLanguageQuialifier,
+                                           L"xml:lang"))) {
+                RemoveNode(context, item);
+            }
+        }
+        item = next;
+    }
+}
+
+// An item holding structures.
+void CheckStructureItem(ElementCheck& check, wxXmlNode* item) {
+    for (wxXmlNode* field = FirstNonCommentChild(item); field != nullptr && !check.stop;) {
+        wxXmlNode* next = field->GetNext();
+        SkipComments(next);
+        if (field->GetName() == L"rdf:Description") {
+            CheckNested(check, field);
+        } else {
+            // Each item is one structured value: its fields are told apart from the next
+            // item's, so that a bag of structures may repeat field names item by item.
+            CheckField(
+                check, field, field->GetChildren() != nullptr ? field->GetChildren() : field, item);
+        }
+        field = next;
+    }
+}
+
+// A simple array item; false when the array loop is to end.
+bool CheckSimpleItem(ElementCheck& check,
+                     wxXmlNode* array,
+                     wxXmlNode* item,
+                     ValueContext& valueContext) {
+    CPdfaValidationContext& context = check.context();
+    wxXmlNode* content = FirstNonCommentChild(item);
+    check.value = content != nullptr ? content->GetContent() : wxString();
+    const bool keep = CheckProperty(
+        context, check.preferred, check.local, valueContext, check.value, item, nullptr);
+    if (valueContext.m_arrayCollapsed) {
+        return false;
+    }
+    if (keep || !context.m_doFixing) {
+        return true;
+    }
+    RemoveNode(context, item);
+    if (IsEmpty(array)) {
+        check.Mark();
+        return false;
+    }
+    return true;
+}
+
+void CheckArray(ElementCheck& check, wxXmlNode* array, ValueContext& valueContext) {
+    FindXDefault(check, array, valueContext);
+    for (wxXmlNode* item = FirstNonCommentChild(array); item != nullptr && !check.stop;) {
+        wxXmlNode* following = item->GetNext();
+        wxXmlNode* content = FirstNonCommentChild(item);
+        if (content != nullptr && content->GetType() == wxXML_ELEMENT_NODE) {
+            CheckStructureItem(check, item);
+        } else if (!CheckSimpleItem(check, array, item, valueContext)) {
+            return;
+        }
+        // A check may have removed this item, or items further on (a count limit).
+        item = WasRemoved(check.context(), item) ? following : item->GetNext();
+        while (item != nullptr && WasRemoved(check.context(), item)) {
+            item = item->GetNext();
+        }
+        SkipComments(item);
+    }
+}
+
+// A simple value: the text `child` of the element.
+void CheckSimpleChild(ElementCheck& check, wxXmlNode* child, ValueContext& valueContext) {
+    CPdfaValidationContext& context = check.context();
+    check.value = child->GetContent();
+    if (check.walk.nested && check.walk.enclosing != nullptr) {
+        context.m_currentField = check.element->GetName();
+        wxString enclosingPrefix;
+        wxString enclosingLocal;
+        SplitQualifiedName(check.walk.enclosing->GetName(), enclosingPrefix, enclosingLocal);
+        bool removeProperty = false;
+        const bool keep = CheckPropertyField(context,
+                                             enclosingPrefix,
+                                             enclosingLocal,
+                                             check.preferred,
+                                             check.local,
+                                             valueContext,
+                                             check.value,
+                                             check.walk.description->GetParent(),
+                                             child,
+                                             removeProperty);
+        ApplyFieldRule(check, keep, removeProperty, child, true);
+        return;
+    }
+    if (!CheckProperty(context,
+                       check.preferred,
+                       check.local,
+                       valueContext,
+                       check.value,
+                       check.element,
+                       nullptr)) {
+        check.marked = true;
+    }
+}
+
+// After an array: the x-default item goes first, and nothing may follow the array.
+void CheckAfterArray(ElementCheck& check, wxXmlNode* child, const ValueContext& valueContext) {
+    CPdfaValidationContext& context = check.context();
+    wxXmlNode* xDefault = valueContext.m_xDefaultItem;
+    if (child->GetName() == L"rdf:Alt" && xDefault != nullptr && xDefault->GetParent() == child &&
+        child->GetChildren() != xDefault &&
+        ShouldRepair(context,
+                     Report(context,
+                            2,
+                            check::kXMPStructure,
+                            message::kNoLanguageQuialifier,
+                            check.element->GetName()))) {
+        child->RemoveChild(xDefault);
+        child->InsertChild(xDefault, child->GetChildren());
+    }
+    if (valueContext.m_arrayKind == 0 || child->GetNext() == nullptr) {
+        return;
+    }
+    const wxString property = check.element->GetName();
+    if (ShouldRepair(context,
+                     ReportWithRule(context,
+                                    2,
+                                    check::kXMPStructure,
+                                    {property.wc_str(), nullptr},
+                                    message::kExtraUsageOfArray,
+                                    child->GetName()))) {
+        while (child->GetNext() != nullptr) {
+            RemoveNode(context, child->GetNext());
+        }
+    }
+}
+
+void CheckChildren(ElementCheck& check) {
+    for (wxXmlNode* child = check.element->GetChildren(); child != nullptr && !check.stop;) {
+        if (child->GetType() == wxXML_COMMENT_NODE) {
+            child = child->GetNext();
+            continue;
+        }
+        ValueContext valueContext;
+        valueContext.m_arrayKind = ArrayKindOf(child->GetName());
+        wxXmlNode* grandchild = child->GetChildren();
+        if (grandchild != nullptr && grandchild->GetName() != L"rdf:li") {
+            CheckStructure(check, child);
+        } else if (grandchild != nullptr) {
+            CheckArray(check, child, valueContext);
+        } else {
+            CheckSimpleChild(check, child, valueContext);
+        }
+        if (WasRemoved(check.context(), child) || valueContext.m_arrayCollapsed) {
+            return;
+        }
+        if (grandchild != nullptr && grandchild->GetName() == L"rdf:li") {
+            CheckAfterArray(check, child, valueContext);
+        }
+        child = child->GetNext();
+    }
+}
+
+// After its children: the preferred prefix, and the attribute form when the description
+// uses it.
+void CompleteElement(ElementCheck& check) {
+    CPdfaValidationContext& context = check.context();
+    const wxXmlNode* content = check.element->GetChildren();
+    const bool simple = content == nullptr || content->GetType() == wxXML_TEXT_NODE;
+    // Only a simple value can be written as an attribute; an array or structure stays an
+    // element whatever the description's other properties look like.
+    if (check.walk.attributeForm && simple && context.m_doFixing) {
+        check.walk.recreations.push_back(
+            {MakeQualifiedName(check.preferred, check.local), check.value});
+        check.marked = true;
+        return;
+    }
+    RecordPresentProperty(context, check.preferred, check.local, {check.element, false});
+}
+
+// Checks one property element; true when it is to be removed.
+bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
+    CPdfaValidationContext& context = walk.context;
+    ElementCheck check(walk, element);
+    if (!SplitQualifiedName(element->GetName(), check.prefix, check.local)) {
+        check.local = element->GetName();
+    }
+    if (check.local == L"schemas") {
+        return false;
+    }
+    walk.SetCurrentName(element->GetName());
+    if (walk.attributeForm && walk.attributeNames.count(check.local) != 0) {
+        return true; // it repeats an attribute-form property
+    }
+    if (check.prefix.empty()) {
+        return false;
+    }
+    const wxString* preferred = walk.Preferred(check.prefix);
+    if (preferred == nullptr) {
+        return ReportIncorrectProperty(context, element);
+    }
+    check.preferred = *preferred;
+    if (element->GetChildren() == nullptr) {
+        ValueContext valueContext;
+        if (!CheckProperty(context,
+                           check.preferred,
+                           check.local,
+                           valueContext,
+                           check.value,
+                           element,
+                           nullptr)) {
+            return true;
+        }
+    } else {
+        CheckChildren(check);
+    }
+    if (!check.marked) {
+        CompleteElement(check);
+    }
+    return check.marked;
+}
+
+} // namespace
+
+void CheckPropertyElements(DescriptionWalk& walk) {
+    CPdfaValidationContext& context = walk.context;
+    for (wxXmlNode* element = FirstNonCommentChild(walk.description); element != nullptr;) {
+        wxXmlNode* next = element->GetNext();
+        SkipComments(next);
+        const bool remove = element->GetType() == wxXML_ELEMENT_NODE && CheckElement(walk, element);
+        if (remove && context.m_doFixing) {
+            RemoveNode(context, element);
+            walk.removedElement = true;
+        }
+        if (!walk.result && walk.nested) {
+            return;
+        }
+        element = next;
+    }
+    if (walk.removedElement && IsEmpty(walk.description) && walk.recreations.empty() &&
+        !walk.attributeForm) {
+        walk.result = false;
+    }
+}
+
+} // namespace pdfxmp

@@ -1,0 +1,300 @@
+// The document walk and the checks of the packet's outer structure.
+//
+// Names are compared exactly. A name "part of" an expected one (for example "xmpmeta" for
+// "x:xmpmeta") is taken for a misspelling of it: reported, and renamed when fixing.
+#include "pdfa/StructureWalk.h"
+
+#include "core/QualifiedName.h"
+#include "pdfa/ExtensionSchemas.h"
+#include "pdfa/PropertyChecks.h"
+#include "pdfa/ValidatorReport.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <wx/xml/xml.h>
+
+namespace pdfxmp {
+namespace {
+
+const wchar_t kRdfNamespace[] = L"http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+const wchar_t kMetaNamespace[] = L"adobe:ns:meta/";
+
+bool IsPartOf(const wxString& name, const wchar_t* text) {
+    return wxString(text).find(name) != wxString::npos;
+}
+
+wxXmlNode* StructureFailure(CPdfaValidationContext& context) {
+    Report(context, 2, check::kXMPStructure, message::kWrongStructure);
+    return nullptr;
+}
+
+bool ReportWrapper(CPdfaValidationContext& context, int severity) {
+    return ShouldRepair(
+        context, Report(context, severity, check::kXMPStructure, message::kIncorrect_xmpmeta));
+}
+
+// Puts `root` (a bare rdf:RDF) into a new x:xmpmeta that takes its place in the document.
+void WrapRoot(wxXmlDocument* document, wxXmlNode* root) {
+    wxXmlNode* wrapper = CreateXmpMetaElement();
+    wxXmlNode* documentNode = root->GetParent();
+    if (documentNode == nullptr) {
+        document->DetachRoot();
+        document->SetRoot(wrapper);
+    } else {
+        documentNode->InsertChild(wrapper, root);
+        documentNode->RemoveChild(root);
+    }
+    wrapper->AddChild(root);
+}
+
+enum class RootKind { kWrapper, kBareRdf, kUnusable };
+
+RootKind CheckRootName(CPdfaValidationContext& context, wxXmlDocument* document, wxXmlNode* root) {
+    const wxString name = root->GetName();
+    if (name == L"x:xmpmeta") {
+        return RootKind::kWrapper;
+    }
+    if (IsPartOf(name, L"x:xmpmeta")) {
+        if (ReportWrapper(context, 2)) {
+            root->SetName("x:xmpmeta");
+        }
+        return RootKind::kWrapper;
+    }
+    if (IsPartOf(name, L"rdf:RDF")) {
+        // The wrapper is missing: a milder finding, since the RDF itself is there.
+        if (ReportWrapper(context, 1)) {
+            WrapRoot(document, root);
+        }
+        return RootKind::kBareRdf;
+    }
+    Report(context, 2, check::kXMPStructure, message::kIncorrect_xmpmeta);
+    return RootKind::kUnusable;
+}
+
+// Renames a misspelt attribute of x:xmpmeta when the finding is repaired.
+void RenameMisspeltAttribute(CPdfaValidationContext& context,
+                             wxXmlAttribute* attribute,
+                             const wchar_t* name) {
+    if (ReportWrapper(context, 2)) {
+        attribute->SetName(name);
+    }
+}
+
+void CheckXmpMetaAttributes(CPdfaValidationContext& context, wxXmlNode* root) {
+    wxXmlAttribute* namespaceAttribute = nullptr;
+    for (wxXmlAttribute* a = root->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        const wxString name = a->GetName();
+        if (name == L"xmlns:x") {
+            namespaceAttribute = a;
+        } else if (name == L"x:xmptk") {
+            continue; // the toolkit's name: any value will do
+        } else if (IsPartOf(name, L"xmlns:x")) {
+            namespaceAttribute = a;
+            RenameMisspeltAttribute(context, a, L"xmlns:x");
+        } else if (IsPartOf(name, L"x:xmptk")) {
+            RenameMisspeltAttribute(context, a, L"x:xmptk");
+        }
+    }
+    if (namespaceAttribute != nullptr && namespaceAttribute->GetValue() != kMetaNamespace &&
+        ReportWrapper(context, 2)) {
+        namespaceAttribute->SetValue(kMetaNamespace);
+    }
+}
+
+// False when the element cannot be taken for rdf:RDF.
+bool CheckRdfName(CPdfaValidationContext& context, wxXmlNode* rdf) {
+    const wxString name = rdf->GetName();
+    if (name == L"rdf:RDF") {
+        return true;
+    }
+    const bool accepted = Report(context, 2, check::kXMPStructure, message::kUnexpectedNode, name);
+    if (!IsPartOf(name, L"rdf:RDF")) {
+        return false;
+    }
+    if (ShouldRepair(context, accepted)) {
+        rdf->SetName("rdf:RDF");
+    }
+    return true;
+}
+
+// Checks one attribute of rdf:RDF; true when it declares (or misspells) xmlns:rdf.
+bool CheckRdfAttribute(CPdfaValidationContext& context, wxXmlNode* rdf, wxXmlAttribute* a) {
+    const wxString name = a->GetName();
+    if (name == L"xmlns:rdf") {
+        if (a->GetValue() != kRdfNamespace &&
+            ShouldRepair(context,
+                         Report(context,
+                                2,
+                                check::kXMPNamespaces,
+                                message::kIncorrectNamespaceFixable,
+                                name,
+                                L"xmlns:rdf"))) {
+            a->SetValue(kRdfNamespace);
+        }
+        return true;
+    }
+    if (!IsPartOf(name, L"xmlns:rdf")) {
+        return false;
+    }
+    if (ShouldRepair(context,
+                     Report(context,
+                            2,
+                            check::kXMPStructure,
+                            message::kUnexpectedAttribute,
+                            name,
+                            rdf->GetName()))) {
+        a->SetName("xmlns:rdf");
+    }
+    return true;
+}
+
+void CheckRdfNamespace(CPdfaValidationContext& context, wxXmlNode* rdf) {
+    bool found = false;
+    for (wxXmlAttribute* a = rdf->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        found = CheckRdfAttribute(context, rdf, a) || found;
+    }
+    if (!found && ShouldRepair(context,
+                               Report(context,
+                                      2,
+                                      check::kXMPNamespaces,
+                                      message::kNamespaceNotFound,
+                                      L"xmlns:rdf",
+                                      kRdfNamespace))) {
+        rdf->AddAttribute("xmlns:rdf", kRdfNamespace);
+    }
+}
+
+// The rdf:RDF element inside the wrapper `root`, or null when the structure is unusable.
+wxXmlNode* RdfInsideWrapper(const wxXmlNode* root) {
+    for (const wxXmlNode* s = root->GetNext(); s != nullptr; s = s->GetNext()) {
+        if (s->GetType() != wxXML_PI_NODE) {
+            return nullptr;
+        }
+    }
+    return FirstNonCommentChild(root);
+}
+
+// Hands every extension-schema block of `description` to the reader.
+void ReadSchemaBlocks(CPdfaValidationContext& context,
+                      wxXmlNode* description,
+                      CSchemaRegistry* registry) {
+    for (wxXmlNode* child = FirstNonCommentChild(description); child != nullptr;) {
+        wxXmlNode* next = child->GetNext();
+        if (GetLocalName(child->GetName()) == L"schemas") {
+            ReadExtensionSchemas(context, description, registry);
+        }
+        child = next;
+        SkipComments(child);
+    }
+}
+
+// True when the node, not a description, is to be removed from rdf:RDF.
+bool CheckForeignNode(CPdfaValidationContext& context, wxXmlNode* node) {
+    const wxString name = node->GetName();
+    if (!Report(context, 2, check::kXMPStructure, message::kUnexpectedNode, name)) {
+        return false;
+    }
+    if (!IsPartOf(name, L"rdf:Description")) {
+        return true;
+    }
+    if (context.m_doFixing) {
+        node->SetName("rdf:Description");
+    }
+    return false;
+}
+
+void ReadDescriptions(CPdfaValidationContext& context,
+                      wxXmlNode* first,
+                      CSchemaRegistry* registry) {
+    for (wxXmlNode* node = first; node != nullptr;) {
+        wxXmlNode* next = node->GetNext();
+        SkipComments(next);
+        if (node->GetName() == L"rdf:Description") {
+            ReadSchemaBlocks(context, node, registry);
+        } else if (CheckForeignNode(context, node) && context.m_doFixing) {
+            RemoveNode(context, node);
+        }
+        node = next;
+    }
+}
+
+void CheckDescriptions(CPdfaValidationContext& context, wxXmlNode* rdfRoot) {
+    for (wxXmlNode* node = FirstNonCommentChild(rdfRoot); node != nullptr;) {
+        wxXmlNode* next = node->GetNext();
+        SkipComments(next);
+        if (node->GetName() == L"rdf:Description" &&
+            !CheckDescriptionProperties(context, node, nullptr, false) && context.m_doFixing) {
+            RemoveNode(context, node);
+        }
+        node = next;
+    }
+}
+
+} // namespace
+
+void SkipComments(wxXmlNode*& node) {
+    while (node != nullptr && node->GetName() == L"comment") {
+        node = node->GetNext();
+    }
+}
+
+wxXmlNode* FirstNonCommentChild(const wxXmlNode* node) {
+    wxXmlNode* child = node != nullptr ? node->GetChildren() : nullptr;
+    SkipComments(child);
+    return child;
+}
+
+wxXmlNode* CreateXmpMetaElement() {
+    auto* element = new wxXmlNode(wxXML_ELEMENT_NODE, "x:xmpmeta");
+    element->AddAttribute("xmlns:x", kMetaNamespace);
+    element->AddAttribute("x:xmptk", "3.1-701");
+    return element;
+}
+
+wxXmlNode* CheckPacketStructure(CPdfaValidationContext& context, wxXmlDocument* document) {
+    wxXmlNode* root = document != nullptr ? document->GetRoot() : nullptr;
+    SkipComments(root);
+    if (root == nullptr) {
+        return nullptr;
+    }
+    const RootKind kind = CheckRootName(context, document, root);
+    if (kind == RootKind::kUnusable) {
+        return nullptr;
+    }
+    wxXmlNode* rdf = root;
+    if (kind == RootKind::kWrapper) {
+        CheckXmpMetaAttributes(context, root);
+        rdf = RdfInsideWrapper(root);
+        if (rdf == nullptr) {
+            return StructureFailure(context);
+        }
+    }
+    if (rdf->GetNext() != nullptr && rdf->GetNext()->GetName() != L"xpacket") {
+        return StructureFailure(context);
+    }
+    if (!CheckRdfName(context, rdf)) {
+        return nullptr;
+    }
+    CheckRdfNamespace(context, rdf);
+    return FirstNonCommentChild(rdf);
+}
+
+bool WalkPacket(CPdfaValidationContext& context,
+                wxXmlDocument* document,
+                CSchemaRegistry* registry) {
+    wxXmlNode* first = CheckPacketStructure(context, document);
+    if (first == nullptr) {
+        StructureFailure(context);
+        return false;
+    }
+    wxXmlNode* rdfRoot = first->GetParent();
+    registry->m_rdfRoot = rdfRoot;
+    ReadDescriptions(context, first, registry);
+    if (registry == context.m_documentRegistry) {
+        CheckDuplicatedSchemas(context);
+    }
+    CheckDescriptions(context, rdfRoot);
+    return true;
+}
+
+} // namespace pdfxmp

@@ -1,0 +1,219 @@
+// The process-wide validation context, the table of PDF/A identifications by mode, and the
+// loading of the PDF/A template into the template registry.
+//
+// Invariant: the template registry and the required-property lists point into the cached
+// template document only; whenever that document is deleted they are emptied with it.
+#include "pdfa/ValidationContext.h"
+
+#include "core/LogSilencer.h"
+#include "core/XmlParsing.h"
+#include "host/Platform.h"
+#include "pdfa/StructureWalk.h"
+#include "pdfa/ValueTypes.h"
+
+#include <wx/ffile.h>
+#include <wx/xml/xml.h>
+
+namespace pdfxmp {
+
+CPdfaValidationContext g_validationContext;
+std::map<eFileValidationMode, std::pair<wxString, wxString>> g_pdfaIdentificationByMode;
+
+namespace {
+
+const wchar_t* const kBasicValueTypes[] = {L"Text",
+                                           L"Boolean",
+                                           L"Date",
+                                           L"Integer",
+                                           L"Real",
+                                           L"ProperName",
+                                           L"AgentName",
+                                           L"RenditionClass"};
+
+struct ModeRow {
+    eFileValidationMode mode;
+    const wchar_t* part;
+    const wchar_t* conformance;
+};
+
+constexpr ModeRow kModeRows[] = {
+    {PdfA1b, L"1", L"B"},
+    {PdfA1a, L"1", L"A"},
+    {PdfA2b, L"2", L"B"},
+    {PdfA2a, L"2", L"A"},
+    {PdfA2u, L"2", L"U"},
+    {PdfA3b, L"3", L"B"},
+    {PdfA3a, L"3", L"A"},
+    {PdfA3u, L"3", L"U"},
+};
+
+// The whole file, or false when it cannot be read.
+bool ReadFileBytes(const wchar_t* path, std::string& bytes) {
+    wxFFile file(path, "rb");
+    if (!file.IsOpened()) {
+        return false;
+    }
+    wxFileOffset length = file.Length();
+    if (length < 0) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(length));
+    return file.Read(bytes.data(), bytes.size()) == bytes.size();
+}
+
+void PinProperty(PropertyMap& properties, const wchar_t* name, const wxString& value) {
+    auto found = properties.find(name);
+    if (found == properties.end()) {
+        return;
+    }
+    found->second.m_attributes[L"default"] = value;
+    found->second.m_attributes[L"constraint"] = "^" + value + "$";
+}
+
+} // namespace
+
+void TreeDeleter::operator()(wxXmlNode* root) const {
+    std::vector<wxXmlNode*> pending{root};
+    while (!pending.empty()) {
+        wxXmlNode* node = pending.back();
+        pending.pop_back();
+        while (wxXmlNode* child = node->GetChildren()) {
+            node->RemoveChild(child);
+            pending.push_back(child);
+        }
+        delete node;
+    }
+}
+
+CPdfaValidationContext::CPdfaValidationContext() {
+    m_basicValueTypes.insert(std::begin(kBasicValueTypes), std::end(kBasicValueTypes));
+}
+
+CPdfaValidationContext::~CPdfaValidationContext() = default;
+
+void CPdfaValidationContext::DropTemplate() {
+    m_pdfaTemplateDoc.reset();
+    m_templateRegistry.Clear();
+    m_requiredPropertiesByPrefix.clear();
+}
+
+void CPdfaValidationContext::FreeRemovedNodes() {
+    m_detachedNodes.clear();
+    m_removedNodes.clear();
+}
+
+void ResetValidationContext() {
+    CPdfaValidationContext& context = g_validationContext;
+    context.m_owner = nullptr;
+    context.m_doFixing = false;
+    context.DropTemplate();
+    context.m_documentRegistry = nullptr;
+    context.m_basicValueTypes.clear();
+    context.m_basicValueTypes.insert(std::begin(kBasicValueTypes), std::end(kBasicValueTypes));
+    context.m_currentProperty.clear();
+    context.m_currentField.clear();
+    context.m_lastMode = PdfA1b;
+    context.FreeRemovedNodes();
+    context.m_languageCodes.clear();
+    g_pdfaIdentificationByMode.clear();
+}
+
+void FillPdfaIdentificationTable() {
+    if (!g_pdfaIdentificationByMode.empty()) {
+        return;
+    }
+    for (const ModeRow& row : kModeRows) {
+        g_pdfaIdentificationByMode[row.mode] = {row.part, row.conformance};
+    }
+}
+
+const wchar_t* PdfaTemplateFileName(eFileValidationMode mode) {
+    switch (mode) {
+    case PdfA1b:
+    case PdfA1a:
+        return L"PDFA_XMP_1.xml";
+    case PdfA3b:
+    case PdfA3a:
+    case PdfA3u:
+        return L"PDFA_XMP_3.xml";
+    default:
+        return L"PDFA_XMP_2.xml";
+    }
+}
+
+bool LoadPdfaTemplate(const wchar_t* path) {
+    CPdfaValidationContext& context = g_validationContext;
+    FillPdfaIdentificationTable();
+    context.DropTemplate();
+    context.FreeRemovedNodes();
+    if (path == nullptr || !osal_File_Exists(path)) {
+        return false;
+    }
+    detail::LogSilencer quiet;
+    std::string bytes;
+    std::unique_ptr<wxXmlDocument> parsed;
+    if (ReadFileBytes(path, bytes)) {
+        parsed = ParseXmlBytes(bytes);
+    }
+    // A template that does not parse stays cached as an empty document, so that building
+    // another validator for the same mode does not read it again.
+    context.m_pdfaTemplateDoc = parsed ? std::move(parsed) : std::make_unique<wxXmlDocument>();
+    if (context.m_pdfaTemplateDoc->GetRoot() == nullptr) {
+        return false;
+    }
+    const bool walked =
+        WalkPacket(context, context.m_pdfaTemplateDoc.get(), &context.m_templateRegistry);
+    ApplyPdfaIdentificationToTemplate();
+    return walked;
+}
+
+void ApplyPdfaIdentificationToTemplate() {
+    CPdfaValidationContext& context = g_validationContext;
+    // operator[] on purpose: a mode outside the table reads as an empty part and conformance.
+    const std::pair<wxString, wxString>& identification =
+        g_pdfaIdentificationByMode[context.m_lastMode];
+    auto schema = context.m_templateRegistry.m_propertiesByPrefix.find(L"pdfaid");
+    if (schema == context.m_templateRegistry.m_propertiesByPrefix.end() || !schema->second) {
+        return;
+    }
+    PinProperty(*schema->second, L"conformance", identification.second);
+    PinProperty(*schema->second, L"part", identification.first);
+}
+
+wxString GetTemplateNamespace(const wxString& prefix) {
+    return g_validationContext.m_templateRegistry.m_namespaceByPrefix[prefix];
+}
+
+bool GetTemplatePropertyContainer(const wxString& prefix,
+                                  const wxString& name,
+                                  wxString* container,
+                                  bool* isLangAlt) {
+    CPdfaValidationContext& context = g_validationContext;
+    const auto& schemas = context.m_templateRegistry.m_propertiesByPrefix;
+    auto schema = schemas.find(prefix);
+    if (schema == schemas.end() || !schema->second) {
+        return false;
+    }
+    auto property = schema->second->find(name);
+    if (property == schema->second->end()) {
+        return false;
+    }
+    wxString base;
+    unsigned arrayKind = kNoArray;
+    unsigned choiceKind = kNoChoice;
+    bool structured = false;
+    if (!AnalyseValueType(context,
+                          property->second.m_valueType,
+                          &base,
+                          &arrayKind,
+                          &choiceKind,
+                          isLangAlt,
+                          &structured)) {
+        return false;
+    }
+    static const wchar_t* const kContainers[] = {L"simple", L"rdf:Bag", L"rdf:Seq", L"rdf:Alt"};
+    *container = kContainers[arrayKind <= kAlt ? arrayKind : kNoArray];
+    return true;
+}
+
+} // namespace pdfxmp

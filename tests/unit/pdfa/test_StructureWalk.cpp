@@ -1,0 +1,237 @@
+// The document walk's structure findings and repairs, with fixing on, off and refused.
+#include "pdfa/StructureWalk.h"
+
+#include "fakes/ValidatorFixture.h"
+#include "unit/XmlSnippet.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace pdfxmp;
+
+namespace {
+
+const std::string kRdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+const std::string kRdfOpen = "<rdf:RDF xmlns:rdf=\"" + kRdfNs + "\">";
+const std::string kDescription = "<rdf:Description rdf:about=\"\"/>";
+const std::string kMetaOpen = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">";
+
+std::string Packet(const std::string& inside) {
+    return kMetaOpen + kRdfOpen + inside + "</rdf:RDF></x:xmpmeta>";
+}
+
+enum class Mode { kFixing, kNotFixing, kRefused };
+
+Finding
+F(int severity, const wchar_t* check, const wchar_t* message, std::vector<std::wstring> args = {}) {
+    return Finding{severity, check, message, std::move(args)};
+}
+
+struct WalkRow {
+    const char* name;
+    std::string xml;
+    Mode mode;
+    std::vector<Finding> findings;
+    bool ok;
+    std::string after; // the document's root afterwards; empty: unchanged
+    std::size_t removed;
+};
+
+const Finding kWrapper1 = F(1, check::kXMPStructure, msg::kIncorrect_xmpmeta);
+const Finding kWrapper2 = F(2, check::kXMPStructure, msg::kIncorrect_xmpmeta);
+const Finding kWrong = F(2, check::kXMPStructure, msg::kWrongStructure);
+
+std::vector<WalkRow> WalkRows() {
+    const std::string bare = kRdfOpen + kDescription + "</rdf:RDF>";
+    const std::string wrapped =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"3.1-701\">" + bare + "</x:xmpmeta>";
+    const std::string noNs = kMetaOpen + "<rdf:RDF>" + kDescription + "</rdf:RDF></x:xmpmeta>";
+    const std::string badNs = kMetaOpen + "<rdf:RDF xmlns:rdf=\"http://example.com/rdf#\">" +
+                              kDescription + "</rdf:RDF></x:xmpmeta>";
+    const Finding nsMissing = F(2,
+                                check::kXMPNamespaces,
+                                msg::kNamespaceNotFound,
+                                {L"xmlns:rdf", wxString(kRdfNs).ToStdWstring()});
+    const Finding nsWrong =
+        F(2, check::kXMPNamespaces, msg::kIncorrectNamespaceFixable, {L"xmlns:rdf", L"xmlns:rdf"});
+    const std::string withBag = Packet(kDescription + "<rdf:Bag/>");
+    const Finding bagFound = F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"rdf:Bag"});
+    const std::string withDescription = Packet("<Description rdf:about=\"\"/>");
+    return {
+        {"bare rdf:RDF gets a wrapper", bare, Mode::kFixing, {kWrapper1}, true, wrapped, 0},
+        {"bare rdf:RDF kept without fixing", bare, Mode::kNotFixing, {kWrapper1}, true, "", 0},
+        {"bare rdf:RDF kept when refused", bare, Mode::kRefused, {kWrapper1}, true, "", 0},
+        {"xmpmeta renamed",
+         "<xmpmeta xmlns:x=\"adobe:ns:meta/\">" + bare + "</xmpmeta>",
+         Mode::kFixing,
+         {kWrapper2},
+         true,
+         Packet(kDescription),
+         0},
+        {"wrapper namespace completed",
+         "<x:xmpmeta xmlns:x=\"adobe:ns:meta\">" + bare + "</x:xmpmeta>",
+         Mode::kFixing,
+         {kWrapper2},
+         true,
+         Packet(kDescription),
+         0},
+        {"wrapper namespace left when refused",
+         "<x:xmpmeta xmlns:x=\"adobe:ns:meta\">" + bare + "</x:xmpmeta>",
+         Mode::kRefused,
+         {kWrapper2},
+         true,
+         "",
+         0},
+        {"misspelt namespace attribute renamed",
+         "<x:xmpmeta xmlns=\"adobe:ns:meta/\">" + bare + "</x:xmpmeta>",
+         Mode::kFixing,
+         {kWrapper2},
+         true,
+         Packet(kDescription),
+         0},
+        {"misspelt toolkit attribute renamed",
+         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" xmptk=\"t\">" + bare + "</x:xmpmeta>",
+         Mode::kFixing,
+         {kWrapper2},
+         true,
+         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"t\">" + bare + "</x:xmpmeta>",
+         0},
+        {"unknown root",
+         "<foo>" + bare + "</foo>",
+         Mode::kFixing,
+         {kWrapper2, kWrong},
+         false,
+         "",
+         0},
+        {"comment after rdf:RDF",
+         kMetaOpen + bare + "<!--c--></x:xmpmeta>",
+         Mode::kFixing,
+         {kWrong, kWrong},
+         false,
+         "",
+         0},
+        {"empty rdf:RDF",
+         kMetaOpen + kRdfOpen + "</rdf:RDF></x:xmpmeta>",
+         Mode::kFixing,
+         {kWrong},
+         false,
+         "",
+         0},
+        {"empty wrapper",
+         kMetaOpen + "<!--only--></x:xmpmeta>",
+         Mode::kFixing,
+         {kWrong, kWrong},
+         false,
+         "",
+         0},
+        {"RDF renamed",
+         kMetaOpen + "<RDF xmlns:rdf=\"" + kRdfNs + "\">" + kDescription + "</RDF></x:xmpmeta>",
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"RDF"})},
+         true,
+         Packet(kDescription),
+         0},
+        {"foreign element instead of rdf:RDF",
+         kMetaOpen + "<foo>" + kDescription + "</foo>" + "</x:xmpmeta>",
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"foo"}), kWrong},
+         false,
+         "",
+         0},
+        {"rdf namespace added", noNs, Mode::kFixing, {nsMissing}, true, Packet(kDescription), 0},
+        {"rdf namespace not added without fixing",
+         noNs,
+         Mode::kNotFixing,
+         {nsMissing},
+         true,
+         "",
+         0},
+        {"rdf namespace corrected", badNs, Mode::kFixing, {nsWrong}, true, Packet(kDescription), 0},
+        {"rdf namespace left when refused", badNs, Mode::kRefused, {nsWrong}, true, "", 0},
+        {"misspelt rdf namespace attribute renamed",
+         kMetaOpen + "<rdf:RDF xmlns=\"" + kRdfNs + "\">" + kDescription + "</rdf:RDF></x:xmpmeta>",
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedAttribute, {L"xmlns", L"rdf:RDF"})},
+         true,
+         Packet(kDescription),
+         0},
+        {"rdf:Bag among descriptions removed",
+         withBag,
+         Mode::kFixing,
+         {bagFound},
+         true,
+         Packet(kDescription),
+         1},
+        {"rdf:Bag kept without fixing", withBag, Mode::kNotFixing, {bagFound}, true, "", 0},
+        {"rdf:Bag kept when refused", withBag, Mode::kRefused, {bagFound}, true, "", 0},
+        {"Description renamed",
+         withDescription,
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"Description"})},
+         true,
+         Packet(kDescription),
+         0},
+        {"comments among descriptions skipped",
+         Packet("<!--a-->" + kDescription + "<!--b-->"),
+         Mode::kFixing,
+         {},
+         true,
+         "",
+         0},
+    };
+}
+
+class AStructureWalk : public ValidatorTest {};
+
+TEST_F(AStructureWalk, ReportsAndRepairsThePacketStructure) {
+    for (const WalkRow& row : WalkRows()) {
+        SCOPED_TRACE(row.name);
+        pdfxmp::ResetValidationContext();
+        RecordingValidator validator(nullptr, false);
+        if (row.mode == Mode::kRefused) {
+            validator.consent = [](const Finding&) {
+                return false;
+            };
+        }
+        g_validationContext.m_doFixing = row.mode != Mode::kNotFixing;
+        auto doc = LoadXml(row.xml);
+        ASSERT_NE(doc, nullptr);
+        const std::string before = Dump(doc->GetRoot());
+
+        const bool ok = WalkPacket(g_validationContext, doc.get(), validator.m_registry.get());
+
+        EXPECT_EQ(ok, row.ok);
+        EXPECT_EQ(validator.findings, row.findings);
+        EXPECT_EQ(Dump(doc->GetRoot()),
+                  row.after.empty() ? before : Dump(LoadXml(row.after)->GetRoot()));
+        EXPECT_EQ(g_validationContext.m_removedNodes.size(), row.removed);
+        if (ok) {
+            EXPECT_EQ(validator.m_registry->m_rdfRoot->GetName(), "rdf:RDF");
+        }
+    }
+}
+
+TEST_F(AStructureWalk, FailsWithoutADocument) {
+    RecordingValidator validator(nullptr, false);
+    EXPECT_FALSE(WalkPacket(g_validationContext, nullptr, validator.m_registry.get()));
+    EXPECT_EQ(validator.findings, std::vector<Finding>{kWrong});
+}
+
+TEST_F(AStructureWalk, WithoutAnOwnerAcceptsEveryFinding) {
+    auto doc = LoadXml(kRdfOpen + kDescription + "</rdf:RDF>");
+    CSchemaRegistry registry;
+    g_validationContext.m_doFixing = true;
+    ASSERT_TRUE(WalkPacket(g_validationContext, doc.get(), &registry));
+    EXPECT_EQ(doc->GetRoot()->GetName(), "x:xmpmeta");
+}
+
+TEST(AnXmpMetaElement, CarriesTheNamespaceAndToolkitInOrder) {
+    std::unique_ptr<wxXmlNode> element(CreateXmpMetaElement());
+    EXPECT_EQ(Dump(element.get()), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"3.1-701\"/>");
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// The validator object: the template cache by mode, the metadata template's identification,
+// the binding of the shared context, copies, and the registry's ownership.
+#include <pdfxmp/MetadataHelperBaseEx.h>
+
+#include "fakes/TestDocument.h"
+#include "fakes/ValidatorFixture.h"
+#include "pdfa/ValidationContext.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <gtest/gtest.h>
+#include <wx/xml/xml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace pdfxmp;
+
+namespace {
+
+// A template whose x:xmpmeta carries `marker`, so a test can tell which file was read.
+std::string MarkedTemplate(const std::string& marker) {
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" marker=\"" + marker +
+           "\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\"/></rdf:RDF></x:xmpmeta>";
+}
+
+class TemplateDirectory {
+public:
+    TemplateDirectory()
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("pdfxmp-templates-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(m_path);
+    }
+    ~TemplateDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    void Write(const std::string& name, const std::string& content) const {
+        std::ofstream(m_path / name, std::ios::binary) << content;
+    }
+    std::string path() const {
+        return m_path.string();
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string CachedMarker() {
+    const wxXmlDocument* doc = g_validationContext.m_pdfaTemplateDoc.get();
+    if (doc == nullptr) {
+        return "(none)";
+    }
+    if (doc->GetRoot() == nullptr) {
+        return "(unparsed)";
+    }
+    return doc->GetRoot()->GetAttribute("marker").utf8_string();
+}
+
+class AValidatorObject : public ValidatorTest {};
+
+TEST_F(AValidatorObject, ReadsTheTemplateOncePerModeAndAgainAfterAModeChange) {
+    TemplateDirectory dir;
+    dir.Write("PDFA_XMP_1.xml", MarkedTemplate("one"));
+    dir.Write("PDFA_XMP_2.xml", MarkedTemplate("two"));
+    ResourcesDirectory resources(dir.path());
+    TestDocument doc;
+
+    CMetadataHelperBaseEx first(&doc.db(), nullptr, PdfA1b);
+    EXPECT_EQ(CachedMarker(), "one");
+    dir.Write("PDFA_XMP_1.xml", MarkedTemplate("one, rewritten"));
+    CMetadataHelperBaseEx sameMode(&doc.db(), nullptr, PdfA1b);
+    EXPECT_EQ(CachedMarker(), "one") << "the same mode must not read the file again";
+    CMetadataHelperBaseEx otherMode(&doc.db(), nullptr, PdfA2b);
+    EXPECT_EQ(CachedMarker(), "two");
+    CMetadataHelperBaseEx back(&doc.db(), nullptr, PdfA1b);
+    EXPECT_EQ(CachedMarker(), "one, rewritten");
+    CMetadataHelperBaseEx partOne(&doc.db(), nullptr, PdfA1a);
+    EXPECT_EQ(g_validationContext.m_lastMode, PdfA1a);
+}
+
+TEST_F(AValidatorObject, ChoosesTheTemplateFileByMode) {
+    TemplateDirectory dir;
+    dir.Write("PDFA_XMP_1.xml", MarkedTemplate("one"));
+    dir.Write("PDFA_XMP_2.xml", MarkedTemplate("two"));
+    dir.Write("PDFA_XMP_3.xml", MarkedTemplate("three"));
+    ResourcesDirectory resources(dir.path());
+    TestDocument doc;
+    const std::pair<int, const char*> rows[] = {{0, "one"},
+                                                {1, "one"},
+                                                {2, "two"},
+                                                {3, "two"},
+                                                {4, "two"},
+                                                {5, "three"},
+                                                {6, "three"},
+                                                {7, "three"},
+                                                {9, "two"},
+                                                {-1, "two"}};
+    for (const auto& [mode, marker] : rows) {
+        SCOPED_TRACE(mode);
+        CMetadataHelperBaseEx validator(&doc.db(), nullptr, static_cast<eFileValidationMode>(mode));
+        EXPECT_EQ(CachedMarker(), marker);
+    }
+}
+
+TEST_F(AValidatorObject, KeepsAnUnparsableTemplateCachedAndSurvivesAMissingOne) {
+    TemplateDirectory dir;
+    dir.Write("PDFA_XMP_2.xml", "<x:xmpmeta");
+    ResourcesDirectory resources(dir.path());
+    TestDocument doc;
+    CMetadataHelperBaseEx broken(&doc.db(), nullptr, PdfA2b);
+    EXPECT_EQ(CachedMarker(), "(unparsed)");
+    dir.Write("PDFA_XMP_2.xml", MarkedTemplate("two"));
+    CMetadataHelperBaseEx again(&doc.db(), nullptr, PdfA2b);
+    EXPECT_EQ(CachedMarker(), "(unparsed)");
+
+    CMetadataHelperBaseEx missing(&doc.db(), nullptr, PdfA3b);
+    EXPECT_EQ(CachedMarker(), "(none)");
+    EXPECT_TRUE(g_validationContext.m_templateRegistry.m_propertiesByPrefix.empty());
+}
+
+std::wstring TemplatePdfaid(RecordingValidator& validator, const wchar_t* name) {
+    for (wxXmlNode* child = validator.m_templateFields.m_pdfaidDescription->GetChildren();
+         child != nullptr;
+         child = child->GetNext()) {
+        if (child->GetName() == name) {
+            return child->GetNodeContent().ToStdWstring();
+        }
+    }
+    return L"(absent)";
+}
+
+TEST_F(AValidatorObject, WritesTheModesIdentificationIntoTheMetadataTemplate) {
+    TestDocument doc;
+    const std::tuple<int, const wchar_t*, const wchar_t*> rows[] = {
+        {0, L"1", L"B"}, {4, L"2", L"U"}, {6, L"3", L"A"}, {9, L"", L""}};
+    for (const auto& [mode, part, conformance] : rows) {
+        SCOPED_TRACE(mode);
+        RecordingValidator validator(&doc.db(), nullptr, static_cast<eFileValidationMode>(mode));
+        ASSERT_NE(validator.m_templateFields.m_pdfaidDescription, nullptr);
+        EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:part"), part);
+        EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:conformance"), conformance);
+    }
+}
+
+TEST_F(AValidatorObject, BindsTheContextAndAnyDestroyedCopyUnbindsIt) {
+    TestDocument doc;
+    RecordingValidator validator(&doc.db(), nullptr, PdfA2b);
+    EXPECT_EQ(g_validationContext.m_owner, &validator);
+    EXPECT_EQ(g_validationContext.m_documentRegistry, validator.m_registry.get());
+    {
+        RecordingValidator copy(validator);
+        EXPECT_EQ(g_validationContext.m_owner, &validator) << "a copy does not bind";
+        EXPECT_NE(copy.m_registry.get(), validator.m_registry.get());
+    }
+    EXPECT_EQ(g_validationContext.m_owner, nullptr);
+    EXPECT_EQ(g_validationContext.m_documentRegistry, nullptr);
+
+    EXPECT_FALSE(validator.ValidateMetadata(false)) << "no packet was loaded";
+    EXPECT_EQ(g_validationContext.m_owner, &validator);
+    const std::vector<Finding> expected = {
+        Finding{2, check::kXMPStructure, msg::kWrongStructure, {}}};
+    EXPECT_EQ(validator.findings, expected);
+}
+
+TEST_F(AValidatorObject, TakesTheFixingSwitchAtTheStartOfEachValidation) {
+    TestDocument doc;
+    doc.SetMetadata(WrapPacket("<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                               "<rdf:Description rdf:about=\"\"/></rdf:RDF>"));
+    RecordingValidator validator(&doc.db(), true);
+    ASSERT_NE(validator.m_metadataDoc, nullptr);
+    EXPECT_TRUE(validator.ValidateMetadata(false));
+    validator.DoFixing(true);
+    EXPECT_EQ(validator.m_metadataDoc->GetRoot()->GetName(), "rdf:RDF");
+    EXPECT_TRUE(validator.ValidateMetadata(true));
+    EXPECT_EQ(validator.m_metadataDoc->GetRoot()->GetName(), "x:xmpmeta");
+}
+
+TEST_F(AValidatorObject, CopiesItsRegistryDeeply) {
+    TestDocument doc;
+    RecordingValidator validator(&doc.db(), nullptr, PdfA2b);
+    CPropertyDecl title;
+    title.m_name = "title";
+    validator.m_registry->m_propertiesByPrefix["dc"] = MakeDeep<PropertyMap>();
+    (*validator.m_registry->m_propertiesByPrefix["dc"])["title"] = title;
+    validator.m_registry->m_propertiesByPrefix["empty"] = DeepPtr<PropertyMap>();
+
+    RecordingValidator copy(validator);
+    RecordingValidator assigned(&doc.db(), nullptr, PdfA2b);
+    assigned = validator;
+    assigned = assigned;
+    for (RecordingValidator* other : {&copy, &assigned}) {
+        PropertyMap* theirs = other->m_registry->m_propertiesByPrefix["dc"].get();
+        ASSERT_NE(theirs, nullptr);
+        EXPECT_NE(theirs, validator.m_registry->m_propertiesByPrefix["dc"].get());
+        EXPECT_EQ(theirs->count("title"), 1u);
+        theirs->clear();
+        EXPECT_FALSE(other->m_registry->m_propertiesByPrefix["empty"]);
+    }
+    EXPECT_EQ(validator.m_registry->m_propertiesByPrefix["dc"]->count("title"), 1u);
+}
+
+class AValidationContext : public ValidatorTest {};
+
+TEST_F(AValidationContext, StartsWithTheEightBuiltInValueTypes) {
+    const std::set<wxString> expected = {
+        "Text", "Boolean", "Date", "Integer", "Real", "ProperName", "AgentName", "RenditionClass"};
+    EXPECT_EQ(g_validationContext.m_basicValueTypes, expected);
+}
+
+TEST_F(AValidationContext, AnswersTemplateQueries) {
+    CSchemaRegistry& tpl = g_validationContext.m_templateRegistry;
+    tpl.m_namespaceByPrefix["pdfaid"] = "http://www.aiim.org/pdfa/ns/id/";
+    EXPECT_EQ(GetTemplateNamespace("pdfaid"), "http://www.aiim.org/pdfa/ns/id/");
+    EXPECT_EQ(GetTemplateNamespace("unknown"), "");
+    EXPECT_EQ(tpl.m_namespaceByPrefix.count("unknown"), 1u);
+
+    tpl.m_propertiesByPrefix["s"] = MakeDeep<PropertyMap>();
+    const std::pair<const wchar_t*, const wchar_t*> types[] = {{L"part", L"Integer"},
+                                                               {L"names", L"seq ProperName"},
+                                                               {L"title", L"Lang Alt"},
+                                                               {L"tags", L"bag Text"},
+                                                               {L"thumbs", L"alt Thumbnail"},
+                                                               {L"broken", L"Lang Text"}};
+    for (const auto& [name, type] : types) {
+        (*tpl.m_propertiesByPrefix["s"])[name].m_valueType = type;
+    }
+    struct Row {
+        const wchar_t* name;
+        bool ok;
+        const wchar_t* container;
+        bool langAlt;
+    };
+    const Row rows[] = {{L"part", true, L"simple", false},
+                        {L"names", true, L"rdf:Seq", false},
+                        {L"title", true, L"rdf:Alt", true},
+                        {L"tags", true, L"rdf:Bag", false},
+                        {L"thumbs", true, L"rdf:Alt", false},
+                        {L"broken", false, L"", false},
+                        {L"undeclared", false, L"", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(wxString(row.name).utf8_string());
+        wxString container;
+        bool langAlt = false;
+        EXPECT_EQ(GetTemplatePropertyContainer("s", row.name, &container, &langAlt), row.ok);
+        if (row.ok) {
+            EXPECT_EQ(container, row.container);
+            EXPECT_EQ(langAlt, row.langAlt);
+        }
+    }
+    wxString container;
+    bool langAlt = false;
+    EXPECT_FALSE(GetTemplatePropertyContainer("nope", "part", &container, &langAlt));
+    EXPECT_EQ(tpl.m_propertiesByPrefix.count("nope"), 0u);
+}
+
+TEST_F(AValidationContext, PinsThePdfaidDeclarationsToTheMode) {
+    FillPdfaIdentificationTable();
+    CSchemaRegistry& tpl = g_validationContext.m_templateRegistry;
+    tpl.m_propertiesByPrefix["pdfaid"] = MakeDeep<PropertyMap>();
+    (*tpl.m_propertiesByPrefix["pdfaid"])["part"].m_attributes["default"] = "1";
+    (*tpl.m_propertiesByPrefix["pdfaid"])["conformance"];
+    g_validationContext.m_lastMode = PdfA3u;
+    ApplyPdfaIdentificationToTemplate();
+    const PropertyMap& pdfaid = *tpl.m_propertiesByPrefix["pdfaid"];
+    EXPECT_EQ(pdfaid.at("part").m_attributes, (TextMap{{"constraint", "^3$"}, {"default", "3"}}));
+    EXPECT_EQ(pdfaid.at("conformance").m_attributes,
+              (TextMap{{"constraint", "^U$"}, {"default", "U"}}));
+    EXPECT_EQ(pdfaid.size(), 2u) << "nothing is added that the template does not declare";
+}
+
+} // namespace
