@@ -140,22 +140,24 @@ DocInfoMatcher::ChooseText(const WellKnownProperty& property, const Side& info, 
     std::wstring value;
     const Side& readable = info.damaged ? xmp : info;
     const Side& damaged = info.damaged ? info : xmp;
+    // These reports say what the repair does with the value: made only when it is written.
+    const bool reporting = Repairing();
     if (info.damaged != xmp.damaged && !readable.value.empty()) {
         // Whatever the mode: the readable text is what the document meant.
         value = readable.value;
-        if (damaged.value != readable.value) {
+        if (reporting && damaged.value != readable.value) {
             ReportDamagedText(property);
         }
     } else {
         value = Choose(info.value, xmp.value);
     }
-    if (RemoveNonXmlCharacters(value)) {
+    if (RemoveNonXmlCharacters(value) && reporting) {
         ReportAbout(property.infoKey, message::kDocInfoCharactersRemoved);
     }
     // Only a document that claims PDF/A-1 is bound by its string limit; elsewhere a longer
     // text is valid and cutting it would lose data.
     const bool pdfa1 = m_source.m_hasPdfaId && m_source.m_pdfaPart == L'1';
-    if (pdfa1 && CutToStringLimit(value)) {
+    if (pdfa1 && CutToStringLimit(value) && reporting) {
         ReportAbout(property.infoKey, message::kDocInfoTextCut);
     }
     return value;
