@@ -126,6 +126,28 @@ void WriteUnchanged(const Document& document, const OutputTarget& target, const 
     qpdfhost::SaveBytes(bytes, target, qpdfhost::SaveOptions{});
 }
 
+// Writes the result: a copy of the input (or nothing, in place) when nothing changed, else the
+// document with the library's changes stored into it.
+void WriteResult(Document& document,
+                 const OutputTarget& target,
+                 const Options& options,
+                 bool unchanged,
+                 std::unique_ptr<PrefixCopy>& copy,
+                 FileReport& report) {
+    report.output = target.named;
+    if (unchanged) {
+        WriteUnchanged(document, target, options);
+        report.warnings = document.TakeWarnings();
+        return;
+    }
+    document.StoreChanges();
+    report.warnings = document.TakeWarnings();
+    WriteDocument(document, target, options, copy, report);
+    for (std::string& warning : document.TakeWarnings()) {
+        report.warnings.push_back(std::move(warning));
+    }
+}
+
 } // namespace
 
 void ProcessWriting(const CommandSpec& command,
@@ -164,18 +186,7 @@ void ProcessWriting(const CommandSpec& command,
         report.warnings = document->TakeWarnings();
         return;
     }
-    report.output = target->named;
-    if (unchanged) {
-        WriteUnchanged(*document, *target, options);
-        report.warnings = document->TakeWarnings();
-        return;
-    }
-    document->StoreChanges();
-    report.warnings = document->TakeWarnings();
-    WriteDocument(*document, *target, options, copy, report);
-    for (std::string& warning : document->TakeWarnings()) {
-        report.warnings.push_back(std::move(warning));
-    }
+    WriteResult(*document, *target, options, unchanged, copy, report);
 }
 
 } // namespace pdfxmp::cli
