@@ -22,7 +22,8 @@ public:
 } // namespace
 
 bool RunRegen(Document& document, const Options& options, FileReport& report) {
-    if (!GuardUnreadablePacket(document, options, report)) {
+    ReportingHelper probe(&document.Database());
+    if (!GuardUnreadablePacket(document, probe.LoadDocumentPacket(), probe, options, report)) {
         return false;
     }
     // The constructor loads the template; RegenMetadata loads the document's packet itself, so

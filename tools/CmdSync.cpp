@@ -47,13 +47,21 @@ public:
 } // namespace
 
 bool RunSync(Document& document, const Options& options, FileReport& report) {
-    if (!GuardUnreadablePacket(document, options, report)) {
+    SyncHelper helper(&document.Database());
+    const PacketState state = helper.LoadDocumentPacket();
+    if (!GuardUnreadablePacket(document, state, helper, options, report)) {
         return false;
     }
-    // The same steps as the library's one-call sync, with the findings kept: reload, match,
-    // and (for a packet built from the template) no PDF/A claim.
-    SyncHelper helper(&document.Database());
-    const bool written = helper.RegenMetadata(false, options.preferInfo);
+    // The steps of the library's one-call sync, with the findings kept. A parsed packet is
+    // matched and written back as it was loaded (read once); otherwise the template stands in
+    // and claims no PDF/A conformance.
+    bool written = false;
+    if (state == PacketState::kParsed) {
+        helper.MatchDocInfoToMetadata(true, options.preferInfo);
+        written = helper.ApplyMetadataObject();
+    } else {
+        written = helper.RegenMetadata(false, options.preferInfo);
+    }
     for (const Finding& finding : helper.GetFindings()) {
         if (ReportedBySync(finding)) {
             report.findings.push_back(finding);

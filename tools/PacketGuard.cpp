@@ -55,9 +55,11 @@ std::string ScanPdfaClaim(const std::string& packet) {
     return claim;
 }
 
-bool GuardUnreadablePacket(Document& document, const Options& options, FileReport& report) {
-    ReportingHelper probe(&document.Database());
-    const PacketState state = probe.LoadDocumentPacket();
+bool GuardUnreadablePacket(Document& document,
+                           PacketState state,
+                           const ReportingHelper& probe,
+                           const Options& options,
+                           FileReport& report) {
     if (state != PacketState::kUnusable && state != PacketState::kLoaded) {
         return true;
     }
