@@ -73,12 +73,24 @@ std::string VariantsDir() {
     return std::string(shared != nullptr ? shared : PDFXMP_SHARED_DIR) + "/bench-inputs/variants";
 }
 
-// Every field of `show --json`, as "field/info" and "field/xmp", with its value; absent and
-// empty values are left out.
-std::map<std::string, std::string> ValuesShown(const std::string& file) {
+// What `show --json` says of a file: every field as "field/info" and "field/xmp" with its
+// value (absent and empty values left out), and whether /Info and XMP disagree somewhere.
+struct Shown {
     std::map<std::string, std::string> values;
+    bool disagree = false;
+};
+
+Shown ShowOf(const std::string& file) {
+    Shown shown;
+    std::map<std::string, std::string>& values = shown.values;
     RunResult show = RunCli({"show", "--json", file});
-    JSON fields = Member(Item(Member(JSON::parse(show.out), "files"), 0), "fields");
+    JSON report = Item(Member(JSON::parse(show.out), "files"), 0);
+    Member(report, "findings").forEachArrayItem([&](JSON finding) {
+        shown.disagree =
+            shown.disagree || Text(Member(finding, "message")) ==
+                                  "PDFA_LOG_MSG_Metadata_DocInfoAndMetadataValuesNotSync";
+    });
+    JSON fields = Member(report, "fields");
     fields.forEachDictItem([&](const std::string& name, JSON field) {
         for (const char* side : {"info", "xmp"}) {
             std::string text;
@@ -87,7 +99,7 @@ std::map<std::string, std::string> ValuesShown(const std::string& file) {
             }
         }
     });
-    return values;
+    return shown;
 }
 
 // The fields and sides a sync's JSON report names as changed, as "field/side".
@@ -103,8 +115,9 @@ std::set<std::string> ChangesNamed(const std::string& syncJson) {
 } // namespace
 
 // On every corpus file and bench-inputs variant, sync settles and loses nothing: after one
-// run, --check finds nothing to change, a second run leaves every byte, and every value either
-// side held before is still there unless the first run's change list names it. A packet sync
+// run, --check finds nothing to change, show finds no disagreement, a second run leaves every
+// byte, and every value either side held before is still there unless the first run's change
+// list names it. A packet sync
 // refuses to replace is replaced with --replace-unreadable, which names the loss.
 TEST(TheCorpus, SettlesInOneSyncAndLosesNothingUnnamed) {
     std::vector<std::string> files = CorpusFiles();
@@ -136,8 +149,10 @@ TEST(TheCorpus, SettlesInOneSyncAndLosesNothingUnnamed) {
         ASSERT_LE(RunCli({"sync", once, "-o", twice}).exitCode, 1);
         EXPECT_EQ(ReadFile(twice), ReadFile(once)) << "a second sync changed the file";
         const std::set<std::string> named = ChangesNamed(sync.out);
-        const std::map<std::string, std::string> after = ValuesShown(once);
-        for (const auto& [key, value] : ValuesShown(file)) {
+        const Shown shown = ShowOf(once);
+        EXPECT_FALSE(shown.disagree) << "show still finds /Info and XMP disagreeing";
+        const std::map<std::string, std::string>& after = shown.values;
+        for (const auto& [key, value] : ShowOf(file).values) {
             const bool xmp = key.size() > 4 && key.compare(key.size() - 4, 4, "/xmp") == 0;
             if (after.count(key) == 0 && named.count(key) == 0 && !(dropped && xmp)) {
                 ADD_FAILURE() << key << " held \"" << value << "\" and is gone unnamed";
