@@ -181,7 +181,10 @@ protected:
                               const wchar_t* arg3,
                               const wchar_t* clause,
                               const wchar_t* standard);
-    // Builds a missing property node. The base form builds nothing and returns null.
+    // Builds a missing property node holding `value` and returns it (owned by the tree), or
+    // null. The base form builds a well-known property in `description` (or, when that is null,
+    // in a description of the property's schema that it finds or adds under `rdfRoot`), with
+    // its namespace declared; it builds nothing for an empty value or an unknown name.
     virtual wxXmlNode* GenerateMissedPropertyNode(wxString qualifiedName,
                                                   wxString& value,
                                                   wxXmlNode*& description,
