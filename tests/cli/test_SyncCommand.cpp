@@ -2,6 +2,7 @@
 // an unreadable packet is never replaced unasked, --prefer-info, fields of the wrong shape, and
 // the time of the run from SOURCE_DATE_EPOCH.
 #include "CliRunner.h"
+#include "JsonAccess.h"
 #include "PdfBuilder.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,12 @@ TEST(TheSyncCommand, ReportsAFieldOfTheWrongShapeAndExitsOne) {
     // Nothing else to do: a second run finds nothing to change, and says the same.
     RunResult check = RunCli({"sync", "--check", out});
     EXPECT_EQ(check.exitCode, 0) << check.out;
+    // show marks the field.
+    RunResult shown = RunCli({"show", "--json", out});
+    JSON title =
+        Member(Member(Item(Member(JSON::parse(shown.out), "files"), 0), "fields"), "title");
+    bool differs = false;
+    EXPECT_TRUE(Member(title, "differs").getBool(differs) && differs) << shown.out;
 }
 
 TEST(TheSyncCommand, TakesTheTimeOfTheRunFromSourceDateEpoch) {
