@@ -172,7 +172,8 @@ bool CMetadataHelperBase::GetDocInfoField(const char* key, std::wstring& value, 
         return false;
     }
     CPdfItem* item = m_database->ResolveValue(m_docInfo->GetDictionaryItem(key));
-    if (item == nullptr) {
+    // A key whose value is null is, in PDF, the same as no key.
+    if (item == nullptr || item->GetType() == kPdfNull) {
         return false;
     }
     const CPdfStringObject* string = pdfxmp::AsString(item);
@@ -210,7 +211,7 @@ void CMetadataHelperBase::SetDocInfoField(const char* key, const std::wstring& v
     std::string bytes = asAnsi ? UnicodeHelper::unicodeStringToAnsiString(value)
                                : UnicodeHelper::unicodeStringToPdfUnicodeString(value);
     CPdfItem* found = m_database->ResolveValue(m_docInfo->GetDictionaryItem(key));
-    if (found == nullptr) {
+    if (found == nullptr || found->GetType() == kPdfNull) {
         m_docInfo->AddDictionaryItem(key, CPdfStringObject(bytes));
     } else if (CPdfStringObject* string = pdfxmp::AsString(found)) {
         string->SetBytes(bytes);

@@ -26,8 +26,6 @@ std::wstring Widen(const char* ascii) {
 // The name of a PDF object type, for a report.
 const wchar_t* TypeName(const CPdfItem& item) {
     switch (item.GetType()) {
-    case kPdfNull:
-        return L"null";
     case kPdfBoolean:
         return L"boolean";
     case kPdfDictionary:
@@ -98,7 +96,8 @@ bool DocInfoMatcher::KeyUsable(const WellKnownProperty& property) {
         info != nullptr && m_helper.m_database != nullptr
             ? m_helper.m_database->ResolveValue(info->GetDictionaryItem(property.infoKey))
             : nullptr;
-    if (item != nullptr && item->GetType() != kPdfString) {
+    // A null value is no value (it reads as an absent key and is replaced when written).
+    if (item != nullptr && item->GetType() != kPdfString && item->GetType() != kPdfNull) {
         std::wstring key = Widen(property.infoKey);
         IssueSink::Report(m_helper,
                           kSeverityError,

@@ -791,6 +791,19 @@ TEST(AMatching, ReportsAnInfoValueThatIsNoTextStringWithItsTypeAndLeavesTheKeyAl
     }
 }
 
+// A key whose value is null is no key: the packet's value goes into /Info.
+TEST(AMatching, TakesANullInfoValueForAnAbsentKey) {
+    FakePlatform platform;
+    auto loaded = Load({}, Dc(AltItem("dc:title", "B")));
+    loaded->doc.info()->AddDictionaryItem("Title", new CPdfNullObject());
+    MatchingHelper& helper = *loaded->helper;
+
+    helper.MatchDocInfoToMetadata(true, false);
+
+    EXPECT_TRUE(helper.findings.empty());
+    EXPECT_EQ(InfoBytes(loaded->doc, "Title"), std::string("B"));
+}
+
 // PDF/A-1 allows no string longer than 65,535 bytes; elsewhere a longer text is valid and kept.
 TEST(AMatching, CutsALongTextAtACharacterBoundaryOnlyInAPdfA1Document) {
     struct Row {
