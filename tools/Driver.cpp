@@ -27,6 +27,15 @@ bool CheckFiles(const CommandSpec& command, const Options& options) {
     if (!command.writes) {
         return true;
     }
+    if (options.check || options.dryRun) {
+        if (options.output || options.inPlace) {
+            PrintUsageError(command.name,
+                            "--check and --dry-run write nothing: give no -o OUT "
+                            "or --in-place");
+            return false;
+        }
+        return true;
+    }
     if (options.output && options.inPlace) {
         PrintUsageError(command.name, "give either -o OUT or --in-place, not both");
         return false;
@@ -62,8 +71,9 @@ ProcessFile(const CommandSpec& command, const std::string& input, const Options&
         } else {
             ProcessReading(command, input, options, report);
         }
-        report.exitCode =
-            command.errorsFail && HasErrors(report.findings) ? kExitFindings : kExitOk;
+        report.exitCode = (command.errorsFail && HasErrors(report.findings)) || report.unresolved
+                              ? kExitFindings
+                              : kExitOk;
     } catch (CliError& e) {
         report.error = e.what();
         report.exitCode = kExitError;

@@ -30,6 +30,12 @@ struct Options {
     bool force = false;
     bool removePdfaLabel = false;
     bool preferInfo = false;
+    // Write nothing: --check says (by the exit status) whether the command would change
+    // something, --dry-run prints what it would change.
+    bool check = false;
+    bool dryRun = false;
+    // Replace a packet that cannot be read by one built from /Info, dropping its content.
+    bool replaceUnreadable = false;
     std::vector<std::string> files;
 };
 
