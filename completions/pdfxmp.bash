@@ -37,8 +37,8 @@ _pdfxmp() {
 
     local options=$common
     case ${words[1]} in
-        sync) options="$common $writing" ;;
-        regen) options="$common $writing --remove-pdfa-label --prefer-info" ;;
+        sync) options="$common $writing --prefer-info --check --dry-run --replace-unreadable" ;;
+        regen) options="$common $writing --remove-pdfa-label --prefer-info --replace-unreadable" ;;
         validate) options="$common --mode=" ;;
         fix) options="$common $writing --mode=" ;;
         set) options="$common $writing" ;;

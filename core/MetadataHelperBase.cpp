@@ -7,6 +7,7 @@
 #include <pdfxmp/MetadataHelperBase.h>
 
 #include "core/SharedDocument.h"
+#include "core/TextRules.h"
 #include "host/PdfItemAccess.h"
 #include "host/Platform.h"
 
@@ -29,10 +30,6 @@ CPdfDictionary* LookUpDocInfo(IPdfObjectDataBase* db) {
         return nullptr;
     }
     return DictionaryOf(db->GetReferencedObject(reference));
-}
-
-bool EndsBlank(const std::wstring& value) {
-    return wxString(value).Trim(true).empty();
 }
 
 } // namespace
@@ -175,7 +172,8 @@ bool CMetadataHelperBase::GetDocInfoField(const char* key, std::wstring& value, 
         return false;
     }
     CPdfItem* item = m_database->ResolveValue(m_docInfo->GetDictionaryItem(key));
-    if (item == nullptr) {
+    // A key whose value is null is, in PDF, the same as no key.
+    if (item == nullptr || item->GetType() == kPdfNull) {
         return false;
     }
     const CPdfStringObject* string = pdfxmp::AsString(item);
@@ -187,7 +185,7 @@ bool CMetadataHelperBase::GetDocInfoField(const char* key, std::wstring& value, 
         *isUnicode = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
     }
     value = UnicodeHelper::pdfStringToUnicode(bytes);
-    if (EndsBlank(value)) {
+    if (pdfxmp::IsBlankText(value)) {
         value.clear();
     }
     return true;
@@ -213,7 +211,7 @@ void CMetadataHelperBase::SetDocInfoField(const char* key, const std::wstring& v
     std::string bytes = asAnsi ? UnicodeHelper::unicodeStringToAnsiString(value)
                                : UnicodeHelper::unicodeStringToPdfUnicodeString(value);
     CPdfItem* found = m_database->ResolveValue(m_docInfo->GetDictionaryItem(key));
-    if (found == nullptr) {
+    if (found == nullptr || found->GetType() == kPdfNull) {
         m_docInfo->AddDictionaryItem(key, CPdfStringObject(bytes));
     } else if (CPdfStringObject* string = pdfxmp::AsString(found)) {
         string->SetBytes(bytes);

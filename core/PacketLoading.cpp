@@ -69,6 +69,23 @@ std::string ReadPacketBytes(CPdfStreamObj& stream) {
     return out.str();
 }
 
+// The xpacket trailer (and any other xpacket instruction beside the root element) is wrapper,
+// not content: the writer puts its own around the packet. Kept in the tree, it would leave a
+// line of its own behind in the serialised text, so that a packet read back from its own
+// write-back would not be written the same again.
+void DropWrapperInstructions(wxXmlDocument& document) {
+    wxXmlNode* top = document.GetDocumentNode();
+    wxXmlNode* child = top != nullptr ? top->GetChildren() : nullptr;
+    while (child != nullptr) {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_PI_NODE && child->GetName() == wxS("xpacket") &&
+            top->RemoveChild(child)) {
+            delete child;
+        }
+        child = next;
+    }
+}
+
 } // namespace
 
 namespace pdfxmp::detail {
@@ -104,6 +121,7 @@ private:
     // wxXmlDocument's tree in linear time and bounded depth, and never expands or fetches entities
     // beyond expat's limits (XmlParsing.h).
     static bool Parse(CMetadataHelperBase& helper, const std::string& packet) {
+        bool readAsLatin1 = false;
         std::unique_ptr<wxXmlDocument> document;
         {
             LogSilencer silencer;
@@ -112,15 +130,21 @@ private:
             // pointer into freed nodes whether or not the new packet parses.
             helper.ReplaceMetadataDoc(nullptr);
             helper.m_metadataFields = MetadataNodesToSet();
-            document = IsValidUtf8(packet)
-                           ? ParseXmlBytes(packet)
-                           : ParseXmlBytes(TextToUtf8Bytes(PacketBytesToText(packet)));
+            if (IsValidUtf8(packet)) {
+                document = ParseXmlBytes(packet);
+            } else {
+                document = ParseXmlBytes(TextToUtf8Bytes(PacketBytesToText(packet, &readAsLatin1)));
+            }
         }
         // Reported with logging restored, so a host callback that logs through wx is heard.
         if (document == nullptr) {
             IssueSink::Report(helper, kSeverityError, check::kXMLCorrect, message::kXMLCorrupted);
             return false;
         }
+        if (readAsLatin1) {
+            document->SetFileEncoding(kLatin1Reading);
+        }
+        DropWrapperInstructions(*document);
         helper.ReplaceMetadataDoc(document.release());
         return true;
     }

@@ -48,18 +48,22 @@ wxString BytesAsLatin1(const std::string& bytes) {
 
 } // namespace
 
-wxString PacketBytesToText(const std::string& bytes) {
+wxString PacketBytesToText(const std::string& bytes, bool* readAsLatin1) {
+    if (readAsLatin1 != nullptr) {
+        *readAsLatin1 = false;
+    }
     if (bytes.empty()) {
         return wxString();
     }
     const wxMBConvStrictUTF8 converter;
     const std::size_t length = converter.ToWChar(nullptr, 0, bytes.data(), bytes.size());
-    if (length == wxCONV_FAILED) {
-        return BytesAsLatin1(bytes);
-    }
-    std::wstring text(length, L'\0');
-    if (converter.ToWChar(&text[0], length, bytes.data(), bytes.size()) == wxCONV_FAILED ||
+    std::wstring text(length != wxCONV_FAILED ? length : 0, L'\0');
+    if (length == wxCONV_FAILED ||
+        converter.ToWChar(&text[0], length, bytes.data(), bytes.size()) == wxCONV_FAILED ||
         !AllScalarValues(text)) {
+        if (readAsLatin1 != nullptr) {
+            *readAsLatin1 = true;
+        }
         return BytesAsLatin1(bytes);
     }
     return wxString(text);

@@ -13,11 +13,13 @@
 // Here text is gathered and stored once per node, attributes are chained in order, the input
 // goes to expat in chunks that grow with the part already parsed (so that a token spanning
 // chunks is rescanned only a bounded number of times, while expat's copy of the input stays a
-// fraction of it), and nesting stops at kMaxXmlDepth. The handlers otherwise
-// do what wxXmlDocument's do, so the rest of the library sees the same trees. One difference
-// remains by design: Load drops a text piece that holds only white space when it opens a text
-// node, and its pieces depend on where its 16 KB reads fall; here they depend on the text
-// alone.
+// fraction of it), and nesting stops at kMaxXmlDepth. The handlers otherwise do what
+// wxXmlDocument's do, so the rest of the library sees the same trees, with one difference by
+// design: Load drops every piece of character data that holds only white space while no text
+// node is open, so a leading line end, a leading "&#xD;" or the blanks before one vanish from a
+// value (and which pieces vanish depends on where its 16 KB reads fall). Here the pieces are
+// joined first: white space is dropped only when it stands between elements, and an element
+// holding nothing but white space keeps it as its text.
 #include "core/XmlParsing.h"
 
 #include <expat.h>
@@ -45,6 +47,7 @@ struct TreeBuilder {
     wxXmlNode* lastChild = nullptr; // its last child so far
     wxXmlNode* openText = nullptr;  // its last child while character data still goes there
     std::string pendingText;        // character data for openText not stored in it yet
+    std::string pendingWhite;       // white space seen while no text node is open
     int depth = 0;
     bool tooDeep = false;
     wxString version;
@@ -77,6 +80,7 @@ void CloseText(TreeBuilder& builder) {
     if (builder.pendingText.capacity() > kKeptTextCapacity) {
         std::string().swap(builder.pendingText);
     }
+    builder.pendingWhite.clear();
     builder.openText = nullptr;
 }
 
@@ -121,10 +125,23 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
     ++builder.depth;
 }
 
+// Opens a text node holding the white space gathered so far.
+void OpenText(TreeBuilder& builder) {
+    auto* node = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString(), LineNumber(builder));
+    AddChild(builder, node);
+    builder.openText = node;
+    builder.pendingText.swap(builder.pendingWhite);
+    builder.pendingWhite.clear();
+}
+
 void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
     auto& builder = *static_cast<TreeBuilder*>(data);
     if (builder.tooDeep) {
         return;
+    }
+    // An element with nothing in it but white space keeps that white space as its text.
+    if (builder.lastChild == nullptr && !builder.pendingWhite.empty()) {
+        OpenText(builder);
     }
     CloseText(builder);
     builder.lastChild = builder.node;
@@ -132,8 +149,10 @@ void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
     --builder.depth;
 }
 
-// A piece of character data joins the open text node; a piece that opens one is dropped when
-// it holds only white space (the indentation between elements).
+// A piece of character data joins the open text node. While none is open, white space is held
+// back: it opens a text node together with the first piece that is not white space, and is
+// dropped when an element, comment or processing instruction comes first (the indentation
+// between elements).
 void XMLCALL OnCharacterData(void* data, const XML_Char* text, int length) {
     auto& builder = *static_cast<TreeBuilder*>(data);
     if (builder.tooDeep || length <= 0) {
@@ -141,11 +160,10 @@ void XMLCALL OnCharacterData(void* data, const XML_Char* text, int length) {
     }
     if (builder.openText == nullptr) {
         if (IsWhiteOnly(text, length)) {
+            builder.pendingWhite.append(text, static_cast<std::size_t>(length));
             return;
         }
-        auto* node = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString(), LineNumber(builder));
-        AddChild(builder, node);
-        builder.openText = node;
+        OpenText(builder);
     }
     builder.pendingText.append(text, static_cast<std::size_t>(length));
 }

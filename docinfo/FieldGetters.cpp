@@ -4,8 +4,10 @@
 
 #include "core/QualifiedName.h"
 #include "core/TextConversion.h"
+#include "core/TextRules.h"
 #include "core/XmlNamespaces.h"
 #include "docinfo/DateConversion.h"
+#include "docinfo/PropertyNodes.h"
 #include "docinfo/XmlNodeText.h"
 
 #include <pdfxmp/MetadataHelperBase.h>
@@ -90,6 +92,47 @@ wxXmlNode* FirstArrayItem(const MetadataNodeEntry& entry, ValueShape shape) {
     return IsItem(item) ? item : nullptr;
 }
 
+wxXmlNode* DefaultArrayItem(const MetadataNodeEntry& entry, ValueShape shape) {
+    wxXmlNode* first = FirstArrayItem(entry, shape);
+    if (first == nullptr || shape != ValueShape::kLangAlt) {
+        return first;
+    }
+    const std::vector<wxXmlNode*> items = ArrayItems(entry, shape);
+    for (wxXmlNode* item : items) {
+        if (item->GetAttribute(wxS("xml:lang")).IsSameAs(wxS("x-default"), false)) {
+            return item;
+        }
+    }
+    return first;
+}
+
+std::wstring WrongShapeFound(const MetadataNodeEntry& entry, ValueShape shape) {
+    if (entry.m_propertyNode == nullptr) {
+        return std::wstring();
+    }
+    if (IsAttributeForm(entry)) {
+        return shape == ValueShape::kSimple ? std::wstring() : std::wstring(L"attribute");
+    }
+    const wxXmlNode* child = FirstElementChild(entry.m_propertyNode);
+    if (shape == ValueShape::kSimple || child == nullptr) {
+        // Text, or nothing yet: right for a simple value, and an empty array takes its items.
+        return child != nullptr ? child->GetName().ToStdWstring() : std::wstring();
+    }
+    if (!IsElementNamed(child, kRdfNamespace, ContainerLocalName(shape))) {
+        return child->GetName().ToStdWstring();
+    }
+    const wxXmlNode* item = FirstElementChild(child);
+    if (item != nullptr && !IsItem(item)) {
+        return item->GetName().ToStdWstring();
+    }
+    for (const wxXmlNode* c = entry.m_propertyNode->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_TEXT_NODE && !IsBlankText(c->GetContent().ToStdWstring())) {
+            return L"text";
+        }
+    }
+    return std::wstring();
+}
+
 bool ReadScalar(const MetadataNodeEntry& entry, std::wstring& value) {
     value.clear();
     if (entry.m_propertyNode == nullptr) {
@@ -107,7 +150,7 @@ bool ReadFirstItem(const MetadataNodeEntry& entry, ValueShape shape, std::wstrin
     if (entry.m_propertyNode == nullptr) {
         return false;
     }
-    value = GetNodeText(FirstArrayItem(entry, shape)).ToStdWstring();
+    value = GetNodeText(DefaultArrayItem(entry, shape)).ToStdWstring();
     return true;
 }
 
@@ -207,12 +250,26 @@ bool CMetadataHelperBase::GetModDate(std::wstring& value) {
     return Get(m_metadataFields, &MetadataNodesToSet::m_modifyDate, value);
 }
 
-// The plain helper creates no properties: a setter asked for a missing one does nothing. The
-// validator class builds the node instead.
-wxXmlNode* CMetadataHelperBase::GenerateMissedPropertyNode(wxString /*qualifiedName*/,
-                                                           wxString& /*value*/,
-                                                           wxXmlNode*& /*description*/,
-                                                           wxXmlNode* /*rdfRoot*/,
+// A missing property is built in the description given (for an array, the record's dc
+// description), or, when the packet has no description of its schema, in one made for it, so
+// that a value held only by /Info reaches the packet. Its namespace is declared where needed.
+// The validator class builds nodes its own way.
+wxXmlNode* CMetadataHelperBase::GenerateMissedPropertyNode(wxString qualifiedName,
+                                                           wxString& value,
+                                                           wxXmlNode*& description,
+                                                           wxXmlNode* rdfRoot,
                                                            bool& /*flag*/) {
-    return nullptr;
+    const pdfxmp::WellKnownProperty* property = nullptr;
+    for (const pdfxmp::WellKnownProperty& row : pdfxmp::kWellKnownProperties) {
+        if (qualifiedName.ToStdWstring() == pdfxmp::QualifiedNameOf(row)) {
+            property = &row;
+        }
+    }
+    if (property == nullptr || value.empty()) {
+        return nullptr;
+    }
+    if (description == nullptr) {
+        description = pdfxmp::DescriptionForSchema(rdfRoot, *property->schema);
+    }
+    return pdfxmp::AddPropertyElement(description, *property, value);
 }

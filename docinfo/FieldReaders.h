@@ -36,10 +36,19 @@ wxXmlNode* ArrayContainer(const MetadataNodeEntry& entry, ValueShape shape);
 std::vector<wxXmlNode*> ArrayItems(const MetadataNodeEntry& entry, ValueShape shape);
 // The first item of that container when it is an rdf:li; null in any other shape.
 wxXmlNode* FirstArrayItem(const MetadataNodeEntry& entry, ValueShape shape);
+// The item a language alternative is read from and written to: the "x-default" one, else the
+// first item; for the other array shapes, the first item. Null when there is none.
+wxXmlNode* DefaultArrayItem(const MetadataNodeEntry& entry, ValueShape shape);
+// What a property holds in place of the shape of its value, as text for a report: the name of
+// the element found where the container, its first item or the text should stand ("rdf:Bag"),
+// "text" for text beside an array's container, "attribute" for an array in attribute form. Empty
+// when the property is absent or has its shape (an empty element or an empty container of the right
+// kind counts as the right shape: it can take the value).
+std::wstring WrongShapeFound(const MetadataNodeEntry& entry, ValueShape shape);
 
 // Scalar value: the attribute or the element text.
 bool ReadScalar(const MetadataNodeEntry& entry, std::wstring& value);
-// Text of the first item of an array of `shape`; empty in any other shape.
+// Text of the default item of an array of `shape` (DefaultArrayItem); empty in any other shape.
 bool ReadFirstItem(const MetadataNodeEntry& entry, ValueShape shape, std::wstring& value);
 // The texts of all items of an array of `shape`, joined by kAuthorSeparator.
 bool ReadJoinedItems(const MetadataNodeEntry& entry, ValueShape shape, std::wstring& value);
@@ -47,7 +56,8 @@ bool ReadJoinedItems(const MetadataNodeEntry& entry, ValueShape shape, std::wstr
 bool ReadDate(const MetadataNodeEntry& entry, std::wstring& value);
 
 // The value of `property` as the getters give it: scalars as they stand, dates as PDF dates,
-// a language alternative's first item, an ordered or unordered array's items joined.
+// a language alternative's "x-default" item (else its first), an ordered or unordered array's
+// items joined.
 bool ReadProperty(const MetadataNodesToSet& fields,
                   const WellKnownProperty& property,
                   std::wstring& value);

@@ -6,8 +6,10 @@
 // when the packet is parsed again.
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include "core/QualifiedName.h"
 #include "core/SharedDocument.h"
 #include "docinfo/FieldReaders.h"
+#include "docinfo/PropertyNodes.h"
 #include "docinfo/XmlNodeText.h"
 
 #include <wx/xml/xml.h>
@@ -95,17 +97,54 @@ void KeepOnlyFirstItem(const MetadataNodeEntry& entry, ValueShape shape) {
     }
 }
 
-// Writes `value` into an existing array property. A language alternative has its first item
+// The blank text of an empty property element gives way to the container it is to receive.
+void RemoveTextChildren(wxXmlNode* element) {
+    wxXmlNode* child = element->GetChildren();
+    while (child != nullptr) {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_TEXT_NODE && element->RemoveChild(child)) {
+            delete child;
+        }
+        child = next;
+    }
+}
+
+// The prefix the packet gives RDF where `element` stands: that of its description.
+wxString RdfPrefixOf(const wxXmlNode* element) {
+    const wxXmlNode* description = element->GetParent();
+    const wxString prefix =
+        description != nullptr ? pdfxmp::GetNamePrefix(description->GetName()) : wxString();
+    return prefix.empty() ? wxString(wxS("rdf")) : prefix;
+}
+
+// The rdf:li to receive the value of an array property whose container has no item yet: added
+// to the container, or, for a property element that is still empty, to a new container of the
+// property's shape. Written with the prefix the packet uses for RDF; a language alternative's
+// item is the "x-default" one.
+wxXmlNode* AddFirstItem(const MetadataNodeEntry& entry, ValueShape shape) {
+    wxXmlNode* container = pdfxmp::ArrayContainer(entry, shape);
+    if (container == nullptr) {
+        RemoveTextChildren(entry.m_propertyNode);
+        container = pdfxmp::AddArrayContainer(
+            entry.m_propertyNode, RdfPrefixOf(entry.m_propertyNode), shape);
+    }
+    return pdfxmp::AddArrayItem(container, shape);
+}
+
+// Writes `value` into an existing array property. A language alternative has its default item
 // changed (its language and the other items stay). An ordered or unordered array is read as
 // its items joined, so a value equal to that text leaves the items as they are; any other
-// value becomes the one item of the array. Any other shape (another container, a first child
-// that is no rdf:li) is left alone.
+// value becomes the one item of the array. An empty container (or an empty property element)
+// receives the item. Any other shape (another container, text beside the container, a first
+// child that is no rdf:li) is left alone.
 void WriteArray(const MetadataNodeEntry& entry, ValueShape shape, const wxString& value) {
-    wxXmlNode* first = pdfxmp::FirstArrayItem(entry, shape);
-    if (first == nullptr) {
+    if (!pdfxmp::WrongShapeFound(entry, shape).empty()) {
         return;
     }
-    if (shape != ValueShape::kLangAlt) {
+    wxXmlNode* item = pdfxmp::DefaultArrayItem(entry, shape);
+    if (item == nullptr) {
+        item = AddFirstItem(entry, shape);
+    } else if (shape != ValueShape::kLangAlt) {
         std::wstring joined;
         pdfxmp::ReadJoinedItems(entry, shape, joined);
         if (joined == value.ToStdWstring()) {
@@ -113,7 +152,7 @@ void WriteArray(const MetadataNodeEntry& entry, ValueShape shape, const wxString
         }
         KeepOnlyFirstItem(entry, shape);
     }
-    pdfxmp::SetNodeText(first, value);
+    pdfxmp::SetNodeText(item, value);
 }
 
 // The array properties have no attribute form. An entry that points at its description all

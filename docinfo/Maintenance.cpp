@@ -8,6 +8,8 @@
 
 #include "core/QualifiedName.h"
 #include "core/SharedDocument.h"
+#include "core/WellKnownProperties.h"
+#include "core/XmlNamespaces.h"
 #include "host/PdfItemAccess.h"
 
 #include <wx/xml/xml.h>
@@ -36,8 +38,27 @@ bool IsBelowRoot(const wxXmlDocument* doc, const wxXmlNode* node) {
     return false;
 }
 
-bool IsPdfaidName(const wxString& name) {
-    return pdfxmp::GetNamePrefix(name) == wxS("pdfaid");
+constexpr const wchar_t* kPdfaidUri = pdfxmp::kPdfaidSchema.namespaceUri;
+
+// The PDF/A identification is recognised by its namespace, whatever prefix the packet binds
+// to it.
+bool IsPdfaidElement(const wxXmlNode* node) {
+    return node->GetType() == wxXML_ELEMENT_NODE && pdfxmp::ElementNamespace(node) == kPdfaidUri;
+}
+
+// A pdfaid property in attribute form, or a declaration of the pdfaid namespace.
+bool IsPdfaidAttribute(const wxXmlNode* description, const wxXmlAttribute& attribute) {
+    const wxString& name = attribute.GetName();
+    if (pdfxmp::IsNamespaceDeclaration(name)) {
+        return attribute.GetValue() == kPdfaidUri;
+    }
+    return pdfxmp::AttributeNamespace(description, name) == kPdfaidUri;
+}
+
+// rdf:about, under whatever prefix the packet gives RDF.
+bool IsAbout(const wxXmlNode* description, const wxString& name) {
+    return pdfxmp::GetLocalName(name) == wxS("about") &&
+           pdfxmp::AttributeNamespace(description, name) == pdfxmp::kRdfNamespace;
 }
 
 // True when `description` carries a property of another schema besides the PDF/A
@@ -46,13 +67,14 @@ bool IsPdfaidName(const wxString& name) {
 bool HoldsOtherProperties(const wxXmlNode* description) {
     for (const wxXmlNode* child = description->GetChildren(); child != nullptr;
          child = child->GetNext()) {
-        if (child->GetType() == wxXML_ELEMENT_NODE && !IsPdfaidName(child->GetName())) {
+        if (child->GetType() == wxXML_ELEMENT_NODE && !IsPdfaidElement(child)) {
             return true;
         }
     }
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
         const wxString& name = a->GetName();
-        if (name != wxS("rdf:about") && !name.StartsWith(wxS("xmlns")) && !IsPdfaidName(name)) {
+        if (!IsAbout(description, name) && !pdfxmp::IsNamespaceDeclaration(name) &&
+            !IsPdfaidAttribute(description, *a)) {
             return true;
         }
     }
@@ -66,16 +88,17 @@ void StripPdfaid(CMetadataHelperBase& helper, MetadataNodesToSet& fields, wxXmlN
     wxXmlNode* child = description->GetChildren();
     while (child != nullptr) {
         wxXmlNode* next = child->GetNext();
-        if (child->GetType() == wxXML_ELEMENT_NODE && IsPdfaidName(child->GetName()) &&
-            description->RemoveChild(child)) {
+        if (IsPdfaidElement(child) && description->RemoveChild(child)) {
             pdfxmp::detail::SharedDocument::ForgetSubtree(helper, fields, child);
             delete child;
         }
         child = next;
     }
     std::vector<wxString> names;
+    // Looked up before any is deleted: an attribute's namespace may come from a declaration
+    // that is itself about to go.
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (a->GetName() == wxS("xmlns:pdfaid") || IsPdfaidName(a->GetName())) {
+        if (IsPdfaidAttribute(description, *a)) {
             names.push_back(a->GetName());
         }
     }
@@ -124,7 +147,8 @@ bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
     if (!IsBelowRoot(doc, description)) {
         return false;
     }
-    if (description->GetName() == wxS("rdf:Description") && HoldsOtherProperties(description)) {
+    if (pdfxmp::IsElementNamed(description, pdfxmp::kRdfNamespace, L"Description") &&
+        HoldsOtherProperties(description)) {
         StripPdfaid(*this, fields, description);
         return true;
     }

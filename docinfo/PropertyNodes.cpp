@@ -36,16 +36,52 @@ void AddArrayValue(wxXmlNode* element,
                    const wxString& rdfPrefix,
                    ValueShape shape,
                    const wxString& value) {
-    wxXmlNode* container =
-        NewElement(element, MakeQualifiedName(rdfPrefix, ContainerLocalName(shape)));
-    wxXmlNode* item = NewElement(container, MakeQualifiedName(rdfPrefix, "li"));
-    if (shape == ValueShape::kLangAlt) {
-        item->AddAttribute("xml:lang", "x-default");
+    SetNodeText(AddArrayItem(AddArrayContainer(element, rdfPrefix, shape), shape), value);
+}
+
+// The rdf:about of the packet's descriptions (they all describe the same resource).
+wxString AboutOf(const wxXmlNode* rdfRoot) {
+    for (const wxXmlNode* c = rdfRoot->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (IsElementNamed(c, kRdfNamespace, L"Description")) {
+            return c->GetAttribute(MakeQualifiedName(GetNamePrefix(c->GetName()), "about"));
+        }
     }
-    SetNodeText(item, value);
+    return wxString();
 }
 
 } // namespace
+
+wxXmlNode* AddArrayContainer(wxXmlNode* element, const wxString& rdfPrefix, ValueShape shape) {
+    return NewElement(element, MakeQualifiedName(rdfPrefix, ContainerLocalName(shape)));
+}
+
+wxXmlNode* AddArrayItem(wxXmlNode* container, ValueShape shape) {
+    wxXmlNode* item =
+        NewElement(container, MakeQualifiedName(GetNamePrefix(container->GetName()), "li"));
+    if (shape == ValueShape::kLangAlt) {
+        item->AddAttribute("xml:lang", "x-default");
+    }
+    return item;
+}
+
+wxXmlNode* DescriptionForSchema(wxXmlNode* rdfRoot, const SchemaDefinition& schema) {
+    if (rdfRoot == nullptr) {
+        return nullptr;
+    }
+    const wxString prefix = schema.preferredPrefix;
+    for (wxXmlNode* c = rdfRoot->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (IsElementNamed(c, kRdfNamespace, L"Description") &&
+            c->GetAttribute("xmlns:" + prefix) == schema.namespaceUri) {
+            return c;
+        }
+    }
+    const wxString rdf = GetNamePrefix(rdfRoot->GetName());
+    const wxString about = AboutOf(rdfRoot);
+    wxXmlNode* description = NewElement(rdfRoot, MakeQualifiedName(rdf, "Description"));
+    description->AddAttribute(MakeQualifiedName(rdf, "about"), about);
+    description->AddAttribute("xmlns:" + prefix, schema.namespaceUri);
+    return description;
+}
 
 wxXmlNode* AddBoundElement(wxXmlNode* description,
                            const wxString& prefix,

@@ -1,5 +1,5 @@
 // Building a well-known property in a packet, for the code that adds a missing one (the
-// validator's GenerateMissedPropertyNode).
+// GenerateMissedPropertyNode of the helper and of the validator).
 #pragma once
 
 #include "core/WellKnownProperties.h"
@@ -34,5 +34,18 @@ wxXmlNode* AddBoundElement(wxXmlNode* description,
 bool BindOnDescription(wxXmlNode* description,
                        const wxString& prefix,
                        const wxString& namespaceUri);
+
+// Appends to a property `element` an empty container of `shape` ("rdfPrefix:Seq", ...).
+wxXmlNode* AddArrayContainer(wxXmlNode* element, const wxString& rdfPrefix, ValueShape shape);
+// Appends an empty item to `container`, with the container's prefix; a language alternative's
+// item is the "x-default" one.
+wxXmlNode* AddArrayItem(wxXmlNode* container, ValueShape shape);
+
+// The description of `rdfRoot` that is to receive a property of `schema` when the packet has
+// none of that schema: the child rdf:Description that declares the schema's preferred prefix
+// for it (one made by an earlier call), else a new one appended to `rdfRoot`, declaring the
+// prefix and describing the same resource as the packet's other descriptions. Null for a null
+// `rdfRoot`.
+wxXmlNode* DescriptionForSchema(wxXmlNode* rdfRoot, const SchemaDefinition& schema);
 
 } // namespace pdfxmp

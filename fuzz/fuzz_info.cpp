@@ -5,8 +5,6 @@
 // as UTF-16 (their bytes then follow a byte order mark), then for each key of kKeys in order a
 // length byte and that many bytes of value; a length of 0 leaves the key out.
 //
-// Values of a few known kinds do not settle yet (see KnownNotToSettle); they are still synced
-// three times, so any memory error shows, but the agreement is not required of them.
 #include "fuzz/FuzzSupport.h"
 
 #include "fakes/FakePlatform.h"
@@ -37,7 +35,6 @@ std::string Description(const std::string& attributes, const std::string& conten
 }
 
 constexpr unsigned kShapeCount = 5;
-constexpr unsigned kShapeWithoutProperties = 1;
 
 // No packet (the template stands in), one without properties, every property as an element,
 // scalars as attributes, and a bare rdf:RDF root.
@@ -55,7 +52,7 @@ std::string PacketOfShape(unsigned shape) {
     switch (shape % kShapeCount) {
     case 0:
         return std::string();
-    case kShapeWithoutProperties:
+    case 1:
         return WrapPacket(XmpBody(""));
     case 2:
         return WrapPacket(XmpBody(Description("", elements)));
@@ -88,57 +85,9 @@ Entries InfoEntries(const std::uint8_t* data, std::size_t size) {
     return entries;
 }
 
-bool IsBlank(const std::wstring& text) {
-    return text.find_first_not_of(L" \t\r\n") == std::wstring::npos;
-}
-
-bool HasCharacterXmlCannotCarry(const std::wstring& text) {
-    for (wchar_t c : text) {
-        const auto u = static_cast<std::uint32_t>(c);
-        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF ||
-            (u >= 0xD800 && u <= 0xDFFF)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The kinds of value that do not settle today. Blank values are read as empty from /Info but
-// kept from XMP; characters XML cannot carry are removed from the packet but kept in /Info; a
-// CR, or white space at either end, is not kept exactly when the packet is read again.
-bool KnownNotToSettle(const Entries& entries) {
-    for (const auto& [key, bytes] : entries) {
-        const std::wstring text = UnicodeHelper::pdfStringToUnicode(bytes);
-        if (text.empty()) {
-            continue;
-        }
-        const bool edgeSpace = std::wstring(L" \t\r\n").find(text.front()) != std::wstring::npos ||
-                               std::wstring(L" \t\r\n").find(text.back()) != std::wstring::npos;
-        if (IsBlank(text) || HasCharacterXmlCannotCarry(text) || edgeSpace ||
-            text.find(L'\r') != std::wstring::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The packet up to its padding, without the white space before it. A packet written from the
-// template gains a line break there when it is written again from its own parse (the parser
-// keeps the trailer instruction after the root, the save puts it on a line of its own, and the
-// write-back then removes it); that is left to the work on settling syncs.
-std::string PacketUpToPadding(const std::string& packet) {
-    std::size_t end = packet.rfind("<?xpacket end");
-    end = end == std::string::npos ? packet.size() : end;
-    while (end > 0 &&
-           (packet[end - 1] == ' ' || packet[end - 1] == '\r' || packet[end - 1] == '\n')) {
-        --end;
-    }
-    return packet.substr(0, end);
-}
-
 // /Info's values and the packet's bytes.
 std::vector<std::string> Snapshot(TestDocument& doc) {
-    std::vector<std::string> state{PacketUpToPadding(doc.metadataBytes())};
+    std::vector<std::string> state{doc.metadataBytes()};
     CPdfDictionary* info = doc.info();
     for (const char* key : kKeys) {
         CPdfItem* item = info != nullptr ? info->GetDictionaryItem(key) : nullptr;
@@ -170,6 +119,9 @@ void RequireUnchanged(TestDocument& doc, const std::vector<std::string>& first, 
     }
 }
 
+// True when a check-only match still finds /Info and the packet disagreeing. A date that no
+// side can read is reported as such and stays as it is (no date is made up for it), so its key
+// is not counted.
 bool SidesDisagree(TestDocument& doc) {
     fuzz::Helper checker(&doc.db(), false);
     checker.findings.clear();
@@ -178,15 +130,23 @@ bool SidesDisagree(TestDocument& doc) {
                                                            checker.GetMetadataFields(),
                                                            nullptr) != 0;
     checker.MatchDocInfoToMetadata(parsed, false);
+    std::vector<std::wstring> unreadable;
+    for (const Finding& f : checker.findings) {
+        if (f.messageId == pdfxmp::msg::kProhibitedValue && f.args.size() > 1) {
+            unreadable.push_back(f.args[1]);
+        }
+    }
     bool disagree = false;
     for (const Finding& f : checker.findings) {
-        if (f.messageId == pdfxmp::msg::kDocInfoAndMetadataValuesNotSync) {
-            std::fprintf(stderr,
-                         "disagreement: %ls %ls\n",
-                         f.args.size() > 0 ? f.args[0].c_str() : L"",
-                         f.args.size() > 1 ? f.args[1].c_str() : L"");
-            disagree = true;
+        if (f.messageId != pdfxmp::msg::kDocInfoAndMetadataValuesNotSync || f.args.empty() ||
+            std::find(unreadable.begin(), unreadable.end(), f.args[0]) != unreadable.end()) {
+            continue;
         }
+        std::fprintf(stderr,
+                     "disagreement: %ls %ls\n",
+                     f.args[0].c_str(),
+                     f.args.size() > 1 ? f.args[1].c_str() : L"");
+        disagree = true;
     }
     return disagree;
 }
@@ -205,19 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!packet.empty()) {
         doc.SetMetadata(packet);
     }
-    // The library builds no missing property itself (a host does, in
-    // GenerateMissedPropertyNode), so a packet without them cannot take /Info's values.
-    const bool required =
-        data[0] % kShapeCount != kShapeWithoutProperties && !KnownNotToSettle(entries);
-
     SyncMetadataDocInfo(&doc.db());
     const std::vector<std::string> first = Snapshot(doc);
-    fuzz::Require(!required || !SidesDisagree(doc), "after one sync /Info and XMP agree");
+    fuzz::Require(!SidesDisagree(doc), "after one sync /Info and XMP agree");
     for (const char* what : {"a second sync changes nothing", "a third sync changes nothing"}) {
         SyncMetadataDocInfo(&doc.db());
-        if (required) {
-            RequireUnchanged(doc, first, what);
-        }
+        RequireUnchanged(doc, first, what);
     }
     return 0;
 }

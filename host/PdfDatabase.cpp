@@ -2,6 +2,8 @@
 // on first use through LoadIndirectObject.
 #include <pdfxmp/PdfDatabase.h>
 
+#include <utility>
+
 namespace {
 
 // Longest chain of references followed before giving up; a longer chain is taken to be a
@@ -11,6 +13,10 @@ constexpr int kMaxReferenceChain = 32;
 } // namespace
 
 IPdfObjectDataBase::~IPdfObjectDataBase() = default;
+
+std::string IPdfObjectDataBase::GetHeaderVersion() {
+    return std::string();
+}
 
 CPdfMemoryDataBase::CPdfMemoryDataBase() = default;
 CPdfMemoryDataBase::~CPdfMemoryDataBase() = default;
@@ -95,6 +101,14 @@ void CPdfMemoryDataBase::SetInfoObject(CPdfIndirectObject* object) {
 
 CPdfIndirectObject* CPdfMemoryDataBase::GetRootObject() {
     return GetIndirectObject(m_rootObjectNumber);
+}
+
+std::string CPdfMemoryDataBase::GetHeaderVersion() {
+    return m_headerVersion;
+}
+
+void CPdfMemoryDataBase::SetHeaderVersion(std::string version) {
+    m_headerVersion = std::move(version);
 }
 
 CPdfIndirectObject* CPdfMemoryDataBase::AddObject(std::uint32_t objectNumber,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <cwchar>
 #include <dlfcn.h>
@@ -127,9 +128,37 @@ std::string ResourcesBesideLibrary() {
 #endif
 }
 
+// The seconds since the epoch that SOURCE_DATE_EPOCH gives: a run is then reproducible, every
+// date it writes being that time (the convention of reproducible builds). False when the
+// variable is unset, is not a plain non-negative decimal number, or lies past the year 9999,
+// which an XMP date cannot write.
+bool SourceDateEpoch(std::time_t& seconds) {
+    constexpr long long kLastSecondOf9999 = 253402300799;
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (text == nullptr || *text == '\0' || std::strlen(text) > 12) {
+        return false;
+    }
+    long long value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        value = value * 10 + (*p - '0');
+    }
+    if (value > kLastSecondOf9999) {
+        return false;
+    }
+    seconds = static_cast<std::time_t>(value);
+    return true;
+}
+
 void RealSystemTime(SYSTEMTIME* time) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
+    if (std::time_t fixed = 0; SourceDateEpoch(fixed)) {
+        now.tv_sec = fixed;
+        now.tv_nsec = 0;
+    }
     std::tm tm{};
     gmtime_r(&now.tv_sec, &tm);
     time->wYear = static_cast<std::uint16_t>(tm.tm_year + 1900);

@@ -3,6 +3,7 @@
 // result.
 #include "Commands.h"
 #include "Options.h"
+#include "PacketGuard.h"
 #include "PdfFile.h"
 #include "PipelineHelper.h"
 #include "ReportModel.h"
@@ -10,6 +11,10 @@
 namespace pdfxmp::cli {
 
 bool RunRegen(Document& document, const Options& options, FileReport& report) {
+    ReportingHelper probe(&document.Database());
+    if (!GuardUnreadablePacket(document, probe.LoadDocumentPacket(), probe, options, report)) {
+        return false;
+    }
     // The helper loads the template; the packet is loaded by the pipeline, so that its findings
     // reach this helper's callbacks. A value only /Info holds is added to the packet, by the
     // validator's property creation.

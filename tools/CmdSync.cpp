@@ -1,22 +1,86 @@
-// pdfxmp sync: brings /Info and the XMP packet into agreement as the library's one-call
-// pipeline (SyncMetadataDocInfo) does, on a helper whose snapshots give the changes; the driver
-// writes the result.
+// pdfxmp sync: brings /Info and the XMP packet into agreement with the steps of the
+// library's one-call pipeline, on one helper whose snapshots give the changes; the driver
+// writes the result. A packet it cannot read is left alone unless --replace-unreadable is
+// given.
 #include "Commands.h"
+#include "Options.h"
+#include "PacketGuard.h"
 #include "PdfFile.h"
 #include "PipelineHelper.h"
 
+#include <pdfxmp/IssueIds.h>
+
+#include <algorithm>
+
 namespace pdfxmp::cli {
 
-bool RunSync(Document& document, const Options&, FileReport& report) {
-    // The findings go to the library's own callbacks, which accept them silently; sync
-    // therefore reports changes, not findings.
-    PipelineHelper<CMetadataHelperBase> helper(&document.Database(), nullptr);
-    std::vector<Change> changes;
-    if (!helper.Run(false, false, changes)) {
+namespace {
+
+// The findings of the matching that a run of sync reports: what it could not reconcile or had
+// to alter. Disagreements it repaired show as changes instead, and the packet's own faults are
+// the business of show.
+bool ReportedBySync(const Finding& finding) {
+    const wchar_t* const reported[] = {
+        msg::kProhibitedValue,
+        msg::kDocInfoMangledTextKept,
+        msg::kDocInfoCharactersRemoved,
+        msg::kDocInfoTextCut,
+        msg::kDocInfoWrongValueShape,
+        msg::kDocInfoValueNotText,
+    };
+    return std::any_of(std::begin(reported), std::end(reported), [&](const wchar_t* id) {
+        return finding.messageId == id;
+    });
+}
+
+// A field that sync cannot bring into step: it is left as it is, and the run exits 1.
+bool LeftOutOfStep(const Finding& finding) {
+    return finding.messageId == msg::kDocInfoWrongValueShape ||
+           finding.messageId == msg::kDocInfoValueNotText;
+}
+
+class SyncHelper : public ReportingHelper {
+public:
+    explicit SyncHelper(IPdfObjectDataBase* db) : ReportingHelper(db) {
+        SetFixing(true);
+    }
+};
+
+} // namespace
+
+bool RunSync(Document& document, const Options& options, FileReport& report) {
+    SyncHelper helper(&document.Database());
+    const PacketState state = helper.LoadDocumentPacket();
+    if (!GuardUnreadablePacket(document, state, helper, options, report)) {
         return false;
     }
-    report.changes = std::move(changes);
-    return true;
+    // The steps of the library's one-call sync, with the findings kept. A parsed packet is
+    // matched and written back as it was loaded (read once); otherwise the template stands in
+    // and claims no PDF/A conformance.
+    // The fields before and after come from this helper, so the packet is parsed once; without a
+    // parsed packet they are read from the document, as a reader sees them.
+    bool written = false;
+    std::vector<Change> changes;
+    if (state == PacketState::kParsed) {
+        const Snapshot before = TakeSnapshot(helper);
+        helper.MatchDocInfoToMetadata(true, options.preferInfo);
+        written = helper.ApplyMetadataObject();
+        changes = DiffSnapshots(before, TakeSnapshot(helper));
+    } else {
+        const Snapshot before = ReadSnapshot(&document.Database());
+        written = helper.RegenMetadata(false, options.preferInfo);
+        changes = DiffSnapshots(before, ReadSnapshot(&document.Database()));
+    }
+    if (written) {
+        report.changes = std::move(changes);
+    }
+    for (const Finding& finding : helper.GetFindings()) {
+        if (ReportedBySync(finding)) {
+            report.findings.push_back(finding);
+            report.unresolved = report.unresolved || LeftOutOfStep(finding);
+        }
+    }
+    return written;
 }
 
 } // namespace pdfxmp::cli

@@ -16,17 +16,24 @@ changes FILE. "-" reads standard input.
 )";
 
 const char kSyncDescription[] =
-    R"(Brings /Info and the XMP metadata of FILE into agreement: where they disagree
-the XMP value wins (an empty one gives way to /Info), dates are normalised,
-the modification dates become the current time, a missing document ID is
-created, and the XMP packet is rewritten unencoded. Prints what changed. "-"
-reads standard input.
+    R"(Brings /Info and the XMP metadata of FILE into agreement. Where they disagree
+the XMP value wins (an empty one gives way to /Info; with --prefer-info, /Info
+wins); text that is damaged (U+FFFD, bytes that were not UTF-8) never wins
+over readable text. A value only one side has is copied to the other (a PDF
+2.0 file gets no new /Info keys). What already agrees is kept as it is written.
+No date is made up: a creation date neither side can read stays unwritten.
+When something changed, the modification dates become the time of the run
+(SOURCE_DATE_EPOCH, when set), the packet gets a new instance ID, and a
+missing document ID is created; a file already in step is not rewritten (-o
+gets a copy of it). An XMP packet that cannot be read is left alone unless
+--replace-unreadable is given. Prints what changed. "-" reads standard input.
 )";
 
 const char kRegenDescription[] =
     R"(Regenerates the XMP metadata of FILE: the packet is read again, reconciled
-with /Info and written back; a file without a usable packet gets a new one
-built from /Info (claiming no PDF/A conformance). Prints the findings and what
+with /Info and written back; a file without a packet gets a new one built
+from /Info (claiming no PDF/A conformance). A packet that cannot be read is
+left alone unless --replace-unreadable is given. Prints the findings and what
 changed. "-" reads standard input.
 )";
 
@@ -91,33 +98,37 @@ could not be read or the command line is wrong.
 )";
 
 const char kWriteExit[] =
-    R"(Exit status: 0 success, 2 a file could not be read or written, or the command
-line is wrong. Without --in-place the input is never modified.
+    R"(Exit status: 0 success, 1 something is left out of step (an XMP packet that
+cannot be read, a field of the wrong shape; with --check: the file is not in
+step), 2 a file could not be read or written, or the command line is wrong.
+Without --in-place the input is never modified.
 )";
 
 // clang-format off
 const std::vector<CommandSpec> kCommands = {
     {"show", "[OPTIONS] FILE...",
      "show /Info and XMP side by side, with the problems found",
-     kShowDescription, kShowExit, false, true, {}, RunShow},
+     kShowDescription, kShowExit, false, true, false, {}, RunShow},
     {"sync", "FILE -o OUT [OPTIONS]\n       pdfxmp sync --in-place FILE... [OPTIONS]",
      "bring /Info and XMP into agreement",
-     kSyncDescription, kWriteExit, true, false, {}, RunSync, true},
+     kSyncDescription, kWriteExit, true, false, true,
+     {"prefer-info", "check", "dry-run", "replace-unreadable"}, RunSync, true},
     {"regen", "FILE -o OUT [OPTIONS]\n       pdfxmp regen --in-place FILE... [OPTIONS]",
      "regenerate the XMP packet, optionally without the PDF/A label",
-     kRegenDescription, kWriteExit, true, false, {"remove-pdfa-label", "prefer-info"}, RunRegen, true},
+     kRegenDescription, kWriteExit, true, false, false,
+     {"remove-pdfa-label", "prefer-info", "replace-unreadable"}, RunRegen, true},
     {"validate", "[--mode M] [OPTIONS] FILE...",
      "check the metadata against the PDF/A rules",
-     kValidateDescription, kValidateExit, false, false, {"mode"}, RunValidate},
+     kValidateDescription, kValidateExit, false, false, false, {"mode"}, RunValidate},
     {"fix", "FILE --mode M (-o OUT | --in-place) [OPTIONS]",
      "repair the metadata for a PDF/A part and conformance",
-     kFixDescription, kFixExit, true, false, {"mode"}, RunFix, false, false, VerifyFix},
+     kFixDescription, kFixExit, true, false, false, {"mode"}, RunFix, false, false, VerifyFix},
     {"get", "[OPTIONS] FILE NAME...",
      "print XMP properties by name",
-     kGetDescription, kGetExit, false, false, {}, RunGet, false, true},
+     kGetDescription, kGetExit, false, false, false, {}, RunGet, false, true},
     {"set", "FILE NAME=VALUE... (-o OUT | --in-place) [OPTIONS]",
      "write XMP properties by name, keeping /Info in step",
-     kSetDescription, kWriteExit, true, false, {}, RunSet, false, true},
+     kSetDescription, kWriteExit, true, false, false, {}, RunSet, false, true},
 };
 // clang-format on
 

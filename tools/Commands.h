@@ -29,6 +29,9 @@ struct CommandSpec {
     bool writes;
     // Findings of severity 2 give exit status 1.
     bool errorsFail;
+    // A writing command that changed nothing leaves the file as it is (-o gets a copy of it)
+    // instead of rewriting it.
+    bool keepsFileInStep;
     // Long names of the kListed options the command takes.
     std::vector<const char*> ownOptions;
     // Runs the command on one open document and fills the report. For a writing command,

@@ -32,6 +32,15 @@ bool CheckFiles(const CommandSpec& command, const Options& options) {
     if (!command.writes) {
         return true;
     }
+    if (options.check || options.dryRun) {
+        if (options.output || options.inPlace) {
+            PrintUsageError(command.name,
+                            "--check and --dry-run write nothing: give no -o OUT "
+                            "or --in-place");
+            return false;
+        }
+        return true;
+    }
     if (options.output && options.inPlace) {
         PrintUsageError(command.name, "give either -o OUT or --in-place, not both");
         return false;
@@ -80,10 +89,10 @@ ProcessFile(const CommandSpec& command, const std::string& input, const Options&
         } else {
             ProcessReading(command, input, options, report);
         }
-        report.exitCode =
-            (command.errorsFail && HasErrors(report.findings)) || Unsuccessful(command, report)
-                ? kExitFindings
-                : kExitOk;
+        report.exitCode = (command.errorsFail && HasErrors(report.findings)) ||
+                                  report.unresolved || Unsuccessful(command, report)
+                              ? kExitFindings
+                              : kExitOk;
     } catch (CliError& e) {
         report.error = e.what();
         report.exitCode = kExitError;

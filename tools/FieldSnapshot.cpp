@@ -133,7 +133,8 @@ std::wstring ElementValue(const wxXmlNode* element) {
 // The positions of the /Info key among the arguments of the /Info–XMP findings.
 int KeyArgumentIndex(const std::wstring& messageId) {
     if (messageId == msg::kDocInfoAndMetadataValuesNotSync ||
-        messageId == msg::kDocInfoUnicodeEncoding) {
+        messageId == msg::kDocInfoUnicodeEncoding || messageId == msg::kDocInfoWrongValueShape ||
+        messageId == msg::kDocInfoValueNotText) {
         return 0;
     }
     if (messageId == msg::kProhibitedValue) {

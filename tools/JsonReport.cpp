@@ -197,6 +197,16 @@ void JsonReport::Add(const FileReport& report) {
     if (report.changes) {
         m_json.Key("changes");
         WriteChanges(m_json, *report.changes);
+        m_json.Key("inStep");
+        m_json.Bool(report.inStep);
+    }
+    if (report.droppedPacket) {
+        m_json.Key("droppedPacket");
+        m_json.String(*report.droppedPacket);
+    }
+    if (report.leftAlone) {
+        m_json.Key("leftAlone");
+        m_json.String(*report.leftAlone);
     }
     WriteOutcome(m_json, report);
     m_json.Key("findings");

@@ -131,6 +131,16 @@ const std::vector<MessageText> kMessages = {
     {kMissedRecommendedPropertyOfTheSchema, 2, "The recommended property {1} of the schema {2} is missing."},
     // {1}: the missing fields; {2}, {3}: the property and its value type.
     {kMissedRequiredFieldInPropValueType, 3, "A structured value lacks required fields: {1} ({2}, {3})."},
+    // /Info against XMP, the values themselves. {1}: the /Info key; {2}: the XMP property.
+    {kDocInfoMangledTextKept, 2, "/Info {1} and XMP {2}: one side's text is damaged (it holds U+FFFD or bytes that were not UTF-8); the readable side's value is kept."},
+    // {1}: the /Info key.
+    {kDocInfoCharactersRemoved, 1, "/Info {1}: characters that XML cannot carry were removed from the value, on both sides."},
+    // {1}: the /Info key.
+    {kDocInfoTextCut, 1, "/Info {1}: the value was longer than the 65,535 bytes PDF/A-1 allows in a string and was cut, on both sides."},
+    // {1}: the /Info key; {2}: the XMP property; {3}: what the property holds instead.
+    {kDocInfoWrongValueShape, 3, "XMP {2} holds {3} where its value should be; it is left alone and /Info {1} is not brought in step with it."},
+    // {1}: the /Info key; {2}: the type of object.
+    {kDocInfoValueNotText, 2, "/Info {1} is a {2}, not a text string; it is left alone and not brought in step with XMP."},
 };
 // clang-format on
 

@@ -72,6 +72,18 @@ const std::vector<OptionSpec> kOptions = {
      "the PDF/A part and conformance: 1b, 1a, 2b, 2a,\n"
      "2u, 3b, 3a or 3u",
      SetMode},
+    {"check", 0, nullptr, OptionScope::kListed,
+     "write nothing; exit 1 when the command would change\n"
+     "something, 0 when the file is in step",
+     [](Options& o, const char*) { o.check = true; return std::string(); }},
+    {"dry-run", 0, nullptr, OptionScope::kListed,
+     "print what would change, and write nothing",
+     [](Options& o, const char*) { o.dryRun = true; return std::string(); }},
+    {"replace-unreadable", 0, nullptr, OptionScope::kListed,
+     "replace an XMP packet that cannot be read by one\n"
+     "built from /Info; the old packet's content is lost\n"
+     "(without this option such a file is left alone)",
+     [](Options& o, const char*) { o.replaceUnreadable = true; return std::string(); }},
     {"json", 0, nullptr, OptionScope::kEvery,
      "print JSON instead: one document, with an object\n"
      "per file",

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,6 +227,21 @@ std::uint64_t WriteToDescriptor(QPDF& qpdf, int fd, const std::string& target) {
     return pipeline.Written();
 }
 
+// Writes `bytes` as they are; returns their number.
+std::uint64_t WriteBytesToDescriptor(const std::string& bytes, int fd, const std::string& target) {
+    FdPipeline pipeline(fd);
+    try {
+        pipeline.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        pipeline.Flush();
+    } catch (std::exception& e) {
+        Fail(target, std::string("cannot write: ") + e.what());
+    }
+    return pipeline.Written();
+}
+
+// What is written to a target: the number of bytes written into the descriptor.
+using ContentWriter = std::function<std::uint64_t(int fd, const std::string& target)>;
+
 constexpr std::uint64_t kUnknownSize = ~std::uint64_t{0};
 
 // Flushes a written regular file to disk and checks that it holds all `written` bytes (when
@@ -273,21 +289,25 @@ void SyncDirectory(const std::string& directory) {
     }
 }
 
-void SaveToFile(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
+void SaveToFile(const ContentWriter& write,
+                const OutputTarget& target,
+                const SaveOptions& options) {
     PendingFile file(target.path, options, target.named);
-    file.Commit(WriteToDescriptor(qpdf, file.fd(), target.named));
+    file.Commit(write(file.fd(), target.named));
 }
 
 // A device, a FIFO or standard output: written into, never replaced. Such a target cannot be
 // put back as it was after a failure, but the failure is still reported.
-void SaveToStream(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
+void SaveToStream(const ContentWriter& write,
+                  const OutputTarget& target,
+                  const SaveOptions& options) {
     bool standardOutput = target.kind == OutputTarget::Kind::kStandardOutput;
     int fd =
         standardOutput ? STDOUT_FILENO : open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         Fail(target.named, "cannot write: " + ErrnoText(errno));
     }
-    WriteToDescriptor(qpdf, fd, target.named);
+    write(fd, target.named);
     // Pipes, terminals and most devices cannot be synced; only a real failure counts.
     if (g_fault == WriteFault::kSync || (fsync(fd) != 0 && errno != EINVAL && errno != EROFS)) {
         int error = g_fault == WriteFault::kSync ? EIO : errno;
@@ -433,12 +453,31 @@ int FileMode(const std::string& path) {
     return static_cast<int>(st.st_mode & 07777);
 }
 
-void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
+static void
+SaveContent(const ContentWriter& write, const OutputTarget& target, const SaveOptions& options) {
     if (target.kind == OutputTarget::Kind::kFile) {
-        SaveToFile(qpdf, target, options);
+        SaveToFile(write, target, options);
     } else {
-        SaveToStream(qpdf, target, options);
+        SaveToStream(write, target, options);
     }
+}
+
+void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
+    SaveContent(
+        [&qpdf](int fd, const std::string& name) {
+            return WriteToDescriptor(qpdf, fd, name);
+        },
+        target,
+        options);
+}
+
+void SaveBytes(const std::string& bytes, const OutputTarget& target, const SaveOptions& options) {
+    SaveContent(
+        [&bytes](int fd, const std::string& name) {
+            return WriteBytesToDescriptor(bytes, fd, name);
+        },
+        target,
+        options);
 }
 
 } // namespace pdfxmp::qpdfhost

@@ -117,6 +117,7 @@ QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
     }
     Register(NumberOf(root), root.getGeneration());
     SetRootObjectNumber(NumberOf(root));
+    SetHeaderVersion(qpdf.getPDFVersion());
 
     QPDFObjectHandle info = IndirectTrailerEntry(qpdf, "/Info", m_changedObjects);
     if (info.isIndirect()) {

@@ -45,6 +45,15 @@ struct FileReport {
     std::optional<Snapshot> fields;
     std::vector<Finding> findings;
     std::optional<std::vector<Change>> changes; // a writing command's changes
+    // A writing command found nothing to reconcile: the file is in step and was not rewritten
+    // (with -o the output is a copy of the input's bytes).
+    bool inStep = false;
+    // Why the file was left as it is (an XMP packet that cannot be read); nothing is written.
+    std::optional<std::string> leftAlone;
+    // A packet that could not be read was replaced: what was lost with it.
+    std::optional<std::string> droppedPacket;
+    // Something is left out of step, or would change under --check: exit status 1.
+    bool unresolved = false;
     std::vector<std::string> warnings;
     std::optional<std::string> error; // the file could not be processed
     int exitCode = 0;

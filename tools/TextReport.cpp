@@ -106,9 +106,19 @@ void AppendFieldTable(std::string& out, const FileReport& report, const Style& s
     }
 }
 
-void AppendChanges(std::string& out, const std::vector<Change>& changes, const Style& style) {
-    if (changes.empty()) {
-        out += "  no field changed\n";
+void AppendChanges(std::string& out, const FileReport& report, const Style& style) {
+    const std::vector<Change>& changes = *report.changes;
+    if (report.droppedPacket) {
+        out += "  " + std::string(style.Bold()) + "XMP packet" + style.Reset() + ": " +
+               *report.droppedPacket + "\n";
+    }
+    if (report.inStep) {
+        out += "  in step: /Info and XMP agree, nothing to change\n";
+        return;
+    }
+    if (changes.empty() && !report.droppedPacket) {
+        out += report.unresolved ? "  nothing changed: still out of step where the findings say\n"
+                                 : "  no field changed\n";
         return;
     }
     for (const Change& change : changes) {
@@ -193,8 +203,12 @@ std::string RenderText(const FileReport& report, const Style& style) {
     if (report.properties) {
         AppendProperties(out, *report.properties);
     }
+    if (report.leftAlone) {
+        out += "  " + std::string(style.Red()) + "left as it is" + style.Reset() + ": " +
+               *report.leftAlone + "\n";
+    }
     if (report.changes) {
-        AppendChanges(out, *report.changes, style);
+        AppendChanges(out, report, style);
     }
     if (report.verdict) {
         AppendVerdict(out, report, style);

@@ -7,9 +7,10 @@
 #include "IncrementalSave.h"
 #include "PdfFile.h"
 
-#include <sys/stat.h>
-
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sys/stat.h>
 
 namespace pdfxmp::cli {
 
@@ -119,14 +120,59 @@ void Verify(const CommandSpec& command,
     command.verify(*written, options, report);
 }
 
+// A file in step is not rewritten: in place it is left untouched, and -o OUT receives a copy
+// of its bytes.
+void WriteUnchanged(const Document& document, const OutputTarget& target, const Options& options) {
+    if (options.inPlace) {
+        return;
+    }
+    if (document.IsFromMemory()) {
+        qpdfhost::SaveBytes(document.MemoryBytes(), target, qpdfhost::SaveOptions{});
+        return;
+    }
+    std::ifstream in(document.Path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        Fail(document.Path(), "cannot be read again to copy it");
+    }
+    qpdfhost::SaveBytes(bytes, target, qpdfhost::SaveOptions{});
+}
+
+// Writes the result: a copy of the input (or nothing, in place) when nothing changed, else the
+// document with the library's changes stored into it.
+void WriteResult(Document& document,
+                 const OutputTarget& target,
+                 const Options& options,
+                 bool unchanged,
+                 std::unique_ptr<PrefixCopy>& copy,
+                 FileReport& report) {
+    report.output = target.named;
+    if (unchanged) {
+        WriteUnchanged(document, target, options);
+        report.warnings = document.TakeWarnings();
+        return;
+    }
+    document.StoreChanges();
+    report.warnings = document.TakeWarnings();
+    WriteDocument(document, target, options, copy, report);
+    for (std::string& warning : document.TakeWarnings()) {
+        report.warnings.push_back(std::move(warning));
+    }
+}
+
 } // namespace
 
 void ProcessWriting(const CommandSpec& command,
                     const std::string& input,
                     const Options& options,
                     FileReport& report) {
-    OutputTarget target = TargetOf(input, options);
-    std::unique_ptr<PrefixCopy> copy = StartCopy(input, target, options);
+    // --check and --dry-run open and run everything, and write nothing.
+    const bool writes = !options.check && !options.dryRun;
+    std::optional<OutputTarget> target;
+    if (writes) {
+        target = TargetOf(input, options);
+    }
+    std::unique_ptr<PrefixCopy> copy = writes ? StartCopy(input, *target, options) : nullptr;
     std::unique_ptr<Document> document = OpenDocument(input, options.password);
     QpdfDatabase& db = document->Database();
     std::optional<Snapshot> before;
@@ -134,21 +180,32 @@ void ProcessWriting(const CommandSpec& command,
         before = ReadSnapshot(&db);
     }
     if (!command.run(*document, options, report)) {
+        if (report.leftAlone) {
+            report.warnings = document->TakeWarnings();
+            return;
+        }
         throw CliError(document->Name() +
                        ": no metadata was written (is the template metadata.xml installed?)");
     }
     if (before) {
         report.changes = DiffSnapshots(*before, ReadSnapshot(&db));
     }
-    document->StoreChanges();
-    report.warnings = document->TakeWarnings();
-    WriteDocument(*document, target, options, copy, report);
-    report.output = target.named;
-    for (std::string& warning : document->TakeWarnings()) {
-        report.warnings.push_back(std::move(warning));
+    // Nothing to write: the file stays as it is, and it is in step unless a finding says that
+    // something could not be reconciled.
+    const bool unchanged = command.keepsFileInStep && report.changes && report.changes->empty() &&
+                           !report.droppedPacket;
+    report.inStep = unchanged && !report.unresolved;
+    if (!writes) {
+        // --check asks only whether a run would change something.
+        if (options.check) {
+            report.unresolved = !unchanged;
+        }
+        report.warnings = document->TakeWarnings();
+        return;
     }
+    WriteResult(*document, *target, options, unchanged, copy, report);
     if (command.verify != nullptr) {
-        Verify(command, *document, target, options, report);
+        Verify(command, *document, *target, options, report);
     }
 }
 

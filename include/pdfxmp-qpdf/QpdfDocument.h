@@ -90,6 +90,10 @@ struct SaveOptions {
 // stored, and a file without /ID gets one derived from its content. Throws Error naming the
 // target on any failure.
 PDFXMP_QPDF_EXPORT void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options);
+// Writes `bytes` as they are to `target`, with the same care (a file is replaced only once it is
+// complete). Throws Error naming the target on any failure.
+PDFXMP_QPDF_EXPORT void
+SaveBytes(const std::string& bytes, const OutputTarget& target, const SaveOptions& options);
 
 class TempFile;
 class MappedInput;
@@ -191,6 +195,10 @@ public:
     // what was read from the missing part was zeros). Save checks it before the target is
     // replaced; a writer of its own calls it before it writes what it built from the document.
     void CheckInputIntact() const;
+    // The bytes it was read from, when IsFromMemory(); else empty.
+    const std::string& MemoryBytes() const {
+        return m_bytes;
+    }
     // Stores every change the library made into the QPDF document. Throws Error.
     void StoreChanges();
     // Writes the document to `target`, or to the file `path` (ResolveOutputTarget).

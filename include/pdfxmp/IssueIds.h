@@ -83,7 +83,18 @@
     X(kPropertyUsedForWrongObject, L"PDFA_LOG_MSG_Metadata_PropertyUsedForWrongObject", 2) \
     X(kMissedRequiredPropertyOfTheSchema, L"PDFA_LOG_MSG_Metadata_MissedRequiredPropertyOfTheSchema", 2) \
     X(kMissedRecommendedPropertyOfTheSchema, L"PDFA_LOG_MSG_Metadata_MissedRecommendedPropertyOfTheSchema", 2) \
-    X(kMissedRequiredFieldInPropValueType, L"PDFA_LOG_MSG_Metadata_MissedRequiredFieldInPropValueType", 3)
+    X(kMissedRequiredFieldInPropValueType, L"PDFA_LOG_MSG_Metadata_MissedRequiredFieldInPropValueType", 3) \
+    /* /Info and XMP matching; the first argument is the /Info key. Damaged text (U+FFFD, bytes */ \
+    /* that were not UTF-8) kept off the readable side: key, XMP property. */ \
+    X(kDocInfoMangledTextKept, L"PDFA_LOG_MSG_Metadata_DocInfoMangledTextKept", 2) \
+    /* Characters XML cannot carry removed from the value written to both sides: key. */ \
+    X(kDocInfoCharactersRemoved, L"PDFA_LOG_MSG_Metadata_DocInfoCharactersRemoved", 1) \
+    /* A text over PDF/A-1's 65,535 bytes cut on both sides: key. */ \
+    X(kDocInfoTextCut, L"PDFA_LOG_MSG_Metadata_DocInfoTextCut", 1) \
+    /* The property holds another shape and is left alone: key, XMP property, kind found. */ \
+    X(kDocInfoWrongValueShape, L"PDFA_LOG_MSG_Metadata_DocInfoWrongValueShape", 3) \
+    /* The /Info value is no text string and is left alone: key, type found. */ \
+    X(kDocInfoValueNotText, L"PDFA_LOG_MSG_Metadata_DocInfoValueNotText", 2)
 // clang-format on
 
 namespace pdfxmp {

@@ -132,7 +132,9 @@ public:
 
     // ---- /Info and XMP in step -------------------------------------------------------------
     // Compares and reconciles /Info with the packet (metadataParsed) or the template. Always
-    // true. Reports DocInfoAndMetadataValuesNotSync, DocInfoUnicodeEncoding, ProhibitedValue.
+    // true. Reports DocInfoAndMetadataValuesNotSync, DocInfoUnicodeEncoding, ProhibitedValue,
+    // DocInfoMangledTextKept, DocInfoCharactersRemoved, DocInfoTextCut, DocInfoWrongValueShape,
+    // DocInfoValueNotText. Only what disagrees is written; a document in step is left as it is.
     // Invalidates: what the setters it calls invalidate, in the record it writes to.
     bool MatchDocInfoToMetadata(bool metadataParsed, bool preferDocInfo);
     // Reloads the packet, reconciles it with /Info and writes it back; true when written.
@@ -179,7 +181,10 @@ protected:
                               const wchar_t* arg3,
                               const wchar_t* clause,
                               const wchar_t* standard);
-    // Builds a missing property node. The base form builds nothing and returns null.
+    // Builds a missing property node holding `value` and returns it (owned by the tree), or
+    // null. The base form builds a well-known property in `description` (or, when that is null,
+    // in a description of the property's schema that it finds or adds under `rdfRoot`), with
+    // its namespace declared; it builds nothing for an empty value or an unknown name.
     virtual wxXmlNode* GenerateMissedPropertyNode(wxString qualifiedName,
                                                   wxString& value,
                                                   wxXmlNode*& description,
@@ -260,4 +265,11 @@ private:
 
 // Loads the document's packet, reconciles it with /Info and writes the packet back, all in one
 // call (fixing on, every finding accepted). 1 when a metadata stream was written, else 0.
+// A packet that is present but cannot be loaded or whose structure is not understood is
+// replaced by a new one built from /Info and the template: all its content goes, its PDF/A
+// identification included, and the result is still 1. A host that must not lose such a packet
+// checks first: a helper built with the bool constructor whose LoadMetaData and ParseMetadata
+// of the catalog's /Metadata succeed (GetLoadedMetadataXmlDocument not null, ParseMetadata 1)
+// is safe to sync; otherwise the host decides, for example by asking the user.
+// A document already in step is written back unchanged: no value, date or identifier moves.
 extern "C" PDFXMP_EXPORT int SyncMetadataDocInfo(IPdfObjectDataBase* db);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 // What the library requires of the host's PDF object library. The virtual operations are
 // declared in the order the library's binary interface fixes; new ones go at the end.
@@ -35,6 +36,10 @@ public:
     virtual CPdfIndirectObject* GetRootObject() = 0;
 
     virtual ~IPdfObjectDataBase();
+
+    // The version in the file's header ("1.7", "2.0"), or empty when the host does not know it.
+    // The base form returns empty.
+    virtual std::string GetHeaderVersion();
 };
 
 // An object database held entirely in memory. Objects can be added up front, or supplied on
@@ -57,7 +62,10 @@ public:
     CPdfItem* GetInfoReference() override;
     void SetInfoObject(CPdfIndirectObject* object) override;
     CPdfIndirectObject* GetRootObject() override;
+    std::string GetHeaderVersion() override;
 
+    // Host side: the version GetHeaderVersion gives.
+    void SetHeaderVersion(std::string version);
     // Host side: adds (or replaces) indirect object `objectNumber` holding `object` (owned).
     CPdfIndirectObject*
     AddObject(std::uint32_t objectNumber, CPdfItem* object, std::uint16_t generation = 0);
@@ -90,4 +98,5 @@ private:
     std::uint32_t m_rootObjectNumber = 0;
     CPdfReference m_infoReference;
     bool m_hasInfo = false;
+    std::string m_headerVersion;
 };

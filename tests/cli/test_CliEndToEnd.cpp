@@ -227,10 +227,8 @@ TEST(TheSyncCommand, TakesTheXmpValueAndSaysWhatItChanged) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "/Info Title: \"Test title\" -> \"Test_title\"")) << run.out;
     EXPECT_TRUE(Contains(run.out, "XMP xmp:ModifyDate: ")) << run.out;
-    EXPECT_EQ(ReadStoredMetadata(out).infoBytes["Title"],
-              std::string("\xFE\xFF", 2) + std::string("\0T\0e\0s\0t\0_\0t\0i"
-                                                       "\0t\0l\0e",
-                                                       20));
+    // Text that PDFDocEncoding can hold is stored in it.
+    EXPECT_EQ(ReadStoredMetadata(out).infoBytes["Title"], "Test_title");
 }
 
 TEST(TheSyncCommand, ReportsItsChangesAsJson) {

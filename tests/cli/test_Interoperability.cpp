@@ -310,9 +310,10 @@ with pikepdf.open(sys.argv[1]) as pdf:
         const std::string once = dir.File("once.pdf");
         RunResult sync = RunCli({"sync", input, "-o", once});
         ASSERT_EQ(sync.exitCode, 0) << sync.out << sync.err;
-        // /Info had no Author: sync gives it the packet's.
+        // /Info had no Author and no CreationDate: sync gives it the packet's.
         Seen after = before;
         after.infoAuthor = before.author;
+        after.infoCreated = "D:20150310171921+01'00'";
         EXPECT_EQ(ReadWithPikepdf(once), after);
         EXPECT_EQ(Python(kPdfaPart, {once}).out, "1 B veraPDF Test Builder 1.0 \n<?xpacket\n");
     }

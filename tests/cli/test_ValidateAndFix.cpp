@@ -276,20 +276,23 @@ TEST(TheSetCommand, DeletesWithAnEmptyValueAndRefusesWhatItCannotWrite) {
 
 namespace {
 
-TEST(TheRegenCommand, AddsToThePacketWhatOnlyInfoHolds) {
-    ScratchDir dir;
-    DocumentSpec spec;
-    spec.packet = XmpPacket(Pdfaid("1") + Description(kDc, ""));
-    spec.info = {{"Title", "(Only in Info)"}, {"Author", "(Ann)"}, {"Keywords", "(k1, k2)"}};
-    WriteFile(dir.File("in.pdf"), MakeDocument(spec));
-    RunResult regen = RunCli({"regen", dir.File("in.pdf"), "-o", dir.File("out.pdf")});
-    ASSERT_EQ(regen.exitCode, 0) << regen.out << regen.err;
-    JSON fields = Member(FirstFile(RunCli({"show", "--json", dir.File("out.pdf")})), "fields");
-    EXPECT_EQ(Text(Member(Member(fields, "title"), "xmp")), "Only in Info");
-    EXPECT_EQ(Text(Member(Member(fields, "author"), "xmp")), "Ann");
-    EXPECT_EQ(Text(Member(Member(fields, "keywords"), "xmp")), "k1, k2");
-    EXPECT_EQ(RunCli({"validate", "--mode", "1b", dir.File("out.pdf")}).exitCode, 0)
-        << "added in the shapes PDF/A declares";
+TEST(SyncAndRegen, AddToThePacketWhatOnlyInfoHolds) {
+    for (const char* command : {"sync", "regen"}) {
+        SCOPED_TRACE(command);
+        ScratchDir dir;
+        DocumentSpec spec;
+        spec.packet = XmpPacket(Pdfaid("1") + Description(kDc, ""));
+        spec.info = {{"Title", "(Only in Info)"}, {"Author", "(Ann)"}, {"Keywords", "(k1, k2)"}};
+        WriteFile(dir.File("in.pdf"), MakeDocument(spec));
+        RunResult run = RunCli({command, dir.File("in.pdf"), "-o", dir.File("out.pdf")});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        JSON fields = Member(FirstFile(RunCli({"show", "--json", dir.File("out.pdf")})), "fields");
+        EXPECT_EQ(Text(Member(Member(fields, "title"), "xmp")), "Only in Info");
+        EXPECT_EQ(Text(Member(Member(fields, "author"), "xmp")), "Ann");
+        EXPECT_EQ(Text(Member(Member(fields, "keywords"), "xmp")), "k1, k2");
+        RunResult check = RunCli({"validate", "--mode", "1b", dir.File("out.pdf")});
+        EXPECT_EQ(check.exitCode, 0) << "added in the shapes PDF/A declares: " << check.out;
+    }
 }
 
 } // namespace

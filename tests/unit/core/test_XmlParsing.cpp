@@ -59,8 +59,6 @@ TEST(APacketXmlParser, BuildsTheTreesWxXmlDocumentBuilds) {
         "<?xml version='1.0' encoding='utf-8'?><a>x</a>",
         "<?xml version='1.0' encoding='utf-8'?>\n<a>\n  <b c='1' d=\"2\">text</b>\n"
         "  <!-- comment -->\n</a>\n<?xpacket end='w'?>",
-        "<?xml version='1.0'?><a>\nfirst line\nsecond line</a>",
-        "<?xml version='1.0'?><a>  \n  indented</a>",
         "<?xml version='1.0'?><a>x &amp; y &#65; &lt;z&gt;</a>",
         "<?xml version='1.0'?><a>pre<![CDATA[ in <cdata> ]]>post</a>",
         "<?xml version='1.0'?><a><![CDATA[   ]]></a>",
@@ -70,9 +68,7 @@ TEST(APacketXmlParser, BuildsTheTreesWxXmlDocumentBuilds) {
         "[<!ENTITY e \"hello\">]><a b='&e;'>x&e;y</a>",
         "<a>no declaration</a>",
         "<?xml version='1.0' encoding='UTF-8' standalone='yes'?><a xmlns:x='u' x:y='z'/>",
-        "<?xml version='1.0'?>\r\n<a>\r\nline\r\n</a>",
         "<?xml version='1.0'?><a>caf\xC3\xA9 \xE2\x82\xAC</a>",
-        "<?xml version='1.0'?><a>   </a>",
         "<?xml version='1.0'?><a> <b/> x </a>",
         "<?xml version='1.0'?><a attr='&#10;two&#9;words'/>",
         "<?xml version='1.0'?><!-- before --><a/><!-- after -->",
@@ -87,6 +83,42 @@ TEST(APacketXmlParser, BuildsTheTreesWxXmlDocumentBuilds) {
         EXPECT_EQ(Dump(ParseXmlBytes(bytes).get()), Dump(&expected));
     }
     wxLog::EnableLogging(logging);
+}
+
+// wxXmlDocument::Load drops white space that comes before a text's first other character in a
+// piece of its own (a line end, a character reference); this parser keeps a value's text
+// exactly, and drops white space only between elements.
+TEST(APacketXmlParser, KeepsTheTextOfALeafElementExactly) {
+    struct Row {
+        const char* xml;
+        const wchar_t* text; // of the root element's first child; null: it has none
+    };
+    const Row rows[] = {
+        {"<a>\nfirst line\nsecond line</a>", L"\nfirst line\nsecond line"},
+        {"<a>  \n  indented</a>", L"  \n  indented"},
+        {"<a>\r\nline\r\n</a>", L"\nline\n"},
+        {"<a>&#xD;x</a>", L"\rx"},
+        {"<a>&#xA;x</a>", L"\nx"},
+        {"<a>  &#xD;&#xA;x</a>", L"  \r\nx"},
+        {"<a>   </a>", L"   "},
+        {"<a> &#xD; </a>", L" \r "},
+        {"<a>\n  <b/>\n  <c/>\n</a>", nullptr}, // indentation between elements
+        {"<a>\n  <!-- c -->x</a>", nullptr},    // the comment comes first
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        const std::unique_ptr<wxXmlDocument> doc = ParseXmlBytes(row.xml);
+        ASSERT_NE(doc, nullptr);
+        const wxXmlNode* first = doc->GetRoot()->GetChildren();
+        if (row.text == nullptr) {
+            EXPECT_TRUE(first == nullptr || first->GetType() != wxXML_TEXT_NODE);
+            continue;
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetType(), wxXML_TEXT_NODE);
+        EXPECT_EQ(first->GetContent().ToStdWstring(), row.text);
+        EXPECT_EQ(first->GetNext(), nullptr);
+    }
 }
 
 TEST(APacketXmlParser, RefusesWhatIsNotWellFormed) {

@@ -117,6 +117,26 @@ inline Finding Mismatch(const std::wstring& infoKey, const std::wstring& xmpName
 inline Finding UnicodeDate(const std::wstring& infoKey) {
     return {2, pdfxmp::check::kDocInfoSync, pdfxmp::msg::kDocInfoUnicodeEncoding, {infoKey}};
 }
+inline Finding
+WrongShape(const std::wstring& infoKey, const std::wstring& xmpName, const std::wstring& found) {
+    return {2,
+            pdfxmp::check::kDocInfoSync,
+            pdfxmp::msg::kDocInfoWrongValueShape,
+            {infoKey, xmpName, found}};
+}
+inline Finding NotText(const std::wstring& infoKey, const std::wstring& type) {
+    return {2, pdfxmp::check::kDocInfoSync, pdfxmp::msg::kDocInfoValueNotText, {infoKey, type}};
+}
+inline Finding DamagedText(const std::wstring& infoKey, const std::wstring& xmpName) {
+    return {
+        1, pdfxmp::check::kDocInfoSync, pdfxmp::msg::kDocInfoMangledTextKept, {infoKey, xmpName}};
+}
+inline Finding CharactersRemoved(const std::wstring& infoKey) {
+    return {1, pdfxmp::check::kDocInfoSync, pdfxmp::msg::kDocInfoCharactersRemoved, {infoKey}};
+}
+inline Finding TextCut(const std::wstring& infoKey) {
+    return {1, pdfxmp::check::kDocInfoSync, pdfxmp::msg::kDocInfoTextCut, {infoKey}};
+}
 inline Finding UnusableDate(const std::wstring& value, const std::wstring& infoKey) {
     return {2, pdfxmp::check::kDocInfoSync, pdfxmp::msg::kProhibitedValue, {value, infoKey}};
 }

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pdfxmp/UnicodeHelper.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 using namespace docinfo_test;
@@ -45,79 +49,141 @@ const std::string kTwoAuthors =
 // clang-format off
 const MatchRow kRows[] = {
     // ---- text keys, comparing mode
-    {"a title both sides agree on is kept, /Info taking the Unicode form",
+    {"a title both sides agree on is left as it is",
      {{"Title", "Report"}}, Dc(AltItem("dc:title", "Report")), false,
      {},
-     {{"Title", Utf16("Report")}},
+     {{"Title", std::string("Report")}},
      {{&CMetadataHelperBase::GetTitle, true, L"Report"}}, {}},
     {"a differing title is reported and the packet's value wins",
      {{"Title", "A"}}, Dc(AltItem("dc:title", "B")), false,
      {Mismatch(L"Title", L"dc:title")},
-     {{"Title", Utf16("B")}},
+     {{"Title", std::string("B")}},
      {{&CMetadataHelperBase::GetTitle, true, L"B"}}, {}},
-    {"a title only the packet has stays out of /Info",
+    {"a title only the packet has is written into /Info",
      {}, Dc(AltItem("dc:title", "B")), false,
      {},
-     {{"Title", std::nullopt}},
+     {{"Title", std::string("B")}},
      {{&CMetadataHelperBase::GetTitle, true, L"B"}}, {}},
     {"an author only the packet has is written into /Info",
      {}, Dc(SeqItem("dc:creator", "C")), false,
      {},
-     {{"Author", Utf16("C")}},
+     {{"Author", std::string("C")}},
      {{&CMetadataHelperBase::GetAuthor, true, L"C"}}, {}},
     // ---- several authors: /Info holds them joined by "; "
     {"several authors agree with /Info's joined text",
      {{"Author", "Alice; Bob"}}, Dc(kTwoAuthors), false,
      {},
-     {{"Author", Utf16("Alice; Bob")}},
+     {{"Author", std::string("Alice; Bob")}},
      {{&CMetadataHelperBase::GetAuthor, true, L"Alice; Bob"}}, {}},
     {"several authors win over one: /Info gets them all",
      {{"Author", "Alice"}}, Dc(kTwoAuthors), false,
      {Mismatch(L"Author", L"dc:creator")},
-     {{"Author", Utf16("Alice; Bob")}},
+     {{"Author", std::string("Alice; Bob")}},
      {{&CMetadataHelperBase::GetAuthor, true, L"Alice; Bob"}}, {}},
     {"document mode: /Info's author becomes the one item of dc:creator",
      {{"Author", "Carol"}}, Dc(kTwoAuthors), true,
      {},
-     {{"Author", Utf16("Carol")}},
+     {{"Author", std::string("Carol")}},
      {{&CMetadataHelperBase::GetAuthor, true, L"Carol"}}, {}},
     {"document mode: /Info's joined authors agree and leave the items as they are",
      {{"Author", "Alice; Bob"}}, Dc(kTwoAuthors), true,
      {},
-     {{"Author", Utf16("Alice; Bob")}},
+     {{"Author", std::string("Alice; Bob")}},
      {{&CMetadataHelperBase::GetAuthor, true, L"Alice; Bob"}}, {}},
     {"a subject the packet lacks is reported, kept, and asked for in the packet",
      {{"Subject", "S"}}, Dc(""), false,
      {Mismatch(L"Subject", L"dc:description")},
-     {{"Subject", Utf16("S")}},
+     {{"Subject", std::string("S")}},
      {{&CMetadataHelperBase::GetSubject, false, L""}},
      {{L"dc:description", L"S"}}},
     {"values that differ only in case are reported",
      {{"Creator", "tool"}}, Xmp(Element("xmp:CreatorTool", "Tool")), false,
      {Mismatch(L"Creator", L"xmp:CreatorTool")},
-     {{"Creator", Utf16("Tool")}},
+     {{"Creator", std::string("Tool")}},
      {{&CMetadataHelperBase::GetCreator, true, L"Tool"}}, {}},
     {"values that differ only in a trailing blank are reported",
      {{"Keywords", "a b "}}, Pdf(Element("pdf:Keywords", "a b")), false,
      {Mismatch(L"Keywords", L"pdf:Keywords")},
-     {{"Keywords", Utf16("a b")}},
+     {{"Keywords", std::string("a b")}},
      {{&CMetadataHelperBase::GetKeywords, true, L"a b"}}, {}},
     {"an /Info value of blanks reads as empty and gives way to the packet's",
      {{"Producer", "   "}}, Pdf(Element("pdf:Producer", "P")), false,
      {Mismatch(L"Producer", L"pdf:Producer")},
-     {{"Producer", Utf16("P")}},
+     {{"Producer", std::string("P")}},
      {{&CMetadataHelperBase::GetProducer, true, L"P"}}, {}},
     {"a producer in attribute form is read from its description",
      {{"Producer", "P"}},
      Description("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"P\"", ""), false,
      {},
-     {{"Producer", Utf16("P")}},
+     {{"Producer", std::string("P")}},
      {{&CMetadataHelperBase::GetProducer, true, L"P"}}, {}},
-    {"a title held in an rdf:Bag reads as empty: reported, /Info kept, packet unchanged",
-     {{"Title", "B"}}, Dc("<dc:title><rdf:Bag><rdf:li>B</rdf:li></rdf:Bag></dc:title>"), false,
-     {Mismatch(L"Title", L"dc:title")},
-     {{"Title", Utf16("B")}},
+    {"a title held in an rdf:Bag is reported with the kind found, and both sides are left alone",
+     {{"Title", "A"}}, Dc("<dc:title><rdf:Bag><rdf:li>B</rdf:li></rdf:Bag></dc:title>"), false,
+     {WrongShape(L"Title", L"dc:title", L"rdf:Bag")},
+     {{"Title", std::string("A")}},
      {{&CMetadataHelperBase::GetTitle, true, L""}}, {}},
+    {"text before the container is reported as such",
+     {{"Title", "A"}}, Dc("<dc:title>B<rdf:Alt><rdf:li>B</rdf:li></rdf:Alt></dc:title>"), true,
+     {WrongShape(L"Title", L"dc:title", L"text")},
+     {{"Title", std::string("A")}}, {}, {}},
+    {"an empty container of the right kind takes the author",
+     {{"Author", "A"}}, Dc("<dc:creator><rdf:Seq/></dc:creator>"), false,
+     {Mismatch(L"Author", L"dc:creator")},
+     {{"Author", std::string("A")}},
+     {{&CMetadataHelperBase::GetAuthor, true, L"A"}}, {}},
+
+    // ---- what is written, and how /Info stores it
+    {"an unchanged /Info value keeps its bytes, UTF-16 included",
+     {{"Title", Utf16("Report")}}, Dc(AltItem("dc:title", "Report")), false,
+     {},
+     {{"Title", Utf16("Report")}}, {}, {}},
+    {"a value PDFDocEncoding cannot hold is written as UTF-16",
+     {{"Title", "A"}}, Dc(AltItem("dc:title", "\xCE\xA9")), false,
+     {Mismatch(L"Title", L"dc:title")},
+     {{"Title", std::string("\xFE\xFF\x03\xA9")}}, {}, {}},
+    {"a blank packet value reads as empty, as a blank /Info value does",
+     {{"Producer", "P"}},
+     Description("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"   \"", ""), false,
+     {Mismatch(L"Producer", L"pdf:Producer")},
+     {{"Producer", std::string("P")}},
+     {{&CMetadataHelperBase::GetProducer, true, L"P"}}, {}},
+    {"blank on both sides: nothing to report, no key created",
+     {{"Producer", "  "}},
+     Description("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"   \"", ""), false,
+     {},
+     {{"Producer", std::string("  ")}, {"Keywords", std::nullopt}},
+     {{&CMetadataHelperBase::GetProducer, true, L"   "}}, {}},
+
+    // ---- damaged text never wins over readable text
+    {"a packet title holding U+FFFD does not overwrite a readable /Info title",
+     {{"Title", "Report"}}, Dc(AltItem("dc:title", "Rep\xEF\xBF\xBDrt")), false,
+     {Mismatch(L"Title", L"dc:title"), DamagedText(L"Title", L"dc:title")},
+     {{"Title", std::string("Report")}},
+     {{&CMetadataHelperBase::GetTitle, true, L"Report"}}, {}},
+    {"a packet read as Latin-1 does not overwrite a readable /Info title",
+     {{"Title", "Report"}}, Dc(AltItem("dc:title", "Rep\xFF\xFEort")), false,
+     {Mismatch(L"Title", L"dc:title"), DamagedText(L"Title", L"dc:title")},
+     {{"Title", std::string("Report")}},
+     {{&CMetadataHelperBase::GetTitle, true, L"Report"}}, {}},
+    {"document mode: an /Info title that did not decode does not overwrite the packet's",
+     {{"Title", "Rep\x7Fort"}}, Dc(AltItem("dc:title", "Report")), true,
+     {DamagedText(L"Title", L"dc:title")},
+     {{"Title", std::string("Report")}},
+     {{&CMetadataHelperBase::GetTitle, true, L"Report"}}, {}},
+    {"damaged text with nothing readable beside it is kept",
+     {}, Dc(AltItem("dc:title", "Rep\xEF\xBF\xBDrt")), false,
+     {},
+     {{"Title", std::string("\xFE\xFF\0R\0e\0p\xFF\xFD\0r\0t", 14)}}, {}, {}},
+    {"a value of nothing but characters XML cannot carry goes from both sides",
+     {{"Keywords", "\xFE\xFF\xFF\xFF\xFF\xFE"}}, Pdf(Element("pdf:Producer", "P")), false,
+     {Mismatch(L"Keywords", L"pdf:Keywords"), CharactersRemoved(L"Keywords")},
+     {{"Keywords", std::nullopt}},
+     {{&CMetadataHelperBase::GetKeywords, false, L""}}, {}},
+    {"characters XML cannot carry are removed from the value on both sides",
+     {{"Title", Utf16("A\x01" "B")}}, Dc(AltItem("dc:title", "X")), true,
+     {CharactersRemoved(L"Title")},
+     {{"Title", std::string("AB")}},
+     {{&CMetadataHelperBase::GetTitle, true, L"AB"}}, {}},
 
     // ---- creation date, comparing mode
     {"a PDF date with a zone agrees with the XMP date with that offset; neither is rewritten",
@@ -160,12 +226,16 @@ const MatchRow kRows[] = {
      {Mismatch(L"CreationDate", L"xmp:CreateDate")},
      {{"CreationDate", std::string("D:20110506070809Z")}},
      {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
-    {"an unusable creation date with no packet date is reported and becomes the current time",
+    {"an unusable creation date with no packet date is reported, and no date is made up",
      {{"CreationDate", "yesterday"}}, Xmp(""), false,
      {Mismatch(L"CreationDate", L"xmp:CreateDate"), UnusableDate(L"yesterday", L"CreationDate")},
-     {{"CreationDate", kNowPdf}},
-     {{&CMetadataHelperBase::GetCreationDate, false, L""}},
-     {{L"xmp:CreateDate", L"2026-12-23T10:20:30Z"}}},
+     {{"CreationDate", std::string("yesterday")}},
+     {{&CMetadataHelperBase::GetCreationDate, false, L""}}, {}},
+    {"no creation date on either side: none is written",
+     {{"Title", "T"}}, Xmp("") + Dc(AltItem("dc:title", "U")), false,
+     {Mismatch(L"Title", L"dc:title")},
+     {{"CreationDate", std::nullopt}},
+     {{&CMetadataHelperBase::GetCreationDate, false, L""}}, {}},
     {"an unusable creation date gives way to the packet's date without its own report",
      {{"CreationDate", "yesterday"}}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
      {Mismatch(L"CreationDate", L"xmp:CreateDate")},
@@ -175,13 +245,17 @@ const MatchRow kRows[] = {
      {{"CreationDate", "Fri, 06 May 2011 07:08:09 +0000"}}, Xmp(""), false,
      {Mismatch(L"CreationDate", L"xmp:CreateDate"),
       UnusableDate(L"Fri, 06 May 2011 07:08:09 +0000", L"CreationDate")},
-     {{"CreationDate", kNowPdf}}, {}, {}},
-    {"a packet date that does not convert counts as empty",
+     {{"CreationDate", std::string("Fri, 06 May 2011 07:08:09 +0000")}}, {}, {}},
+    {"a packet date that does not convert counts as empty; neither side is replaced",
      {{"CreationDate", "D:20110230000000"}}, Xmp(Element("xmp:CreateDate", "2011-02-30")), false,
      {Mismatch(L"CreationDate", L"xmp:CreateDate"),
       UnusableDate(L"D:20110230000000", L"CreationDate")},
-     {{"CreationDate", kNowPdf}},
-     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20261223102030Z"}}, {}},
+     {{"CreationDate", std::string("D:20110230000000")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L""}}, {}},
+    {"a creation date only the packet has is written into /Info",
+     {}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
+     {},
+     {{"CreationDate", std::string("D:20110506070809Z")}}, {}, {}},
     {"a UTF-16 creation date is reported, compared as text and rewritten in 8-bit form",
      {{"CreationDate", Utf16("D:20110506070809Z")}}, Xmp(Element("xmp:CreateDate", kOldDate)),
      false,
@@ -204,12 +278,12 @@ const MatchRow kRows[] = {
     {"document mode: /Info wins without a report",
      {{"Producer", "X"}}, Pdf(Element("pdf:Producer", "Y")), true,
      {},
-     {{"Producer", Utf16("X")}},
+     {{"Producer", std::string("X")}},
      {{&CMetadataHelperBase::GetProducer, true, L"X"}}, {}},
     {"document mode: an empty /Info value gives way to the packet's",
      {{"Producer", "   "}}, Pdf(Element("pdf:Producer", "Y")), true,
      {},
-     {{"Producer", Utf16("Y")}},
+     {{"Producer", std::string("Y")}},
      {{&CMetadataHelperBase::GetProducer, true, L"Y"}}, {}},
     {"document mode: /Info's creation date wins",
      {{"CreationDate", "D:20200102030405Z"}}, Xmp(Element("xmp:CreateDate", kOldDate)), true,
@@ -222,10 +296,16 @@ const MatchRow kRows[] = {
      {{"CreationDate", std::string("D:20111231233000-05'00'")}},
      {{&CMetadataHelperBase::GetCreationDate, true, L"D:20111231233000-05'00'"}},
      {}},
-    {"document mode: an unusable date is still reported",
+    {"document mode: an unusable date is still reported, and no date is made up",
      {{"CreationDate", "yesterday"}}, Xmp(""), true,
      {UnusableDate(L"yesterday", L"CreationDate")},
-     {{"CreationDate", kNowPdf}}, {}, {}},
+     {{"CreationDate", std::string("yesterday")}},
+     {{&CMetadataHelperBase::GetCreationDate, false, L""}}, {}},
+    {"document mode: an unusable /Info date gives way to the packet's readable one, reported",
+     {{"CreationDate", "yesterday"}}, Xmp(Element("xmp:CreateDate", kOldDate)), true,
+     {UnusableDate(L"yesterday", L"CreationDate")},
+     {{"CreationDate", std::string("D:20110506070809Z")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
 };
 // clang-format on
 
@@ -359,7 +439,7 @@ TEST(AMatching, GivesADocumentWithoutIdentifierAFreshUuid) {
     EXPECT_EQ(id, L"uuid:fake-uuid-1");
 }
 
-TEST(AMatching, KeepsAnExistingIdentifierAndNeverTouchesTheInstanceID) {
+TEST(AMatching, KeepsAnExistingIdentifierAndTheInstanceOfADocumentInStep) {
     FakePlatform platform;
     auto loaded = Load({},
                        XmpMM(Element("xmpMM:DocumentID", "uuid:doc") +
@@ -395,7 +475,7 @@ TEST(AMatching, HoldsBackEveryRepairAfterARefusalUntilALaterReportIsAccepted) {
     // The title agreed, so nothing asked again: it is left exactly as it was, 8-bit form.
     EXPECT_EQ(InfoBytes(loaded->doc, "Author"), std::string("A1"));
     EXPECT_EQ(InfoBytes(loaded->doc, "Title"), std::string("T"));
-    EXPECT_EQ(InfoBytes(loaded->doc, "Subject"), Utf16("S2"));
+    EXPECT_EQ(InfoBytes(loaded->doc, "Subject"), std::string("S2"));
     std::wstring author;
     helper.GetAuthor(author);
     EXPECT_EQ(author, L"A2");
@@ -505,7 +585,7 @@ TEST(AMatching, FillsTheTemplateFromInfoAloneEmptyValuesIncluded) {
     EXPECT_EQ(t->m_description.m_propertyNode, nullptr);
     EXPECT_EQ(t->m_creatorTool.m_propertyNode, nullptr);
     EXPECT_EQ(t->m_keywords.m_propertyNode, nullptr);
-    EXPECT_EQ(InfoBytes(doc, "Title"), Utf16("T"));
+    EXPECT_EQ(InfoBytes(doc, "Title"), std::string("T"));
     EXPECT_EQ(InfoBytes(doc, "CreationDate"), std::string("D:20110506070809+02'00'"));
     EXPECT_EQ(InfoBytes(doc, "Author"), std::nullopt);
 }
@@ -554,5 +634,219 @@ TEST(AMatching, KeepsSeveralAuthorsAsItemsAndReplacesThemByOneWhenInfoWins) {
             items.push_back(NodeText(li));
         }
         EXPECT_EQ(items, row.items);
+    }
+}
+
+// ---- what a run stamps ------------------------------------------------------------------------
+
+TEST(AMatching, StampsTheChangeAndRenewsTheInstanceOnlyWhenSomethingChanged) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> info;
+        std::string packetTitle;
+        std::string documentID;
+        bool stamped;
+        std::wstring instanceID;
+        std::wstring documentIDAfter;
+    };
+    const std::string oldPdf = "D:20110506070809Z";
+    // clang-format off
+    const Row rows[] = {
+        {"in step: nothing moves", {{"Title", "T"}, {"ModDate", oldPdf}}, "T", "uuid:doc",
+         false, L"uuid:instance", L"uuid:doc"},
+        {"a title to reconcile: stamped, a new instance", {{"Title", "A"}, {"ModDate", oldPdf}}, "T",
+         "uuid:doc", true, L"uuid:fake-uuid-1", L"uuid:doc"},
+        {"a missing document ID is created once: stamped, then a new instance",
+         {{"Title", "T"}, {"ModDate", oldPdf}}, "T", "", true, L"uuid:fake-uuid-2",
+         L"uuid:fake-uuid-1"},
+        {"modification dates that disagree: stamped", {{"Title", "T"}, {"ModDate", "D:2012"}}, "T",
+         "uuid:doc", true, L"uuid:fake-uuid-1", L"uuid:doc"},
+        {"a modification date /Info lacks: stamped on both sides", {{"Title", "T"}}, "T",
+         "uuid:doc", true, L"uuid:fake-uuid-1", L"uuid:doc"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        auto loaded = Load(
+            row.info,
+            Dc(AltItem("dc:title", row.packetTitle)) +
+                Xmp(Element("xmp:ModifyDate", kOldDate) + Element("xmp:MetadataDate", kOldDate)) +
+                XmpMM(Element("xmpMM:DocumentID", row.documentID) +
+                      Element("xmpMM:InstanceID", "uuid:instance")));
+        MatchingHelper& helper = *loaded->helper;
+
+        helper.MatchDocInfoToMetadata(true, false);
+
+        const MetadataNodesToSet* fields = helper.GetMetadataFields();
+        const std::string modDate = row.stamped ? kNowPdf : "D:20110506070809Z";
+        const std::string xmpDate = row.stamped ? kNowXmp : kOldDate;
+        EXPECT_EQ(InfoBytes(loaded->doc, "ModDate"), modDate);
+        EXPECT_EQ(NodeText(fields->m_modifyDate.m_propertyNode), wxString(xmpDate).ToStdWstring());
+        EXPECT_EQ(NodeText(fields->m_metadataDate.m_propertyNode),
+                  wxString(xmpDate).ToStdWstring());
+        EXPECT_EQ(NodeText(fields->m_instanceID.m_propertyNode), row.instanceID);
+        std::wstring id;
+        helper.GetDocumentID(id);
+        EXPECT_EQ(id, row.documentIDAfter);
+    }
+}
+
+TEST(AMatching, AddsNoKeyToTheInfoOfAPdf20File) {
+    struct Row {
+        const char* header;
+        const char* catalogVersion; // null: none
+        bool keysAdded;
+    };
+    const Row rows[] = {
+        {"1.7", nullptr, true},
+        {"", nullptr, true},
+        {"2.0", nullptr, false},
+        {"1.7", "2.0", false},
+        {"2.0", "1.7", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.header) + " / " +
+                     (row.catalogVersion ? row.catalogVersion : "-"));
+        FakePlatform platform;
+        auto loaded = std::make_unique<Loaded>();
+        loaded->doc.db().SetHeaderVersion(row.header);
+        if (row.catalogVersion != nullptr) {
+            loaded->doc.catalog()->AddDictionaryItem("Version",
+                                                     new CPdfNamedObject(row.catalogVersion));
+        }
+        loaded->doc.SetInfo({{"Producer", "P"}});
+        loaded->doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T") + SeqItem("dc:creator", "A")) +
+                                       Pdf(Element("pdf:Producer", "Q"))));
+        MatchingHelper helper(&loaded->doc.db(), false);
+        helper.m_doFixing = true;
+
+        helper.MatchDocInfoToMetadata(true, false);
+
+        // A key /Info has is reconciled in any version.
+        EXPECT_EQ(InfoBytes(loaded->doc, "Producer"), std::string("Q"));
+        const std::optional<std::string> title =
+            row.keysAdded ? std::optional<std::string>("T") : std::nullopt;
+        const std::optional<std::string> author =
+            row.keysAdded ? std::optional<std::string>("A") : std::nullopt;
+        EXPECT_EQ(InfoBytes(loaded->doc, "Title"), title);
+        EXPECT_EQ(InfoBytes(loaded->doc, "Author"), author);
+    }
+}
+
+TEST(AMatching, ReportsAnInfoValueThatIsNoTextStringWithItsTypeAndLeavesTheKeyAlone) {
+    struct Row {
+        const char* key;
+        std::function<CPdfItem*()> make;
+        std::wstring type;
+    };
+    const Row rows[] = {
+        {"Title",
+         [] {
+             return new CPdfNumericObject(7LL);
+         },
+         L"number"},
+        {"Title",
+         [] {
+             return new CPdfNamedObject("Report");
+         },
+         L"name"},
+        {"Author",
+         [] {
+             return new CPdfArray();
+         },
+         L"array"},
+        {"CreationDate",
+         [] {
+             return new CPdfDictionary();
+         },
+         L"dictionary"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        FakePlatform platform;
+        auto loaded =
+            Load({{"Producer", "P"}},
+                 Dc(AltItem("dc:title", "B") + SeqItem("dc:creator", "C")) +
+                     Xmp(Element("xmp:CreateDate", kOldDate)) + Pdf(Element("pdf:Producer", "P")));
+        loaded->doc.info()->AddDictionaryItem(row.key, row.make());
+        MatchingHelper& helper = *loaded->helper;
+
+        helper.MatchDocInfoToMetadata(true, false);
+
+        EXPECT_EQ(helper.findings,
+                  std::vector<Finding>{NotText(wxString(row.key).ToStdWstring(), row.type)});
+        CPdfItem* item = loaded->doc.info()->GetDictionaryItem(row.key);
+        ASSERT_NE(item, nullptr);
+        EXPECT_NE(item->GetType(), kPdfString);
+        std::wstring title;
+        std::wstring author;
+        std::wstring created;
+        helper.GetTitle(title);
+        helper.GetAuthor(author);
+        helper.GetCreationDate(created);
+        EXPECT_EQ(title, L"B");
+        EXPECT_EQ(author, L"C");
+        EXPECT_EQ(created, L"D:20110506070809Z");
+    }
+}
+
+// A key whose value is null is no key: the packet's value goes into /Info.
+TEST(AMatching, TakesANullInfoValueForAnAbsentKey) {
+    FakePlatform platform;
+    auto loaded = Load({}, Dc(AltItem("dc:title", "B")));
+    loaded->doc.info()->AddDictionaryItem("Title", new CPdfNullObject());
+    MatchingHelper& helper = *loaded->helper;
+
+    helper.MatchDocInfoToMetadata(true, false);
+
+    EXPECT_TRUE(helper.findings.empty());
+    EXPECT_EQ(InfoBytes(loaded->doc, "Title"), std::string("B"));
+}
+
+// PDF/A-1 allows no string longer than 65,535 bytes; elsewhere a longer text is valid and kept.
+TEST(AMatching, CutsALongTextAtACharacterBoundaryOnlyInAPdfA1Document) {
+    struct Row {
+        const char* name;
+        std::string part; // of the pdfaid identification; empty: none
+        std::wstring subject;
+        std::size_t keptCharacters; // 0: not cut
+    };
+    const Row rows[] = {
+        {"PDF/A-1, PDFDocEncoding", "1", std::wstring(70000, L'a'), 65535},
+        {"PDF/A-1, UTF-16 (two bytes each, after the byte order mark)",
+         "1",
+         std::wstring(40000, L'\u03A9'),
+         32766},
+        {"PDF/A-1, a character beyond U+FFFF is not split",
+         "1",
+         L"\u03A9" + std::wstring(40000, static_cast<wchar_t>(0x1F600)),
+         16383},
+        {"PDF/A-1, short enough", "1", std::wstring(65535, L'a'), 0},
+        {"PDF/A-2: not cut", "2", std::wstring(70000, L'a'), 0},
+        {"no PDF/A: not cut", "", std::wstring(70000, L'a'), 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        TestDocument doc;
+        doc.SetInfo({{"Subject", UnicodeHelper::unicodeStringToAnsiString(row.subject)}});
+        doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T")) +
+                               (row.part.empty() ? std::string() : PdfaId(row.part, "B"))));
+        MatchingHelper helper(&doc.db(), false);
+        helper.m_doFixing = true;
+        helper.findings.clear();
+
+        helper.MatchDocInfoToMetadata(true, false);
+
+        const std::size_t kept = row.keptCharacters != 0 ? row.keptCharacters : row.subject.size();
+        std::wstring info;
+        helper.GetDocInfoField("Subject", info, nullptr);
+        EXPECT_EQ(info, row.subject.substr(0, kept));
+        EXPECT_LE(InfoBytes(doc, "Subject")->size(), row.keptCharacters != 0 ? 65535u : SIZE_MAX);
+        const bool cut = row.keptCharacters != 0;
+        EXPECT_EQ(std::count(helper.findings.begin(), helper.findings.end(), TextCut(L"Subject")),
+                  cut ? 1 : 0);
+        EXPECT_TRUE(WasAsked(helper, {L"dc:description", row.subject.substr(0, kept)}));
     }
 }

@@ -123,34 +123,63 @@ TEST(ALabelRemoval, ClearsEveryPointerIntoTheRemovedDescription) {
     helper.SetCreateDate(helper.GetMetadataFields(), date);
 }
 
-TEST(ALabelRemoval, KeepsTheOtherPropertiesOfADescriptionItShares) {
-    TestDocument doc;
-    doc.SetMetadata(Packet(Description(
-        "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
-        "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
-        "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"P\" "
-        "pdfaid:conformance=\"U\"",
-        "<pdfaid:part>2</pdfaid:part>" + Element("xmp:CreateDate", "2011-05-06T07:08:09Z"))));
-    RecordingHelper helper(&doc.db(), false);
-    ASSERT_TRUE(helper.IsPDFA1b());
+TEST(ALabelRemoval, KeepsTheOtherPropertiesOfADescriptionItSharesUnderAnyPrefix) {
+    for (const std::string prefix : {"pdfaid", "id"}) {
+        SCOPED_TRACE(prefix);
+        TestDocument doc;
+        doc.SetMetadata(Packet(
+            Description("xmlns:" + prefix +
+                            "=\"http://www.aiim.org/pdfa/ns/id/\" "
+                            "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                            "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"P\" " +
+                            prefix + ":conformance=\"U\"",
+                        "<" + prefix + ":part>2</" + prefix + ":part>" +
+                            Element("xmp:CreateDate", "2011-05-06T07:08:09Z"))));
+        RecordingHelper helper(&doc.db(), false);
+        ASSERT_TRUE(helper.IsPDFA1b());
 
-    EXPECT_TRUE(helper.DeletePDFALabel(true));
+        EXPECT_TRUE(helper.DeletePDFALabel(true));
 
-    const MetadataNodesToSet& fields = *helper.GetMetadataFields();
-    EXPECT_EQ(fields.m_pdfaidDescription, nullptr);
-    ExpectPointsOnlyInto(fields, helper.GetLoadedMetadataXmlDocument());
-    EXPECT_FALSE(DeclaresPdfaid(helper.GetLoadedMetadataXmlDocument()->GetRoot()));
-    EXPECT_FALSE(helper.DeletePDFALabel(true));
+        const MetadataNodesToSet& fields = *helper.GetMetadataFields();
+        EXPECT_EQ(fields.m_pdfaidDescription, nullptr);
+        ExpectPointsOnlyInto(fields, helper.GetLoadedMetadataXmlDocument());
+        EXPECT_FALSE(helper.DeletePDFALabel(true));
 
-    ASSERT_NE(helper.ApplyMetadataObject(helper.m_metadataObject, 0, true), nullptr);
-    RecordingHelper reloaded(&doc.db(), false);
-    EXPECT_FALSE(reloaded.IsPDFA1b());
-    std::wstring producer;
-    std::wstring created;
-    EXPECT_TRUE(reloaded.GetProducer(producer));
-    EXPECT_TRUE(reloaded.GetCreationDate(created));
-    EXPECT_EQ(producer, L"P");
-    EXPECT_EQ(created, L"D:20110506070809Z");
+        ASSERT_NE(helper.ApplyMetadataObject(helper.m_metadataObject, 0, true), nullptr);
+        EXPECT_EQ(doc.metadataBytes().find("pdfa/ns/id"), std::string::npos);
+        RecordingHelper reloaded(&doc.db(), false);
+        EXPECT_FALSE(reloaded.IsPDFA1b());
+        std::wstring producer;
+        std::wstring created;
+        EXPECT_TRUE(reloaded.GetProducer(producer));
+        EXPECT_TRUE(reloaded.GetCreationDate(created));
+        EXPECT_EQ(producer, L"P");
+        EXPECT_EQ(created, L"D:20110506070809Z");
+    }
+}
+
+TEST(ALabelRemoval, RemovesADescriptionOfTheLabelAloneUnderAnyPrefix) {
+    for (const std::string prefix : {"pdfaid", "id"}) {
+        SCOPED_TRACE(prefix);
+        TestDocument doc;
+        doc.SetMetadata(
+            Packet(Dc(AltItem("dc:title", "T")) +
+                   Description("xmlns:" + prefix + "=\"http://www.aiim.org/pdfa/ns/id/\"",
+                               "<" + prefix + ":part>1</" + prefix + ":part><" + prefix +
+                                   ":conformance>B</" + prefix + ":conformance>")));
+        RecordingHelper helper(&doc.db(), false);
+        ASSERT_TRUE(helper.IsPDFA1b());
+
+        EXPECT_TRUE(helper.DeletePDFALabel(true));
+
+        ASSERT_NE(helper.ApplyMetadataObject(helper.m_metadataObject, 0, true), nullptr);
+        EXPECT_EQ(doc.metadataBytes().find("pdfa/ns/id"), std::string::npos);
+        RecordingHelper reloaded(&doc.db(), false);
+        EXPECT_FALSE(reloaded.IsPDFA1b());
+        std::wstring title;
+        EXPECT_TRUE(reloaded.GetTitle(title));
+        EXPECT_EQ(title, L"T");
+    }
 }
 
 TEST(ALabelRemoval, TakesANestedNodeFromItsOwnParentAndForgetsItsSubtree) {
@@ -356,17 +385,17 @@ TEST(ARegeneration, ReconcilesAndWritesBackInEachModeWhateverTheHostAnswers) {
     // clang-format off
     const Row rows[] = {
         {"comparing, consenting host: the packet wins", disagreeing, false, true,
-         {Mismatch(L"Title", L"dc:title")}, Utf16("Packet title"), L"Packet title"},
+         {Mismatch(L"Title", L"dc:title")}, std::string("Packet title"), L"Packet title"},
         {"comparing, refusing host: /Info is left alone", disagreeing, false, false,
          {Mismatch(L"Title", L"dc:title")}, "Info title", L"Packet title"},
         {"document mode, consenting host: /Info wins unasked", disagreeing, true, true,
-         {}, Utf16("Info title"), L"Info title"},
+         {}, std::string("Info title"), L"Info title"},
         {"document mode, refusing host: nothing to refuse", disagreeing, true, false,
-         {}, Utf16("Info title"), L"Info title"},
+         {}, std::string("Info title"), L"Info title"},
         {"unusable packet, consenting host: the template takes /Info", kUnusablePacket, false, true,
-         {}, Utf16("Info title"), L"Info title"},
+         {}, std::string("Info title"), L"Info title"},
         {"unusable packet, refusing host: nothing to refuse", kUnusablePacket, false, false,
-         {}, Utf16("Info title"), L"Info title"},
+         {}, std::string("Info title"), L"Info title"},
     };
     // clang-format on
     for (const Row& row : rows) {
@@ -420,7 +449,10 @@ TEST(ARegeneration, WritesTheTemplateWithoutLabelIntoANewStream) {
     EXPECT_EQ(written.title, L"T");
     EXPECT_FALSE(written.pdfa);
     EXPECT_EQ(written.bytes.find("pdfaid"), std::string::npos);
-    EXPECT_NE(written.bytes.find("uuid:template-instance"), std::string::npos);
+    // A new packet is a new instance: the template's identifier is not carried over.
+    EXPECT_EQ(written.bytes.find("uuid:template-instance"), std::string::npos);
+    EXPECT_NE(written.bytes.find("InstanceID>uuid:fake-uuid-2<"), std::string::npos)
+        << written.bytes;
 }
 
 TEST(ARegeneration, ForgetsPropertiesTheReloadedPacketNoLongerHas) {

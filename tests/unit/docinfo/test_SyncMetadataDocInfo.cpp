@@ -18,14 +18,6 @@ bool Contains(const std::string& bytes, const std::string& part) {
     return bytes.find(part) != std::string::npos;
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 } // namespace
 
 TEST(ASync, GivesADocumentWithoutMetadataTheTemplatePacketWithoutLabel) {
@@ -67,8 +59,8 @@ TEST(ASync, LetsThePacketWinWhereItDisagreesWithInfo) {
 
     EXPECT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
 
-    EXPECT_EQ(InfoBytes(doc, "Title"), Utf16("Packet title"));
-    EXPECT_EQ(InfoBytes(doc, "Producer"), Utf16("Packet producer"));
+    EXPECT_EQ(InfoBytes(doc, "Title"), std::string("Packet title"));
+    EXPECT_EQ(InfoBytes(doc, "Producer"), std::string("Packet producer"));
     EXPECT_EQ(InfoBytes(doc, "ModDate"), kNowPdf);
     WrittenPacket read = ReadWrittenPacket(doc);
     EXPECT_EQ(read.title, L"Packet title");
@@ -98,8 +90,8 @@ TEST(ASync, NormalisesCreationDatesOnBothSides) {
          "D:20110506070809Z", "2011-05-06T07:08:09Z"},
         {"an unusable date beside a usable packet date", "yesterday", "2011-05-06T07:08:09Z",
          "D:20110506070809Z", "2011-05-06T07:08:09Z"},
-        {"an unusable date beside a packet date that does not convert", "yesterday", "2011-02-30",
-         kNowPdf, kNowXmp},
+        {"an unusable date beside a packet date that does not convert: no date is made up",
+         "yesterday", "2011-02-30", "yesterday", "2011-02-30"},
     };
     // clang-format on
     for (const Row& row : rows) {
@@ -117,7 +109,7 @@ TEST(ASync, NormalisesCreationDatesOnBothSides) {
     }
 }
 
-TEST(ASync, ChangesOnlyTheModificationDatesWhenRunAgain) {
+TEST(ASync, ChangesNothingWhenRunAgain) {
     TestDocument doc;
     doc.SetInfo({{"Title", "Info title"},
                  {"Author", "A"},
@@ -155,20 +147,108 @@ TEST(ASync, ChangesOnlyTheModificationDatesWhenRunAgain) {
     FakePlatform second(later);
     ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
 
-    std::string secondBytes = doc.metadataBytes();
-    EXPECT_TRUE(Contains(secondBytes, Element("xmp:ModifyDate", "2027-01-02T10:20:30Z")));
-    EXPECT_TRUE(Contains(secondBytes, Element("xmp:MetadataDate", "2027-01-02T10:20:30Z")));
-    EXPECT_EQ(ReplaceAll(secondBytes, "2027-01-02T10:20:30Z", kNowXmp), firstBytes);
+    // The first run reconciled the title and stamped the change; the second finds both sides in
+    // step and leaves every byte as it was, the dates and the instance identifier included.
+    EXPECT_TRUE(Contains(firstBytes, Element("xmp:ModifyDate", kNowXmp)));
+    EXPECT_FALSE(Contains(firstBytes, "uuid:instance"));
+    EXPECT_EQ(doc.metadataBytes(), firstBytes);
     for (std::size_t i = 0; i < std::size(keys); ++i) {
         SCOPED_TRACE(keys[i]);
-        if (std::string(keys[i]) == "ModDate") {
-            EXPECT_EQ(InfoBytes(doc, keys[i]), std::string("D:20270102102030Z"));
-        } else {
-            EXPECT_EQ(InfoBytes(doc, keys[i]), firstInfo[i]);
-        }
+        EXPECT_EQ(InfoBytes(doc, keys[i]), firstInfo[i]);
     }
     auto* stamp = static_cast<CPdfStringObject*>(pieceInfo->GetDictionaryItem("LastModified"));
-    EXPECT_EQ(stamp->GetBytes(), "D:20270102102030Z");
+    EXPECT_EQ(stamp->GetBytes(), kNowPdf);
     WrittenPacket read = ReadWrittenPacket(doc);
     EXPECT_EQ(read.title, L"Packet title");
+}
+
+namespace {
+
+// The value both sides hold after a run: /Info decoded, the packet read by a fresh helper.
+struct BothSides {
+    std::wstring info;
+    std::wstring xmp;
+};
+
+BothSides ReadBothSides(TestDocument& doc,
+                        const char* key,
+                        bool (CMetadataHelperBase::*getter)(std::wstring&)) {
+    MatchingHelper reader(&doc.db(), false);
+    BothSides sides;
+    reader.GetDocInfoField(key, sides.info, nullptr);
+    (reader.*getter)(sides.xmp);
+    return sides;
+}
+
+} // namespace
+
+// Whatever the values, one run brings both sides to the same value and a second run finds
+// nothing to do: the packet and /Info keep every byte.
+TEST(ASync, SettlesInOneRun) {
+    using Getter = bool (CMetadataHelperBase::*)(std::wstring&);
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> info;
+        std::string descriptions;
+        const char* key;
+        Getter getter;
+        std::wstring value; // what both sides hold after the first run
+    };
+    const std::string dc = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    // clang-format off
+    const Row rows[] = {
+        {"a title /Info alone has reaches the packet", {{"Title", "T"}}, Xmp(""),
+         "Title", &CMetadataHelperBase::GetTitle, L"T"},
+        {"a leading line end", {{"Title", "\nLine"}}, Xmp(""),
+         "Title", &CMetadataHelperBase::GetTitle, L"\nLine"},
+        {"a leading carriage return", {{"Subject", "\rLine"}}, Xmp(""),
+         "Subject", &CMetadataHelperBase::GetSubject, L"\rLine"},
+        {"blanks before a carriage return", {{"Keywords", "a  \r\nb"}}, Xmp(""),
+         "Keywords", &CMetadataHelperBase::GetKeywords, L"a  \r\nb"},
+        {"characters XML cannot carry", {{"Producer", Utf16("P\x01Q\x1F")}}, Xmp(""),
+         "Producer", &CMetadataHelperBase::GetProducer, L"PQ"},
+        {"an empty dc:creator container", {{"Author", "A"}},
+         Description(dc, "<dc:creator><rdf:Seq/></dc:creator>"),
+         "Author", &CMetadataHelperBase::GetAuthor, L"A"},
+        {"a packet value only", {}, Pdf(Element("pdf:Producer", "P")),
+         "Producer", &CMetadataHelperBase::GetProducer, L"P"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        TestDocument doc;
+        doc.SetInfo(row.info);
+        doc.SetMetadata(Packet(row.descriptions));
+
+        ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+        BothSides first = ReadBothSides(doc, row.key, row.getter);
+        EXPECT_EQ(first.info, row.value);
+        EXPECT_EQ(first.xmp, row.value);
+        const std::string packet = doc.metadataBytes();
+        const std::optional<std::string> info = InfoBytes(doc, row.key);
+        const std::optional<std::string> modDate = InfoBytes(doc, "ModDate");
+
+        SYSTEMTIME laterTime = FakePlatform::DefaultNow();
+        laterTime.wYear = 2030;
+        FakePlatform later(laterTime);
+        ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+        EXPECT_EQ(doc.metadataBytes(), packet);
+        EXPECT_EQ(InfoBytes(doc, row.key), info);
+        EXPECT_EQ(InfoBytes(doc, "ModDate"), modDate);
+    }
+}
+
+// The packet built from the template is read back and written again byte for byte: the xpacket
+// trailer read with it is wrapper, not content.
+TEST(ASync, WritesAPacketBuiltFromTheTemplateTheSameAgain) {
+    FakePlatform platform;
+    TestDocument doc;
+    doc.SetInfo({{"Title", "T"}, {"Author", "A"}});
+
+    ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+    const std::string first = doc.metadataBytes();
+    ASSERT_EQ(SyncMetadataDocInfo(&doc.db()), 1);
+
+    EXPECT_EQ(doc.metadataBytes(), first);
 }

@@ -213,7 +213,70 @@ TEST(AUniqueString, IsARandomVersion4UuidNewOnEveryCall) {
     EXPECT_EQ(seen.size(), 1000u);
 }
 
+// Sets or clears SOURCE_DATE_EPOCH for one scope and puts back what the environment held.
+class SourceDateEpochScope {
+public:
+    explicit SourceDateEpochScope(const char* value) {
+        const char* old = std::getenv("SOURCE_DATE_EPOCH");
+        m_had = old != nullptr;
+        m_old = old != nullptr ? old : "";
+        if (value != nullptr) {
+            setenv("SOURCE_DATE_EPOCH", value, 1);
+        } else {
+            unsetenv("SOURCE_DATE_EPOCH");
+        }
+    }
+    ~SourceDateEpochScope() {
+        if (m_had) {
+            setenv("SOURCE_DATE_EPOCH", m_old.c_str(), 1);
+        } else {
+            unsetenv("SOURCE_DATE_EPOCH");
+        }
+    }
+    SourceDateEpochScope(const SourceDateEpochScope&) = delete;
+    SourceDateEpochScope& operator=(const SourceDateEpochScope&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+TEST(AClock, TakesTheTimeOfSourceDateEpochWhenItIsAValidNumber) {
+    struct Row {
+        const char* value;
+        int year; // 0: the real clock is read
+        int month, day, hour, minute, second;
+    };
+    const Row rows[] = {
+        {"0", 1970, 1, 1, 0, 0, 0},
+        {"1700000000", 2023, 11, 14, 22, 13, 20},
+        {"253402300799", 9999, 12, 31, 23, 59, 59},
+        {"253402300800", 0, 0, 0, 0, 0, 0}, // past what an XMP date can write
+        {"", 0, 0, 0, 0, 0, 0},
+        {"-5", 0, 0, 0, 0, 0, 0},
+        {"12abc", 0, 0, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        SourceDateEpochScope scope(row.value);
+        SYSTEMTIME now{};
+        osal_GetSystemTime(&now);
+        if (row.year == 0) {
+            EXPECT_GE(now.wYear, 2024);
+            continue;
+        }
+        EXPECT_EQ(now.wYear, row.year);
+        EXPECT_EQ(now.wMonth, row.month);
+        EXPECT_EQ(now.wDay, row.day);
+        EXPECT_EQ(now.wHour, row.hour);
+        EXPECT_EQ(now.wMinute, row.minute);
+        EXPECT_EQ(now.wSecond, row.second);
+        EXPECT_EQ(now.wMilliseconds, 0);
+    }
+}
+
 TEST(AClock, ReadsTheCurrentUtcTime) {
+    SourceDateEpochScope unset(nullptr);
     std::time_t before = std::time(nullptr);
     SYSTEMTIME now;
     osal_GetSystemTime(&now);

@@ -1,0 +1,230 @@
+// The two sides of a key as the /Info–XMP matching reads them, the rules that choose and clean
+// the value written to both, and the matching's reports.
+#include "docinfo/DocInfoMatcher.h"
+
+#include "core/IssueSink.h"
+#include "core/TextConversion.h"
+#include "core/TextRules.h"
+#include "docinfo/FieldReaders.h"
+#include "host/PdfItemAccess.h"
+
+#include <pdfxmp/UnicodeHelper.h>
+
+#include <wx/xml/xml.h>
+
+namespace pdfxmp::detail {
+
+namespace {
+
+// PDF/A-1 limits a string to this many bytes (ISO 19005-1, 6.1.12).
+constexpr std::size_t kMaxStringBytes = 65535;
+
+std::wstring Widen(const char* ascii) {
+    return wxString::FromAscii(ascii).ToStdWstring();
+}
+
+// The name of a PDF object type, for a report.
+const wchar_t* TypeName(const CPdfItem& item) {
+    switch (item.GetType()) {
+    case kPdfBoolean:
+        return L"boolean";
+    case kPdfDictionary:
+        return L"dictionary";
+    case kPdfArray:
+        return L"array";
+    case kPdfStream:
+        return L"stream";
+    case kPdfNumber:
+        return L"number";
+    case kPdfName:
+        return L"name";
+    default:
+        return L"object";
+    }
+}
+
+// Cuts `text` at a character boundary so that /Info can hold it in PDFDocEncoding or, where
+// it needs them, in UTF-16BE with the byte order mark, within kMaxStringBytes. True when cut.
+bool CutToStringLimit(std::wstring& text) {
+    const std::string bytes = UnicodeHelper::unicodeStringToAnsiString(text);
+    if (bytes.size() <= kMaxStringBytes) {
+        return false;
+    }
+    const bool utf16 = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
+    std::size_t budget = utf16 ? kMaxStringBytes - 2 : kMaxStringBytes;
+    std::size_t kept = 0;
+    for (; kept < text.size(); ++kept) {
+        const std::size_t size = !utf16                                            ? 1
+                                 : static_cast<unsigned long>(text[kept]) > 0xFFFF ? 4
+                                                                                   : 2;
+        if (size > budget) {
+            break;
+        }
+        budget -= size;
+    }
+    text.resize(kept);
+    return true;
+}
+
+} // namespace
+
+DocInfoMatcher::Side DocInfoMatcher::ReadXmpSide(const WellKnownProperty& property) const {
+    Side side;
+    side.held = ReadProperty(m_source, property, side.value);
+    if (IsBlankText(side.value)) {
+        side.value.clear();
+    }
+    // A packet whose bytes were not UTF-8 was read as Latin-1: its ASCII text reads the same
+    // either way, anything beyond may be a misreading.
+    const wxXmlDocument* doc = m_helper.m_metadataDoc;
+    const bool latin1 =
+        m_metadataParsed && doc != nullptr && doc->GetFileEncoding() == wxString(kLatin1Reading);
+    side.damaged = HoldsReplacementCharacter(side.value) || (latin1 && HoldsNonAscii(side.value));
+    return side;
+}
+
+DocInfoMatcher::Side DocInfoMatcher::ReadInfoSide(const char* infoKey) const {
+    Side side;
+    side.held = m_helper.GetDocInfoField(infoKey, side.value, &side.infoIsUnicode);
+    side.damaged = HoldsReplacementCharacter(side.value);
+    return side;
+}
+
+bool DocInfoMatcher::KeyUsable(const WellKnownProperty& property) {
+    CPdfDictionary* info = m_helper.m_docInfo;
+    CPdfItem* item =
+        info != nullptr && m_helper.m_database != nullptr
+            ? m_helper.m_database->ResolveValue(info->GetDictionaryItem(property.infoKey))
+            : nullptr;
+    // A null value is no value (it reads as an absent key and is replaced when written).
+    if (item != nullptr && item->GetType() != kPdfString && item->GetType() != kPdfNull) {
+        std::wstring key = Widen(property.infoKey);
+        IssueSink::Report(m_helper,
+                          kSeverityError,
+                          check::kDocInfoSync,
+                          message::kDocInfoValueNotText,
+                          key.c_str(),
+                          TypeName(*item));
+        return false;
+    }
+    const std::wstring found = WrongShapeFound(m_source.*property.entry, property.shape);
+    if (found.empty()) {
+        return true;
+    }
+    std::wstring key = Widen(property.infoKey);
+    std::wstring name = QualifiedNameOf(property);
+    IssueSink::Report(m_helper,
+                      kSeverityError,
+                      check::kDocInfoSync,
+                      message::kDocInfoWrongValueShape,
+                      key.c_str(),
+                      name.c_str(),
+                      found.c_str());
+    return false;
+}
+
+std::wstring DocInfoMatcher::Choose(const std::wstring& info, const std::wstring& xmp) const {
+    if (!m_metadataParsed) {
+        // The template stands in for the packet: /Info is all there is, even when empty.
+        return info;
+    }
+    if (m_preferDocInfo) {
+        return info.empty() ? xmp : info;
+    }
+    return xmp.empty() ? info : xmp;
+}
+
+std::wstring
+DocInfoMatcher::ChooseText(const WellKnownProperty& property, const Side& info, const Side& xmp) {
+    std::wstring value;
+    const Side& readable = info.damaged ? xmp : info;
+    const Side& damaged = info.damaged ? info : xmp;
+    // These reports say what the repair does with the value: made only when it is written.
+    const bool reporting = Repairing();
+    if (info.damaged != xmp.damaged && !readable.value.empty()) {
+        // Whatever the mode: the readable text is what the document meant.
+        value = readable.value;
+        if (reporting && damaged.value != readable.value) {
+            ReportDamagedText(property);
+        }
+    } else {
+        value = Choose(info.value, xmp.value);
+    }
+    if (RemoveNonXmlCharacters(value) && reporting) {
+        ReportAbout(property.infoKey, message::kDocInfoCharactersRemoved);
+    }
+    // Only a document that claims PDF/A-1 is bound by its string limit; elsewhere a longer
+    // text is valid and cutting it would lose data.
+    const bool pdfa1 = m_source.m_hasPdfaId && m_source.m_pdfaPart == L'1';
+    if (pdfa1 && CutToStringLimit(value) && reporting) {
+        ReportAbout(property.infoKey, message::kDocInfoTextCut);
+    }
+    return value;
+}
+
+bool DocInfoMatcher::Repairing() const {
+    return m_helper.m_doFixing && m_proceed;
+}
+
+bool DocInfoMatcher::InfoTakesNewKeys() const {
+    IPdfObjectDataBase* db = m_helper.m_database;
+    std::string version = db != nullptr ? db->GetHeaderVersion() : std::string();
+    // The catalog's /Version overrides the header when it is the later of the two.
+    CPdfDictionary* catalog = DictionaryOf(m_helper.m_rootObject);
+    const CPdfNamedObject* name =
+        catalog != nullptr ? AsName(catalog->GetDictionaryItem("Version")) : nullptr;
+    if (name != nullptr && name->GetName() > version) {
+        version = name->GetName();
+    }
+    return version.empty() || version < "2.0";
+}
+
+void DocInfoMatcher::WriteInfo(const char* infoKey, const std::wstring& value) {
+    // The 8-bit form is PDFDocEncoding where every character has a code there, else UTF-16BE.
+    m_helper.SetDocInfoField(infoKey, value, true);
+    m_changed = true;
+}
+
+bool DocInfoMatcher::ReportMismatch(const char* infoKey, const MetadataNodeEntry& target) {
+    std::wstring name = Widen(infoKey);
+    return IssueSink::Report(m_helper,
+                             kSeverityError,
+                             check::kDocInfoSync,
+                             message::kDocInfoAndMetadataValuesNotSync,
+                             name.c_str(),
+                             target.m_qualifiedName.c_str());
+}
+
+void DocInfoMatcher::ReportUnicodeEncoding(const char* infoKey) {
+    ReportAbout(infoKey, message::kDocInfoUnicodeEncoding);
+}
+
+bool DocInfoMatcher::ReportUnusableDate(const char* infoKey, const std::wstring& value) {
+    std::wstring name = Widen(infoKey);
+    return IssueSink::Report(m_helper,
+                             kSeverityError,
+                             check::kDocInfoSync,
+                             message::kProhibitedValue,
+                             value.c_str(),
+                             name.c_str());
+}
+
+void DocInfoMatcher::ReportAbout(const char* infoKey, MessageId<1> id) {
+    std::wstring name = Widen(infoKey);
+    // The encoding of a date is a fault of the file; the others say what the repair did.
+    const int severity =
+        id.text == message::kDocInfoUnicodeEncoding.text ? kSeverityError : kSeverityWarning;
+    IssueSink::Report(m_helper, severity, check::kDocInfoSync, id, name.c_str());
+}
+
+void DocInfoMatcher::ReportDamagedText(const WellKnownProperty& property) {
+    std::wstring name = Widen(property.infoKey);
+    IssueSink::Report(m_helper,
+                      kSeverityWarning,
+                      check::kDocInfoSync,
+                      message::kDocInfoMangledTextKept,
+                      name.c_str(),
+                      (m_target->*property.entry).m_qualifiedName.c_str());
+}
+
+} // namespace pdfxmp::detail

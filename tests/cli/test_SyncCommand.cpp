@@ -1,0 +1,200 @@
+// pdfxmp sync end to end: a file in step is left alone, --check and --dry-run write nothing,
+// an unreadable packet is never replaced unasked, --prefer-info, fields of the wrong shape, and
+// the time of the run from SOURCE_DATE_EPOCH.
+#include "CliRunner.h"
+#include "JsonAccess.h"
+#include "PdfBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A document whose /Info and packet disagree on the title and claim PDF/A-1B.
+std::string OutOfStep() {
+    XmpFields fields;
+    fields.title = "XMP title";
+    fields.pdfaPart = "1";
+    fields.pdfaConformance = "B";
+    return MakeDocument({{{"Title", "(Info title)"}}, XmpPacket(XmpDescriptions(fields))});
+}
+
+} // namespace
+
+TEST(TheSyncCommand, LeavesAFileInStepAsItIsAndSaysSo) {
+    ScratchDir dir;
+    const std::string input = dir.File("in.pdf");
+    WriteFile(input, OutOfStep());
+    const std::string once = dir.File("once.pdf");
+    ASSERT_EQ(RunCli({"sync", input, "-o", once}).exitCode, 0);
+
+    // -o: a byte copy.
+    const std::string twice = dir.File("twice.pdf");
+    RunResult again = RunCli({"sync", once, "-o", twice});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_TRUE(Contains(again.out, "in step")) << again.out;
+    EXPECT_FALSE(Contains(again.out, "no field changed")) << again.out;
+    EXPECT_EQ(ReadFile(twice), ReadFile(once));
+    // From standard input too.
+    const std::string piped = dir.File("piped.pdf");
+    EXPECT_EQ(RunCli({"sync", "-", "-o", piped}, {ReadFile(once), {}}).exitCode, 0);
+    EXPECT_EQ(ReadFile(piped), ReadFile(once));
+    // --in-place: not even rewritten.
+    struct stat before {};
+    ASSERT_EQ(stat(once.c_str(), &before), 0);
+    RunResult inPlace = RunCli({"sync", "--in-place", once});
+    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
+    struct stat after {};
+    ASSERT_EQ(stat(once.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadFile(once), ReadFile(twice));
+}
+
+TEST(TheSyncCommand, ChecksAndDryRunsWithoutWriting) {
+    struct Row {
+        const char* option;
+        bool inStep;
+        int exitCode;
+        const char* printed;
+    };
+    const Row rows[] = {
+        {"--check", false, 1, "/Info Title: \"Info title\" -> \"XMP title\""},
+        {"--check", true, 0, "in step"},
+        {"--dry-run", false, 0, "/Info Title: \"Info title\" -> \"XMP title\""},
+        {"--dry-run", true, 0, "in step"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.option) + (row.inStep ? " in step" : " out of step"));
+        ScratchDir dir;
+        std::string input = dir.File("in.pdf");
+        WriteFile(input, OutOfStep());
+        if (row.inStep) {
+            ASSERT_EQ(RunCli({"sync", "--in-place", input}).exitCode, 0);
+        }
+        const std::string bytes = ReadFile(input);
+
+        RunResult run = RunCli({"sync", row.option, input});
+
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, row.printed)) << run.out;
+        EXPECT_EQ(ReadFile(input), bytes);
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"in.pdf"});
+    }
+    RunResult both = RunCli({"sync", "--check", "in.pdf", "-o", "out.pdf"});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_TRUE(Contains(both.err, "write nothing")) << both.err;
+}
+
+TEST(TheSyncCommand, LeavesAnUnreadablePacketAloneUnlessAskedToReplaceIt) {
+    struct Row {
+        const char* name;
+        std::string packet;
+        const char* claim; // what the report names, or empty
+    };
+    const std::string pdfaid = "<rdf:Description rdf:about='' "
+                               "xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/'>"
+                               "<pdfaid:part>1</pdfaid:part>"
+                               "<pdfaid:conformance>B</pdfaid:conformance></rdf:Description>";
+    const Row rows[] = {
+        {"not well-formed, claiming PDF/A-1B",
+         XmpPacket(pdfaid + "<rdf:Description rdf:about=''><dc:title>"),
+         "PDF/A-1B"},
+        {"attribute form of the claim",
+         XmpPacket("<rdf:Description pdfaid:part=\"2\" "
+                   "pdfaid:conformance='U'><x"),
+         "PDF/A-2U"},
+        {"structure not understood",
+         XmpPacket("<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                   "<dc:description/></rdf:Description>"),
+         ""},
+    };
+    for (const Row& row : rows) {
+        for (const char* command : {"sync", "regen"}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + command);
+            ScratchDir dir;
+            const std::string input = dir.File("in.pdf");
+            WriteFile(input, MakeDocument({{{"Title", "(T)"}}, row.packet}));
+            const std::string out = dir.File("out.pdf");
+
+            RunResult refused = RunCli({command, input, "-o", out});
+            EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
+            EXPECT_TRUE(Contains(refused.out, "left as it is")) << refused.out;
+            EXPECT_TRUE(Contains(refused.out, "--replace-unreadable")) << refused.out;
+            EXPECT_TRUE(Contains(refused.out, row.claim)) << refused.out;
+            EXPECT_FALSE(Exists(out));
+
+            RunResult replaced = RunCli({command, input, "-o", out, "--replace-unreadable"});
+            EXPECT_EQ(replaced.exitCode, 0) << replaced.out << replaced.err;
+            EXPECT_TRUE(Contains(replaced.out, "content was dropped")) << replaced.out;
+            if (*row.claim != '\0') {
+                EXPECT_TRUE(Contains(replaced.out, std::string(row.claim) + " identification"))
+                    << replaced.out;
+            }
+            RunResult shown = RunCli({"show", out});
+            EXPECT_TRUE(Contains(shown.out, "T")) << shown.out;
+            EXPECT_FALSE(Contains(ReadFile(out), "pdfaid:part")) << "the new packet claims PDF/A";
+        }
+    }
+}
+
+TEST(TheSyncCommand, KeepsTheInfoValueWithPreferInfo) {
+    ScratchDir dir;
+    const std::string out = dir.File("out.pdf");
+    RunResult run = RunCli({"sync", CliDataPath("mismatch_title.pdf"), "-o", out, "--prefer-info"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "XMP dc:title: \"Test_title\" -> \"Test title\"")) << run.out;
+    RunResult again = RunCli({"sync", "--check", out});
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+}
+
+TEST(TheSyncCommand, ReportsAFieldOfTheWrongShapeAndExitsOne) {
+    ScratchDir dir;
+    const std::string input = dir.File("in.pdf");
+    WriteFile(input,
+              MakeDocument({{{"Title", "(Info title)"}},
+                            XmpPacket("<rdf:Description rdf:about='' "
+                                      "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:title>"
+                                      "<rdf:Bag><rdf:li>B</rdf:li></rdf:Bag></dc:title>"
+                                      "</rdf:Description>")}));
+    const std::string out = dir.File("out.pdf");
+    RunResult run = RunCli({"sync", input, "-o", out});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "dc:title holds rdf:Bag")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "no field changed")) << run.out;
+    // Nothing else to do: a second run finds nothing to change, and says the same.
+    RunResult check = RunCli({"sync", "--check", out});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    // show marks the field.
+    RunResult shown = RunCli({"show", "--json", out});
+    JSON title =
+        Member(Member(Item(Member(JSON::parse(shown.out), "files"), 0), "fields"), "title");
+    bool differs = false;
+    EXPECT_TRUE(Member(title, "differs").getBool(differs) && differs) << shown.out;
+}
+
+TEST(TheSyncCommand, TakesTheTimeOfTheRunFromSourceDateEpoch) {
+    ScratchDir dir;
+    const std::string input = dir.File("in.pdf");
+    WriteFile(input, OutOfStep());
+    const std::string out = dir.File("out.pdf");
+    RunResult run = RunCli({"sync", input, "-o", out}, {"", {"SOURCE_DATE_EPOCH=1700000000"}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string bytes = ReadFile(out);
+    EXPECT_TRUE(Contains(bytes, "<xmp:ModifyDate>2023-11-14T22:13:20Z</xmp:ModifyDate>"));
+    EXPECT_TRUE(Contains(bytes, "<xmp:MetadataDate>2023-11-14T22:13:20Z</xmp:MetadataDate>"));
+}
