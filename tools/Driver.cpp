@@ -89,8 +89,8 @@ ProcessFile(const CommandSpec& command, const std::string& input, const Options&
         } else {
             ProcessReading(command, input, options, report);
         }
-        report.exitCode = (command.errorsFail && HasErrors(report.findings)) ||
-                                  report.unresolved || Unsuccessful(command, report)
+        report.exitCode = (command.errorsFail && HasErrors(report.findings)) || report.unresolved ||
+                                  Unsuccessful(command, report)
                               ? kExitFindings
                               : kExitOk;
     } catch (CliError& e) {
