@@ -58,6 +58,17 @@ wxXmlNode* DescriptionDeclaring(wxXmlNode* rdfRoot, const wxString& prefix, cons
     return nullptr;
 }
 
+// The description to hold a new property of `prefix` when none was given: one that declares
+// the namespace already, else a new one appended to `rdfRoot`.
+wxXmlNode* DescriptionFor(wxXmlNode* rdfRoot, const wxString& prefix, const wxString& uri) {
+    wxXmlNode* description = DescriptionDeclaring(rdfRoot, prefix, uri);
+    if (description == nullptr) {
+        description = pdfxmp::NewDescriptionNode("xmlns:" + prefix, uri);
+        rdfRoot->AddChild(description);
+    }
+    return description;
+}
+
 } // namespace
 
 namespace pdfxmp {
@@ -87,11 +98,7 @@ wxXmlNode* BuildMissedProperty(const wxString& qualifiedName,
     }
     attributeForm = false;
     if (description == nullptr) {
-        description = DescriptionDeclaring(rdfRoot, prefix, uri);
-    }
-    if (description == nullptr) {
-        description = NewDescriptionNode("xmlns:" + prefix, uri);
-        rdfRoot->AddChild(description);
+        description = DescriptionFor(rdfRoot, prefix, uri);
     } else if (HasAttributeProperties(description)) {
         if (container != L"simple") {
             AttributesToElements(description);
