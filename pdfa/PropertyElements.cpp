@@ -202,6 +202,10 @@ bool CheckSimpleItem(ElementCheck& check,
     const bool keep = CheckProperty(
         context, check.preferred, check.local, valueContext, check.value, item, nullptr);
     if (valueContext.m_arrayCollapsed) {
+        // The array became the property's value: a value to drop takes the property with it.
+        if (!keep && context.m_doFixing) {
+            check.Mark();
+        }
         return false;
     }
     if (keep || !context.m_doFixing) {

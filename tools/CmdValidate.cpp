@@ -6,6 +6,9 @@
 #include "ReportModel.h"
 #include "Validation.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace pdfxmp::cli {
 
 bool RunValidate(Document& document, const Options& options, FileReport& report) {
@@ -14,6 +17,15 @@ bool RunValidate(Document& document, const Options& options, FileReport& report)
     report.verdict = ValidateDocument(document, mode, source, report.findings);
     return true;
 }
+
+namespace {
+
+bool SameFinding(const Finding& a, const Finding& b) {
+    return a.severity == b.severity && a.checkId == b.checkId && a.messageId == b.messageId &&
+           a.args == b.args;
+}
+
+} // namespace
 
 bool RunFix(Document& document, const Options& options, FileReport& report) {
     if (!options.mode) {
@@ -33,7 +45,18 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
     }
     helper.ValidateMetadata(true);
     helper.MatchDocInfoToMetadata(true, false);
-    report.findings = helper.TakeFindings();
+    std::vector<Finding> findings = helper.TakeFindings();
+    // The matching may add properties (a new instance ID, the metadata date) that need
+    // repairs of their own, such as an embedded schema in PDF/A-1.
+    helper.ValidateMetadata(true);
+    for (Finding& finding : helper.TakeFindings()) {
+        if (std::none_of(findings.begin(), findings.end(), [&](const Finding& known) {
+                return SameFinding(known, finding);
+            })) {
+            findings.push_back(std::move(finding));
+        }
+    }
+    report.findings = std::move(findings);
     return helper.WriteBack();
 }
 

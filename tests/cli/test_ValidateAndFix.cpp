@@ -193,10 +193,11 @@ TEST(TheFixCommand, GivesAFileThatValidatePassesInTheSameMode) {
         ScratchDir dir;
         WriteFile(dir.File("in.pdf"), row.pdf);
         EXPECT_EQ(RunCli({"validate", "--mode", row.mode, dir.File("in.pdf")}).exitCode, 1);
-        RunResult fix =
-            RunCli({"fix", dir.File("in.pdf"), "--mode", row.mode, "-o", dir.File("out.pdf")});
+        RunResult fix = RunCli(
+            {"fix", "--json", dir.File("in.pdf"), "--mode", row.mode, "-o", dir.File("out.pdf")});
         EXPECT_EQ(fix.exitCode, 0) << fix.out << fix.err;
-        EXPECT_NE(fix.out.find("written file passes"), std::string::npos) << fix.out;
+        EXPECT_EQ(Count(Member(FirstFile(fix), "remaining")), 0)
+            << "not even a warning remains: " << fix.out;
         RunResult check = RunCli({"validate", "--mode", row.mode, dir.File("out.pdf")});
         EXPECT_EQ(check.exitCode, 0) << check.out;
         EXPECT_EQ(RunCli({"validate", dir.File("out.pdf")}).exitCode, 0)

@@ -1,5 +1,5 @@
-// The array kind of a property whose items are structures, in whole packets validated against
-// the PDF/A-2 template.
+// Arrays the declaration does not want as they are: an array of structures of another kind, and
+// an array where a single value is declared, in whole packets validated against the templates.
 #include "fakes/TestDocument.h"
 #include "fakes/ValidatorFixture.h"
 #include "unit/XmlSnippet.h"
@@ -37,9 +37,9 @@ struct Row {
     std::string container; // afterwards
 };
 
-class AnArrayOfStructures : public ValidatorTest {};
+class AnArray : public ValidatorTest {};
 
-TEST_F(AnArrayOfStructures, HasTheDeclaredKind) {
+TEST_F(AnArray, OfStructuresHasTheDeclaredKind) {
     const Finding bagForSeq{
         2, check::kXMPStructure, msg::kArray_Type, {L"rdf:Bag", L"rdf:Seq", L"xmpMM:History"}};
     const std::vector<Row> rows = {
@@ -59,6 +59,24 @@ TEST_F(AnArrayOfStructures, HasTheDeclaredKind) {
         const std::string dump = Dump(validator.m_metadataDoc->GetRoot());
         EXPECT_NE(dump.find("<xmpMM:History>" + row.container), std::string::npos) << dump;
     }
+}
+
+TEST_F(AnArray, WhereASingleValueIsDeclaredGoesWithAPropertyOutOfUse) {
+    TestDocument pdf;
+    pdf.SetMetadata(WrapPacket(
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\">"
+        "<xmpMM:LastURL><rdf:Seq><rdf:li>http://example.com/</rdf:li></rdf:Seq></xmpMM:LastURL>"
+        "<xmpMM:DocumentID>uuid:1</xmpMM:DocumentID>"
+        "</rdf:Description></rdf:RDF></x:xmpmeta>"));
+    RecordingValidator validator(&pdf.db(), nullptr, PdfA1b);
+    ASSERT_TRUE(validator.LoadMetaData(pdf.catalog()->GetDictionaryItem("Metadata")));
+    validator.DoFixing(true);
+    ASSERT_TRUE(validator.ValidateMetadata(false));
+    const std::string dump = Dump(validator.m_metadataDoc->GetRoot());
+    EXPECT_EQ(dump.find("LastURL"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("<xmpMM:DocumentID>uuid:1</xmpMM:DocumentID>"), std::string::npos);
 }
 
 } // namespace
