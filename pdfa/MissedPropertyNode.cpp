@@ -10,6 +10,7 @@
 #include "pdfa/Repairs.h"
 #include "pdfa/ValidationContext.h"
 #include "pdfa/ValueChecks.h"
+#include "pdfa/ValueTypes.h"
 
 #include <wx/xml/xml.h>
 
@@ -58,6 +59,47 @@ wxXmlNode* DescriptionDeclaring(wxXmlNode* rdfRoot, const wxString& prefix, cons
     return nullptr;
 }
 
+// The declaration the document's own extension schemas (as the last validation read them) give
+// `prefix`:`local`, or null.
+const pdfxmp::CPropertyDecl* DocumentDeclaration(const wxString& prefix, const wxString& local) {
+    const pdfxmp::CSchemaRegistry* registry = g_validationContext.m_documentRegistry;
+    if (registry == nullptr) {
+        return nullptr;
+    }
+    auto schema = registry->m_propertiesByPrefix.find(prefix);
+    if (schema == registry->m_propertiesByPrefix.end() || !schema->second) {
+        return nullptr;
+    }
+    auto found = schema->second->find(local);
+    return found != schema->second->end() ? &found->second : nullptr;
+}
+
+// The container element a property is declared with, by the template or else by the
+// document; "simple" when neither declares it.
+wxString ContainerOf(const wxString& prefix, const wxString& local, bool& langAlt) {
+    wxString container;
+    if (pdfxmp::GetTemplatePropertyContainer(prefix, local, &container, &langAlt)) {
+        return container;
+    }
+    const pdfxmp::CPropertyDecl* decl = DocumentDeclaration(prefix, local);
+    wxString base;
+    unsigned arrayKind = pdfxmp::kNoArray;
+    unsigned choiceKind = pdfxmp::kNoChoice;
+    bool structured = false;
+    if (decl == nullptr ||
+        !pdfxmp::AnalyseValueType(g_validationContext,
+                                  decl->m_valueType,
+                                  &base,
+                                  &arrayKind,
+                                  &choiceKind,
+                                  &langAlt,
+                                  &structured) ||
+        arrayKind == pdfxmp::kNoArray) {
+        return L"simple";
+    }
+    return pdfxmp::ArrayKindName(arrayKind);
+}
+
 // The description to hold a new property of `prefix` when none was given: one that declares
 // the namespace already, else a new one appended to `rdfRoot`.
 wxXmlNode* DescriptionFor(wxXmlNode* rdfRoot, const wxString& prefix, const wxString& uri) {
@@ -87,11 +129,8 @@ wxXmlNode* BuildMissedProperty(const wxString& qualifiedName,
     if (!SplitQualifiedName(qualifiedName, prefix, local) || prefix.empty()) {
         return nullptr;
     }
-    wxString container = L"simple";
     bool langAlt = false;
-    if (!GetTemplatePropertyContainer(prefix, local, &container, &langAlt)) {
-        container = L"simple";
-    }
+    const wxString container = ContainerOf(prefix, local, langAlt);
     const wxString uri = NamespaceFor(prefix, description);
     if (uri.empty() || (description == nullptr && rdfRoot == nullptr)) {
         return nullptr;

@@ -154,4 +154,38 @@ TEST_F(APropertyAccess, FindsAnAttributeWrittenWithAnotherPrefixOfItsNamespace) 
     validator.reset();
 }
 
+TEST_F(APropertyAccess, CreatesAPropertyInTheShapeThePacketsOwnSchemaDeclares) {
+    TestDocument other;
+    other.SetMetadata(WrapPacket(
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\""
+        " xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\""
+        " xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\""
+        " xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">"
+        "<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">"
+        "<pdfaSchema:schema>Mine</pdfaSchema:schema>"
+        "<pdfaSchema:namespaceURI>http://example.com/my/</pdfaSchema:namespaceURI>"
+        "<pdfaSchema:prefix>my</pdfaSchema:prefix>"
+        "<pdfaSchema:property><rdf:Seq><rdf:li rdf:parseType=\"Resource\">"
+        "<pdfaProperty:name>steps</pdfaProperty:name>"
+        "<pdfaProperty:valueType>seq Text</pdfaProperty:valueType>"
+        "<pdfaProperty:category>external</pdfaProperty:category>"
+        "<pdfaProperty:description>d</pdfaProperty:description>"
+        "</rdf:li></rdf:Seq></pdfaSchema:property></rdf:li></rdf:Bag></pdfaExtension:schemas>"
+        "</rdf:Description></rdf:RDF></x:xmpmeta>"));
+    validator = std::make_unique<RecordingValidator>(&other.db(), nullptr, PdfA2b);
+    ASSERT_TRUE(validator->LoadMetaData(other.catalog()->GetDictionaryItem("Metadata")));
+    Validate();
+    ASSERT_TRUE(validator->SetPropertyValue("my:steps", "one"));
+    EXPECT_NE(DumpPacket().find("xmlns:my=\"http://example.com/my/\"><my:steps><rdf:Seq>"
+                                "<rdf:li>one</rdf:li></rdf:Seq></my:steps>"),
+              std::string::npos)
+        << DumpPacket();
+    Validate();
+    EXPECT_EQ(Get("my:steps"), Got({"one", 3}));
+    EXPECT_EQ(validator->findings, std::vector<Finding>{});
+    validator.reset();
+}
+
 } // namespace
