@@ -58,9 +58,11 @@ public:
     bool ValidateMetadata(bool finalRepairs);
 
     // Builds the missing property `qualifiedName` holding `value` in the document's packet, in
-    // the shape the template declares for it (a property it does not declare is a simple
-    // value). `description` is the rdf:Description to hold it; when null, a new one declaring
-    // the property's namespace is appended to `rdfRoot` and stored in `description`. A simple
+    // the shape the template declares for it (for one it does not declare: the shape the
+    // packet's own extension schema declares, else a simple value). `description` is the
+    // rdf:Description to hold it; when null, the description of `rdfRoot` that declares the
+    // property's namespace, or a new one declaring it appended to `rdfRoot`, is used and stored
+    // in `description`. A simple
     // value goes in as an attribute when the description writes its properties so
     // (`attributeForm` then true); an array turns such a description's attributes into elements
     // first. Returns the property element, or the description for the attribute form; null when
