@@ -117,6 +117,11 @@ MappedInput::~MappedInput() {
     munmap(m_data, m_size);
 }
 
+void MappedInput::DropResidentPages() const {
+    // Only advice: should the kernel refuse it, the pages merely stay resident.
+    madvise(m_data, m_size, MADV_DONTNEED);
+}
+
 bool MappedInput::WasTruncated() const {
     return g_slots[m_slot].truncated.load();
 }

@@ -32,6 +32,9 @@ public:
     // True once a part of the file was found missing: the file was cut while mapped, and what
     // was read from there was zeros, not the file.
     bool WasTruncated() const;
+    // Takes the pages read so far out of the process's resident memory. The mapping stays
+    // valid: a page touched again is read back from the file (or the page cache).
+    void DropResidentPages() const;
 
 private:
     MappedInput(char* data, std::size_t size, int slot) : m_data(data), m_size(size), m_slot(slot) {

@@ -251,6 +251,9 @@ CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {
         }
     }
     result->SetContentState(kStreamContentAsStored);
+    if (m_afterStreamRead) {
+        m_afterStreamRead();
+    }
     if (decoded) {
         result->setStreamImportInfo(true, nullptr);
     }

@@ -154,6 +154,14 @@ void Document::Load(const std::optional<std::string>& password) {
         }
         m_repaired = m_qpdf.anyWarnings();
         m_database = std::make_unique<QpdfDatabase>(m_qpdf);
+        if (m_mapping != nullptr) {
+            // The copy the database keeps of a stream makes the file's pages of it redundant;
+            // for a large metadata stream they would stay resident beside that copy and the
+            // tree parsed from it.
+            m_database->SetAfterStreamRead([this] {
+                m_mapping->DropResidentPages();
+            });
+        }
     } catch (Error&) {
         throw;
     } catch (QPDFExc& e) {

@@ -21,9 +21,11 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pdfxmp::qpdfhost {
@@ -51,6 +53,12 @@ public:
         return m_problems;
     }
 
+    // Called after the data of each stream is read: a host that holds the file in memory can
+    // release what that reading brought in.
+    void SetAfterStreamRead(std::function<void()> hook) {
+        m_afterStreamRead = std::move(hook);
+    }
+
 protected:
     CPdfItem* LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation) override;
 
@@ -73,6 +81,7 @@ private:
     void MarkChanged(QPDFObjectHandle object);
 
     QPDF& m_qpdf;
+    std::function<void()> m_afterStreamRead;
     // The generation of each object number, from the xref table.
     std::map<std::uint32_t, int> m_generations;
     // The highest object number of the file; above it there is nothing to read.
