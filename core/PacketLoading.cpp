@@ -9,6 +9,7 @@
 
 #include "core/IssueSink.h"
 #include "core/LogSilencer.h"
+#include "core/PacketEncoding.h"
 #include "core/TextConversion.h"
 #include "core/XmlParsing.h"
 #include "host/PdfItemAccess.h"
@@ -20,6 +21,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -69,6 +72,71 @@ std::string ReadPacketBytes(CPdfStreamObj& stream) {
     return out.str();
 }
 
+// How many leading bytes of a packet are kept aside while the stream lends it out: room for a
+// byte order mark and a header found where the wrapper check looks for it.
+constexpr std::size_t kKeptPrefix = 256;
+constexpr std::size_t kHeaderReach = 100;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// True when checking the wrapper can change nothing but the first bytes, up to the end of the
+// header: UTF-8 (with or without a byte order mark) that starts with its header.
+bool ChangesOnlyItsHeader(const std::string& packet) {
+    if (pdfxmp::DetectPacketEncoding(packet) != pdfxmp::PacketEncoding::kUtf8) {
+        return false;
+    }
+    const std::size_t start = packet.compare(0, kBom.size(), kBom) == 0 ? kBom.size() : 0;
+    const std::size_t end = packet.find("?>", start);
+    return packet.compare(start, 2, "<?") == 0 && end != std::string::npos &&
+           end - start <= kHeaderReach && end + 2 <= kKeptPrefix;
+}
+
+// The decoded bytes of an imported stream, lent for the check and the parse, so that the stream's
+// copy and a working copy do not both stand beside the tree being built; the stream gets its
+// original bytes back when the loan ends. The check only rewrites the header, and the prefix
+// kept aside restores it. Other streams give a copy, as ReadPacketBytes reads it.
+class LentPacket {
+public:
+    explicit LentPacket(CPdfStreamObj& stream) : m_stream(stream) {
+        const std::string& held = stream.GetContentBytes();
+        m_lent = stream.GetImportFlag() && stream.GetContentState() != kStreamContentReplaced &&
+                 ChangesOnlyItsHeader(held);
+        if (m_lent) {
+            m_prefix = held.substr(0, kKeptPrefix);
+            m_size = held.size();
+            bytes = stream.TakeContentBytes();
+        } else {
+            bytes = ReadPacketBytes(stream);
+        }
+    }
+    // The check replaced the first bytes (up to the header's end) by its own declaration, or,
+    // stopped early, dropped at most the byte order mark. Either way the bytes keep their
+    // capacity, so putting the prefix back allocates nothing.
+    ~LentPacket() {
+        if (!m_lent) {
+            return;
+        }
+        const std::size_t declared = kDeclaration.size();
+        if (bytes.compare(0, declared, kDeclaration) == 0 &&
+            m_size + declared - bytes.size() <= m_prefix.size()) {
+            bytes.replace(0, declared, m_prefix, 0, m_size + declared - bytes.size());
+        } else if (bytes.size() <= m_size && m_size - bytes.size() <= m_prefix.size()) {
+            bytes.insert(0, m_prefix, 0, m_size - bytes.size());
+        }
+        m_stream.SetContentBytes(std::move(bytes));
+    }
+    LentPacket(const LentPacket&) = delete;
+    LentPacket& operator=(const LentPacket&) = delete;
+
+    std::string bytes;
+
+private:
+    static constexpr std::string_view kDeclaration = "<?xml version='1.0' encoding='utf-8'?>";
+    CPdfStreamObj& m_stream;
+    bool m_lent = false;
+    std::string m_prefix;
+    std::size_t m_size = 0;
+};
+
 // The xpacket trailer (and any other xpacket instruction beside the root element) is wrapper,
 // not content: the writer puts its own around the packet. Kept in the tree, it would leave a
 // line of its own behind in the serialised text, so that a packet read back from its own
@@ -106,11 +174,11 @@ public:
             return false;
         }
         ReportFilter(helper, *stream);
-        std::string packet = ReadPacketBytes(*stream);
-        if (!helper.CheckPacketProperties(packet)) {
+        LentPacket packet(*stream);
+        if (!helper.CheckPacketProperties(packet.bytes)) {
             return false;
         }
-        return Parse(helper, packet);
+        return Parse(helper, packet.bytes);
     }
 
 private:

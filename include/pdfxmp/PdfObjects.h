@@ -313,6 +313,11 @@ public:
     void SetContentBytes(std::string bytes) {
         m_content = std::move(bytes);
     }
+    // Moves the content bytes out, leaving the content empty, without changing the state or
+    // flags.
+    std::string TakeContentBytes() {
+        return std::exchange(m_content, std::string());
+    }
     std::unique_ptr<CPdfItem> Clone() const override;
 
 private:

@@ -179,6 +179,31 @@ TEST_F(LoadMetaDataTest, TakesAStreamThatDoesNotDecodeAsAnEmptyPacket) {
     EXPECT_EQ(helper.GetLoadedMetadataXmlDocument(), nullptr);
 }
 
+// Content a host placed in memory is checked and parsed where it lies; afterwards the stream
+// must hold exactly the bytes it held before, whatever the check rewrote on its way.
+TEST_F(LoadMetaDataTest, LeavesContentTheHostPlacedAsItWas) {
+    const std::string body = XmpBody(FormatDescription("kept"));
+    const std::string cases[] = {
+        WrapPacket(body),
+        "\xEF\xBB\xBF" + WrapPacket(body),
+        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d' bytes='1234'?>" + body +
+            "<?xpacket end='w'?>",
+        body, // no header: the check cuts nothing it cannot give back
+        "",
+    };
+    for (const std::string& packet : cases) {
+        CPdfStreamObj* stream = doc.SetMetadata(packet);
+        stream->setStreamImportInfo(true, nullptr);
+        helper.LoadMetaData(MetadataItem());
+        EXPECT_EQ(stream->GetContentBytes(), packet);
+        EXPECT_EQ(stream->GetContentState(), kStreamContentAsStored);
+        EXPECT_TRUE(stream->GetImportFlag());
+        if (!packet.empty()) {
+            EXPECT_EQ(FormatValue(), "kept") << packet.substr(0, 40);
+        }
+    }
+}
+
 TEST_F(LoadMetaDataTest, ReadsContentTheLibraryReplacedThroughTheStream) {
     CPdfStreamObj* stream = doc.SetMetadata("stale bytes");
     stream->setStreamImportInfo(true, nullptr);
