@@ -272,7 +272,7 @@ void WritePacket(CPdfStreamObj* stream, std::string bytes) {
 
 namespace pdfxmp::detail {
 
-bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes) {
+bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes, CPdfStreamObj* replaced) {
     if (doc == nullptr || doc->GetRoot() == nullptr) {
         return false;
     }
@@ -283,6 +283,11 @@ bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes) {
     std::size_t xmlLength = 0;
     if (!pdfxmp::XmlUtf8Length(*doc, kIndentStep, xmlLength)) {
         return false;
+    }
+    // The writing below runs the writer that just counted over the same tree, so it cannot
+    // fail where the count succeeded: the old content is no longer needed.
+    if (replaced != nullptr) {
+        replaced->ResetStream();
     }
     const std::string_view header(kPacketHeaderUtf8);
     const std::string_view trailer(kPacketTrailerUtf8);
@@ -384,7 +389,7 @@ CPdfItem* CMetadataHelperBase::ApplyMetadataObject(CPdfItem* metadataItem,
         }
     }
     std::string bytes;
-    if (!pdfxmp::detail::BuildPacketBytes(source, bytes)) {
+    if (!pdfxmp::detail::BuildPacketBytes(source, bytes, existing)) {
         return nullptr;
     }
     CPdfStreamObj* stream =
