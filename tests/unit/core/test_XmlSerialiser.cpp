@@ -221,6 +221,11 @@ TEST(AXmlSerialiser, RefusesWhatSaveCouldNotWrite) {
         root->AddChild(new wxXmlNode(row.type, row.nodeName));
         std::string bytes;
         EXPECT_FALSE(BuildPacketBytes(&doc, bytes));
+        // The stream the packet was for keeps its old content.
+        CPdfStreamObj stream(nullptr, nullptr);
+        stream.SetContentBytes("old packet");
+        EXPECT_FALSE(BuildPacketBytes(&doc, bytes, &stream));
+        EXPECT_EQ(stream.GetContentBytes(), "old packet");
     }
 }
 
