@@ -3,7 +3,7 @@ _pdfxmp() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="show sync regen"
+    local commands="show sync regen validate fix get set"
     local common="--json --password= --password-file= --quiet --color= --help"
     local writing="--output= --in-place --incremental --force"
 
@@ -21,7 +21,15 @@ _pdfxmp() {
             COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
             return
             ;;
+        --mode)
+            COMPREPLY=($(compgen -W "1b 1a 2b 2a 2u 3b 3a 3u" -- "$cur"))
+            return
+            ;;
     esac
+    if [[ $cur == --mode=* ]]; then
+        COMPREPLY=($(compgen -W "1b 1a 2b 2a 2u 3b 3a 3u" -- "${cur#--mode=}"))
+        return
+    fi
     if [[ $cur == --color=* ]]; then
         COMPREPLY=($(compgen -W "auto always never" -- "${cur#--color=}"))
         return
@@ -31,6 +39,9 @@ _pdfxmp() {
     case ${words[1]} in
         sync) options="$common $writing --prefer-info --check --dry-run --replace-unreadable" ;;
         regen) options="$common $writing --remove-pdfa-label --prefer-info --replace-unreadable" ;;
+        validate) options="$common --mode=" ;;
+        fix) options="$common $writing --mode=" ;;
+        set) options="$common $writing" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -83,16 +83,40 @@ wxXmlNode* DescriptionForSchema(wxXmlNode* rdfRoot, const SchemaDefinition& sche
     return description;
 }
 
-wxXmlNode* AddPropertyElement(wxXmlNode* description,
-                              const WellKnownProperty& property,
-                              const wxString& value) {
+wxXmlNode* AddBoundElement(wxXmlNode* description,
+                           const wxString& prefix,
+                           const wxString& localName,
+                           const wxString& namespaceUri) {
     if (description == nullptr) {
         return nullptr;
     }
-    const wxString prefix = property.schema->preferredPrefix;
-    wxXmlNode* element = NewElement(nullptr, MakeQualifiedName(prefix, property.localName));
-    Bind(description, element, prefix, property.schema->namespaceUri);
+    wxXmlNode* element = NewElement(nullptr, MakeQualifiedName(prefix, localName));
+    Bind(description, element, prefix, namespaceUri);
     description->AddChild(element);
+    return element;
+}
+
+bool BindOnDescription(wxXmlNode* description,
+                       const wxString& prefix,
+                       const wxString& namespaceUri) {
+    const wxString bound = DeclaredNamespaceOfPrefix(description, prefix);
+    if (bound.empty()) {
+        description->AddAttribute("xmlns:" + prefix, namespaceUri);
+        return true;
+    }
+    return bound == namespaceUri;
+}
+
+wxXmlNode* AddPropertyElement(wxXmlNode* description,
+                              const WellKnownProperty& property,
+                              const wxString& value) {
+    wxXmlNode* element = AddBoundElement(description,
+                                         property.schema->preferredPrefix,
+                                         property.localName,
+                                         property.schema->namespaceUri);
+    if (element == nullptr) {
+        return nullptr;
+    }
     if (property.shape == ValueShape::kSimple) {
         SetNodeText(element, value);
     } else {

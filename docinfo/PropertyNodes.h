@@ -20,6 +20,21 @@ wxXmlNode* AddPropertyElement(wxXmlNode* description,
                               const WellKnownProperty& property,
                               const wxString& value);
 
+// Appends an empty element `prefix`:`localName` to `description`, binding the prefix to
+// `namespaceUri` in the same way. Null for a null description.
+wxXmlNode* AddBoundElement(wxXmlNode* description,
+                           const wxString& prefix,
+                           const wxString& localName,
+                           const wxString& namespaceUri);
+
+// Declares `prefix` as `namespaceUri` on `description` when nothing in scope declares it, for a
+// property written as an attribute of the description. False when the prefix means another
+// namespace there: the property cannot be written as an attribute without changing the meaning
+// of other names.
+bool BindOnDescription(wxXmlNode* description,
+                       const wxString& prefix,
+                       const wxString& namespaceUri);
+
 // Appends to a property `element` an empty container of `shape` ("rdfPrefix:Seq", ...).
 wxXmlNode* AddArrayContainer(wxXmlNode* element, const wxString& rdfPrefix, ValueShape shape);
 // Appends an empty item to `container`, with the container's prefix; a language alternative's

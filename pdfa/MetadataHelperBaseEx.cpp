@@ -104,9 +104,9 @@ bool CMetadataHelperBaseEx::RunValidationSteps() {
     using namespace pdfxmp;
     return WalkPacket(g_validationContext, m_metadataDoc, m_registry.get()) &&
            ApplyPropertiesToSet(g_validationContext, *m_registry) &&
-           EmbedMissingSchemas(g_validationContext, *m_registry) &&
-           EmbedMissingValueTypes(g_validationContext, *m_registry) &&
-           CheckStructuredValueFields(g_validationContext, *m_registry);
+           EmbedPropertyDeclarations(g_validationContext, *m_registry) &&
+           EmbedValueTypeDeclarations(g_validationContext, *m_registry) &&
+           CheckRequiredFields(g_validationContext, *m_registry);
 }
 
 bool CMetadataHelperBaseEx::ValidateMetadata(bool finalRepairs) {
@@ -117,7 +117,7 @@ bool CMetadataHelperBaseEx::ValidateMetadata(bool finalRepairs) {
     if (!finalRepairs || !ok) {
         return ok;
     }
-    if (!pdfxmp::AddRequiredProperties(g_validationContext, *m_registry)) {
+    if (!pdfxmp::CheckRequiredProperties(g_validationContext, *m_registry)) {
         return false;
     }
     return ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr) != 0;

@@ -5,6 +5,7 @@
 #include "pdfa/DescriptionWalk.h"
 #include "pdfa/ExtensionEntries.h"
 #include "pdfa/PropertyChecks.h"
+#include "pdfa/StructureArrays.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidatorReport.h"
 
@@ -201,6 +202,10 @@ bool CheckSimpleItem(ElementCheck& check,
     const bool keep = CheckProperty(
         context, check.preferred, check.local, valueContext, check.value, item, nullptr);
     if (valueContext.m_arrayCollapsed) {
+        // The array became the property's value: a value to drop takes the property with it.
+        if (!keep && context.m_doFixing) {
+            check.Mark();
+        }
         return false;
     }
     if (keep || !context.m_doFixing) {
@@ -216,6 +221,10 @@ bool CheckSimpleItem(ElementCheck& check,
 
 void CheckArray(ElementCheck& check, wxXmlNode* array, ValueContext& valueContext) {
     FindXDefault(check, array, valueContext);
+    const wxXmlNode* first = FirstNonCommentChild(FirstNonCommentChild(array));
+    if (first != nullptr && first->GetType() == wxXML_ELEMENT_NODE) {
+        CheckStructureArrayKind(check.context(), check.preferred, check.local, array);
+    }
     for (wxXmlNode* item = FirstNonCommentChild(array); item != nullptr && !check.stop;) {
         wxXmlNode* following = item->GetNext();
         wxXmlNode* content = FirstNonCommentChild(item);
@@ -380,6 +389,9 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
     }
     if (!check.marked) {
         CompleteElement(check);
+    } else if (!context.m_doFixing) {
+        // Left in place, it is still the packet's property for the checks after the walk.
+        RecordPresentProperty(context, check.preferred, check.local, {element, false});
     }
     return check.marked;
 }

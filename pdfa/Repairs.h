@@ -6,16 +6,34 @@
 
 namespace pdfxmp {
 
-// Writes the values collected in m_propertiesToSet.
+// Writes the substitute properties collected in m_propertiesToSet that the packet lacks.
 bool ApplyPropertiesToSet(CPdfaValidationContext& context, CSchemaRegistry& registry);
 // Embeds the schema declarations of properties that need one (m_unembeddedProperties).
-bool EmbedMissingSchemas(CPdfaValidationContext& context, CSchemaRegistry& registry);
+bool EmbedPropertyDeclarations(CPdfaValidationContext& context, CSchemaRegistry& registry);
 // Embeds the value type declarations that are needed (m_unembeddedValueTypes).
-bool EmbedMissingValueTypes(CPdfaValidationContext& context, CSchemaRegistry& registry);
-// Checks the required fields of the structured values met (m_structuredValues).
-bool CheckStructuredValueFields(CPdfaValidationContext& context, CSchemaRegistry& registry);
+bool EmbedValueTypeDeclarations(CPdfaValidationContext& context, CSchemaRegistry& registry);
+// Reports the required fields missing from the structured values met (m_structuredValues)
+// and, when fixing, adds them with their defaults.
+bool CheckRequiredFields(CPdfaValidationContext& context, CSchemaRegistry& registry);
 // Reports the missing required and recommended properties of the schemas in use and, when
-// fixing, adds them with their defaults.
-bool AddRequiredProperties(CPdfaValidationContext& context, CSchemaRegistry& registry);
+// fixing, adds them with their defaults. False when one stays missing.
+bool CheckRequiredProperties(CPdfaValidationContext& context, CSchemaRegistry& registry);
+
+// Builds the missing property `qualifiedName` (see CMetadataHelperBaseEx::
+// GenerateMissedPropertyNode, whose validator form this is).
+wxXmlNode* BuildMissedProperty(const wxString& qualifiedName,
+                               const wxString& value,
+                               wxXmlNode*& description,
+                               wxXmlNode* rdfRoot,
+                               bool& attributeForm);
+
+// The description that holds the first of `used` still in the packet (a repair may have
+// removed the description of others), or null: where a new property of that schema goes.
+wxXmlNode* HoldingDescription(const CPdfaValidationContext& context,
+                              const PresentPropertyMap& used);
+
+// After the attributes of `description` became elements, points the present-property entries
+// that named the description (attribute form) at their new elements.
+void RepointAttributeEntries(CSchemaRegistry& registry, const wxXmlNode* description);
 
 } // namespace pdfxmp

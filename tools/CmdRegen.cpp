@@ -16,8 +16,9 @@ bool RunRegen(Document& document, const Options& options, FileReport& report) {
         return false;
     }
     // The helper loads the template; the packet is loaded by the pipeline, so that its findings
-    // reach this helper's callbacks.
-    PipelineHelper<ReportingHelper> helper(&document.Database());
+    // reach this helper's callbacks. A value only /Info holds is added to the packet, by the
+    // validator's property creation.
+    PipelineHelper<PropertyCreatingHelper> helper(&document.Database());
     std::vector<Change> changes;
     bool written = helper.Run(options.removePdfaLabel, options.preferInfo, changes);
     report.findings = helper.GetFindings();

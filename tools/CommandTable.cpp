@@ -37,6 +37,61 @@ left alone unless --replace-unreadable is given. Prints the findings and what
 changed. "-" reads standard input.
 )";
 
+const char kValidateDescription[] =
+    R"(Checks the XMP metadata of each FILE against the PDF/A metadata rules of one
+part and conformance (--mode), or of the file's own PDF/A identification, or
+PDF/A-2B when it has none; the report says which was used. Every finding is
+listed with the clause of ISO 19005 it comes from. A file fails when a finding
+of severity 2 remains, and when it has no XMP packet. In the PDF/A-1 modes
+/Info is compared with the packet too (PDF/A-1 requires the two to agree) and
+/Info strings longer than 65535 bytes are errors. Nothing is repaired or
+written. With several files, one line per file gives the verdict and the
+number of findings (--json gives them all); a progress bar goes to standard
+error when that is a terminal.
+)";
+
+const char kFixDescription[] =
+    R"(Repairs the XMP metadata of FILE for the PDF/A part and conformance --mode:
+validates with every repair made (missing PDF/A identification and required
+properties added, attribute forms and wrong shapes rewritten, schemas
+declared), brings /Info into step with the repaired packet and writes the
+file. A file without a usable packet gets a new one built from /Info. The
+written file is then validated again and what remains is printed.
+)";
+
+const char kGetDescription[] =
+    R"(Prints the value of each XMP property NAME of FILE: a qualified name such as
+dc:title or xmp:CreateDate (a bare local name finds the first schema that has
+it). An array gives its first item; the dates xmp:CreateDate, xmp:ModifyDate
+and xmp:MetadataDate are printed as PDF date strings. Never changes FILE.
+)";
+
+const char kSetDescription[] =
+    R"(Writes each XMP property NAME of FILE: VALUE replaces its value (an array's
+first item), a missing property is created in the shape PDF/A declares for
+it, and an empty VALUE deletes it. Dates are given as PDF date strings
+(D:20240301120000+01'00') or as XMP dates. A property that /Info mirrors
+(dc:title, dc:creator, dc:description, pdf:Keywords, xmp:CreatorTool,
+pdf:Producer, xmp:CreateDate, xmp:ModifyDate) is written to /Info too, so the
+two stay in step. Prints what changed.
+)";
+
+const char kValidateExit[] =
+    R"(Exit status: 0 every file passes, 1 a file fails, 2 a file could not be read or
+the command line is wrong.
+)";
+
+const char kFixExit[] =
+    R"(Exit status: 0 the written file passes, 1 findings of severity 2 remain in it,
+2 the file could not be read or written, or the command line is wrong. Without
+--in-place the input is never modified.
+)";
+
+const char kGetExit[] =
+    R"(Exit status: 0 every property was found, 1 a property is absent, 2 the file
+could not be read or the command line is wrong.
+)";
+
 const char kShowExit[] =
     R"(Exit status: 0 no errors found, 1 errors were found in the metadata, 2 a file
 could not be read or the command line is wrong.
@@ -62,6 +117,18 @@ const std::vector<CommandSpec> kCommands = {
      "regenerate the XMP packet, optionally without the PDF/A label",
      kRegenDescription, kWriteExit, true, false, false,
      {"remove-pdfa-label", "prefer-info", "replace-unreadable"}, RunRegen, true},
+    {"validate", "[--mode M] [OPTIONS] FILE...",
+     "check the metadata against the PDF/A rules",
+     kValidateDescription, kValidateExit, false, false, false, {"mode"}, RunValidate},
+    {"fix", "FILE --mode M (-o OUT | --in-place) [OPTIONS]",
+     "repair the metadata for a PDF/A part and conformance",
+     kFixDescription, kFixExit, true, false, false, {"mode"}, RunFix, false, false, VerifyFix},
+    {"get", "[OPTIONS] FILE NAME...",
+     "print XMP properties by name",
+     kGetDescription, kGetExit, false, false, false, {}, RunGet, false, true},
+    {"set", "FILE NAME=VALUE... (-o OUT | --in-place) [OPTIONS]",
+     "write XMP properties by name, keeping /Info in step",
+     kSetDescription, kWriteExit, true, false, false, {}, RunSet, false, true},
 };
 // clang-format on
 

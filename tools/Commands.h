@@ -41,6 +41,11 @@ struct CommandSpec {
     // that does the work, so that the packet is parsed once. Otherwise the driver takes the
     // snapshots before and after with helpers of its own.
     bool reportsChanges = false;
+    // The command takes one FILE followed by arguments (Options::arguments), not several files.
+    bool takesArguments = false;
+    // For a writing command: checks the document as written (read again from the output when
+    // that is a file) and completes the report.
+    void (*verify)(Document& written, const Options& options, FileReport& report) = nullptr;
 };
 
 const std::vector<CommandSpec>& AllCommands();
@@ -51,6 +56,11 @@ const CommandSpec* FindCommand(const char* name);
 bool RunShow(Document& document, const Options& options, FileReport& report);
 bool RunSync(Document& document, const Options& options, FileReport& report);
 bool RunRegen(Document& document, const Options& options, FileReport& report);
+bool RunValidate(Document& document, const Options& options, FileReport& report);
+bool RunFix(Document& document, const Options& options, FileReport& report);
+void VerifyFix(Document& written, const Options& options, FileReport& report);
+bool RunGet(Document& document, const Options& options, FileReport& report);
+bool RunSet(Document& document, const Options& options, FileReport& report);
 
 // Processes every file of `options` with `command`, prints the results and returns the exit
 // status: the highest of the files'.

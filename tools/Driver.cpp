@@ -6,6 +6,7 @@
 #include "JsonReport.h"
 #include "Options.h"
 #include "PdfFile.h"
+#include "Progress.h"
 #include "TextReport.h"
 #include "WritePipeline.h"
 
@@ -18,6 +19,10 @@ namespace {
 bool CheckFiles(const CommandSpec& command, const Options& options) {
     if (options.files.empty()) {
         PrintUsageError(command.name, "no input file given");
+        return false;
+    }
+    if (command.takesArguments && options.arguments.empty()) {
+        PrintUsageError(command.name, "give FILE and then what to read or write");
         return false;
     }
     if (std::count(options.files.begin(), options.files.end(), kStandardStream) > 1) {
@@ -61,6 +66,19 @@ void ProcessReading(const CommandSpec& command,
     report.warnings = document->TakeWarnings();
 }
 
+// A failed verdict, or a property asked for that is absent (one that set deleted is meant to
+// be).
+bool Unsuccessful(const CommandSpec& command, const FileReport& report) {
+    if (report.verdict && !report.verdict->passed) {
+        return true;
+    }
+    return !command.writes && report.properties &&
+           std::any_of(
+               report.properties->begin(), report.properties->end(), [](const PropertyValue& p) {
+                   return !p.value;
+               });
+}
+
 FileReport
 ProcessFile(const CommandSpec& command, const std::string& input, const Options& options) {
     FileReport report;
@@ -71,7 +89,8 @@ ProcessFile(const CommandSpec& command, const std::string& input, const Options&
         } else {
             ProcessReading(command, input, options, report);
         }
-        report.exitCode = (command.errorsFail && HasErrors(report.findings)) || report.unresolved
+        report.exitCode = (command.errorsFail && HasErrors(report.findings)) || report.unresolved ||
+                                  Unsuccessful(command, report)
                               ? kExitFindings
                               : kExitOk;
     } catch (CliError& e) {
@@ -116,9 +135,20 @@ void PrintDiagnostics(const FileReport& report, const Options& options) {
     }
 }
 
+// A command that takes arguments reads the first name as its FILE and the rest as arguments.
+Options SplitArguments(const CommandSpec& command, const Options& given) {
+    Options options = given;
+    if (command.takesArguments && !options.files.empty()) {
+        options.arguments.assign(options.files.begin() + 1, options.files.end());
+        options.files.resize(1);
+    }
+    return options;
+}
+
 } // namespace
 
-int RunCommand(const CommandSpec& command, const Options& options) {
+int RunCommand(const CommandSpec& command, const Options& given) {
+    const Options options = SplitArguments(command, given);
     if (!CheckFiles(command, options)) {
         return kExitError;
     }
@@ -126,18 +156,26 @@ int RunCommand(const CommandSpec& command, const Options& options) {
     JsonReport json(command.name);
     int counts[3] = {0, 0, 0};
     bool first = true;
+    Progress progress(options.files.size(), options.quiet);
+    // With several files a verdict is one line each; the findings are for one file or --json.
+    const bool oneLineEach = options.files.size() > 1;
     for (const std::string& input : options.files) {
+        progress.Step(input);
         FileReport report = ProcessFile(command, input, options);
+        progress.Clear();
         ++counts[report.exitCode];
         PrintDiagnostics(report, options);
         if (options.json) {
             json.Add(report);
+        } else if (!options.quiet && !report.error && oneLineEach && report.verdict) {
+            Emit(RenderVerdictLine(report, StyleFor(ReportStream())));
         } else if (!options.quiet && !report.error) {
             Emit((first || !report.fields ? "" : "\n") +
                  RenderText(report, StyleFor(ReportStream())));
             first = false;
         }
     }
+    progress.Clear();
     if (options.json) {
         Emit(json.Finish());
     } else if (options.files.size() > 1 && !options.quiet) {

@@ -103,6 +103,56 @@ void WriteWarnings(JsonWriter& json, const std::vector<std::string>& warnings) {
     json.EndArray();
 }
 
+void WriteVerdict(JsonWriter& json, const Verdict& verdict) {
+    json.BeginObject();
+    json.Key("mode");
+    json.String(verdict.mode);
+    json.Key("modeFrom");
+    json.String(std::string_view(verdict.modeSource));
+    json.Key("passed");
+    json.Bool(verdict.passed);
+    json.Key("reason");
+    if (verdict.reason) {
+        json.String(*verdict.reason);
+    } else {
+        json.Null();
+    }
+    json.EndObject();
+}
+
+void WriteProperties(JsonWriter& json, const std::vector<PropertyValue>& properties) {
+    json.BeginArray();
+    for (const PropertyValue& property : properties) {
+        json.BeginObject();
+        json.Key("name");
+        json.String(property.name);
+        json.Key("value");
+        if (property.value) {
+            json.String(*property.value);
+        } else {
+            json.Null();
+        }
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+// validate, fix, get and set.
+void WriteOutcome(JsonWriter& json, const FileReport& report) {
+    if (report.properties) {
+        json.Key("properties");
+        WriteProperties(json, *report.properties);
+    }
+    if (report.verdict) {
+        json.Key("verdict");
+        WriteVerdict(json, *report.verdict);
+    }
+    if (report.remaining) {
+        json.Key("remaining");
+        WriteFindings(json, *report.remaining);
+    }
+}
+
 // The parts of a file's report that show reads.
 void WriteInspection(JsonWriter& json, const FileReport& report) {
     if (report.packet) {
@@ -158,6 +208,7 @@ void JsonReport::Add(const FileReport& report) {
         m_json.Key("leftAlone");
         m_json.String(*report.leftAlone);
     }
+    WriteOutcome(m_json, report);
     m_json.Key("findings");
     WriteFindings(m_json, report.findings);
     m_json.Key("warnings");

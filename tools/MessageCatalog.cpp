@@ -38,6 +38,8 @@ const std::vector<MessageText> kMessages = {
     {kDocInfoAndMetadataValuesNotSync, 2, "/Info {1} and XMP {2} disagree."},
     // {1}: the /Info key.
     {kDocInfoUnicodeEncoding, 1, "/Info {1} is a date stored as UTF-16 text; dates are plain ASCII."},
+    // {1}: the /Info key; {2}: its length in bytes.
+    {kDocInfoValueTooLong, 2, "/Info {1} is {2} bytes long; PDF/A-1 allows strings of at most 65535 bytes."},
     // {1}: the /Info value; {2}: the /Info key.
     {kProhibitedValue, 2, "/Info {2} holds \"{1}\", which is not a valid date."},
     // XMP and RDF structure.

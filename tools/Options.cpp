@@ -2,6 +2,7 @@
 #include "Options.h"
 
 #include "Commands.h"
+#include "Validation.h"
 
 #include <getopt.h>
 
@@ -27,6 +28,14 @@ std::string SetColor(Options& options, const char* value) {
         }
     }
     return std::string("--color takes auto, always or never, not '") + value + "'";
+}
+
+std::string SetMode(Options& options, const char* value) {
+    if (!ModeByName(value)) {
+        return std::string("--mode takes 1b, 1a, 2b, 2a, 2u, 3b, 3a or 3u, not '") + value + "'";
+    }
+    options.mode = value;
+    return std::string();
 }
 
 // clang-format off
@@ -59,6 +68,10 @@ const std::vector<OptionSpec> kOptions = {
      "where /Info and XMP disagree, keep the /Info value\n"
      "(without this option the XMP value wins)",
      [](Options& o, const char*) { o.preferInfo = true; return std::string(); }},
+    {"mode", 0, "M", OptionScope::kListed,
+     "the PDF/A part and conformance: 1b, 1a, 2b, 2a,\n"
+     "2u, 3b, 3a or 3u",
+     SetMode},
     {"check", 0, nullptr, OptionScope::kListed,
      "write nothing; exit 1 when the command would change\n"
      "something, 0 when the file is in step",

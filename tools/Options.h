@@ -30,6 +30,8 @@ struct Options {
     bool force = false;
     bool removePdfaLabel = false;
     bool preferInfo = false;
+    // The validation mode ("1b" ... "3u") of validate and fix.
+    std::optional<std::string> mode;
     // Write nothing: --check says (by the exit status) whether the command would change
     // something, --dry-run prints what it would change.
     bool check = false;
@@ -37,6 +39,8 @@ struct Options {
     // Replace a packet that cannot be read by one built from /Info, dropping its content.
     bool replaceUnreadable = false;
     std::vector<std::string> files;
+    // A command that takes one FILE and then arguments (get and set) has them here.
+    std::vector<std::string> arguments;
 };
 
 enum class OptionScope {

@@ -24,6 +24,20 @@ std::vector<Change> DiffSnapshots(const Snapshot& before, const Snapshot& after)
 // "absent", "unusable", "not understood" or "parsed".
 const char* PacketStateName(PacketState state);
 
+// The outcome of a validation.
+struct Verdict {
+    std::string mode;                  // "2b"
+    const char* modeSource = "";       // "option", "file" or "default"
+    bool passed = false;               // no finding of severity 2 remains
+    std::optional<std::string> reason; // why it failed without a finding (no packet)
+};
+
+// A property read or written by name.
+struct PropertyValue {
+    std::string name;
+    std::optional<std::string> value; // UTF-8; no value: absent
+};
+
 struct FileReport {
     std::string input;                 // as named on the command line
     std::optional<std::string> output; // a writing command's target, as named
@@ -43,6 +57,11 @@ struct FileReport {
     std::vector<std::string> warnings;
     std::optional<std::string> error; // the file could not be processed
     int exitCode = 0;
+    // validate and fix: the verdict (for fix, of the written file) and what remains in it.
+    std::optional<Verdict> verdict;
+    std::optional<std::vector<Finding>> remaining;
+    // get and set: the properties named, with their values.
+    std::optional<std::vector<PropertyValue>> properties;
 };
 
 // True when a finding of severity 2 was made.

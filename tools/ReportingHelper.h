@@ -1,9 +1,11 @@
-// A metadata helper that records the library's findings instead of dropping them, for the
-// command line to print.
+// Metadata helpers that record the library's findings instead of dropping them, for the command
+// line to print: one over the plain helper, one over the validator.
 #pragma once
 
 #include <pdfxmp/MetadataHelperBase.h>
+#include <pdfxmp/MetadataHelperBaseEx.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,44 +30,75 @@ enum class PacketState {
     kParsed,   // loaded and parsed into the field record
 };
 
-class ReportingHelper : public CMetadataHelperBase {
+// The finding a callback received.
+Finding MakeFinding(int severity,
+                    const wchar_t* checkId,
+                    const wchar_t* messageId,
+                    std::vector<const wchar_t*> args,
+                    const wchar_t* clause,
+                    const wchar_t* standard);
+
+// The catalog's /Metadata item, or null.
+CPdfItem* CatalogMetadataItem(CPdfIndirectObject* rootObject);
+
+// Records every finding and accepts it: the command line repairs what the library can repair
+// whenever it runs with fixing on, and never when fixing is off.
+template <class Base> class RecordingHelper : public Base {
 public:
-    // The constructor that loads the metadata template and not the packet. A base class
-    // constructor cannot reach this class's callbacks, so packets are loaded afterwards, by
-    // LoadDocumentPacket() or by the library's own operations, for their findings to be seen.
-    explicit ReportingHelper(IPdfObjectDataBase* db);
+    using Base::Base;
 
     void SetFixing(bool on) {
-        m_doFixing = on;
+        this->m_doFixing = on;
     }
     // Loads and parses the catalog's /Metadata packet, reporting its findings.
-    PacketState LoadDocumentPacket();
+    PacketState LoadDocumentPacket() {
+        CPdfItem* item = CatalogMetadataItem(this->m_rootObject);
+        if (item == nullptr) {
+            return PacketState::kAbsent;
+        }
+        // The record must not keep pointers into a document the load replaces.
+        this->m_metadataFields = MetadataNodesToSet();
+        if (!this->LoadMetaData(item)) {
+            return PacketState::kUnusable;
+        }
+        if (this->ParseMetadata(this->m_metadataDoc, &this->m_metadataFields, nullptr) == 0) {
+            return PacketState::kLoaded;
+        }
+        return PacketState::kParsed;
+    }
 
     const std::vector<Finding>& GetFindings() const {
         return m_findings;
     }
-    // True when a finding of severity 2 was made.
-    bool HasErrors() const;
+    std::vector<Finding> TakeFindings() {
+        return std::move(m_findings);
+    }
 
 protected:
     bool _WriteIssue(int severity,
                      const wchar_t* checkId,
                      const wchar_t* messageId,
                      const wchar_t* clause,
-                     const wchar_t* standard) override;
+                     const wchar_t* standard) override {
+        return Record(MakeFinding(severity, checkId, messageId, {}, clause, standard));
+    }
     bool _WriteIssue1(int severity,
                       const wchar_t* checkId,
                       const wchar_t* messageId,
                       const wchar_t* arg1,
                       const wchar_t* clause,
-                      const wchar_t* standard) override;
+                      const wchar_t* standard) override {
+        return Record(MakeFinding(severity, checkId, messageId, {arg1}, clause, standard));
+    }
     bool _WriteIssue2(int severity,
                       const wchar_t* checkId,
                       const wchar_t* messageId,
                       const wchar_t* arg1,
                       const wchar_t* arg2,
                       const wchar_t* clause,
-                      const wchar_t* standard) override;
+                      const wchar_t* standard) override {
+        return Record(MakeFinding(severity, checkId, messageId, {arg1, arg2}, clause, standard));
+    }
     bool _WriteIssue3(int severity,
                       const wchar_t* checkId,
                       const wchar_t* messageId,
@@ -73,17 +106,61 @@ protected:
                       const wchar_t* arg2,
                       const wchar_t* arg3,
                       const wchar_t* clause,
-                      const wchar_t* standard) override;
+                      const wchar_t* standard) override {
+        return Record(
+            MakeFinding(severity, checkId, messageId, {arg1, arg2, arg3}, clause, standard));
+    }
 
 private:
-    bool Record(int severity,
-                const wchar_t* checkId,
-                const wchar_t* messageId,
-                std::vector<const wchar_t*> args,
-                const wchar_t* clause,
-                const wchar_t* standard);
+    bool Record(Finding finding) {
+        m_findings.push_back(std::move(finding));
+        return true;
+    }
 
     std::vector<Finding> m_findings;
+};
+
+// The plain helper, built with the constructor that loads the metadata template and not the
+// packet. A base class constructor cannot reach this class's callbacks, so packets are loaded
+// afterwards, by LoadDocumentPacket() or by the library's own operations, for their findings
+// to be seen.
+class ReportingHelper : public RecordingHelper<CMetadataHelperBase> {
+public:
+    explicit ReportingHelper(IPdfObjectDataBase* db)
+        : RecordingHelper<CMetadataHelperBase>(db, nullptr) {
+    }
+};
+
+// The validator of one mode, built the same way; it also reads and writes properties by name.
+class ValidatingHelper : public RecordingHelper<CMetadataHelperBaseEx> {
+public:
+    ValidatingHelper(IPdfObjectDataBase* db, eFileValidationMode mode)
+        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, mode) {
+    }
+    // Serialises the packet into the document's metadata stream; true when written.
+    bool WriteBack() {
+        return ApplyMetadataObject();
+    }
+};
+
+// A recording helper whose missing properties are created by the validator: a value that only
+// /Info holds reaches the packet (a dc:title for /Info Title), in the shape the PDF/A template
+// of the document's own part declares. For the commands that reconcile /Info with the packet.
+// The validator (and its template) is made at the first missing property only.
+class PropertyCreatingHelper : public ReportingHelper {
+public:
+    explicit PropertyCreatingHelper(IPdfObjectDataBase* db);
+    ~PropertyCreatingHelper() override;
+
+protected:
+    wxXmlNode* GenerateMissedPropertyNode(wxString qualifiedName,
+                                          wxString& value,
+                                          wxXmlNode*& description,
+                                          wxXmlNode* rdfRoot,
+                                          bool& flag) override;
+
+private:
+    std::unique_ptr<CMetadataHelperBaseEx> m_creator;
 };
 
 } // namespace pdfxmp::cli

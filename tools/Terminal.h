@@ -16,6 +16,9 @@ struct Style {
     const char* Red() const {
         return color ? "\033[31m" : "";
     }
+    const char* Green() const {
+        return color ? "\033[32m" : "";
+    }
     const char* Yellow() const {
         return color ? "\033[33m" : "";
     }

@@ -7,6 +7,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace pdfxmp::cli {
 
@@ -129,6 +130,54 @@ void AppendChanges(std::string& out, const FileReport& report, const Style& styl
     }
 }
 
+std::size_t CountOf(const std::vector<Finding>& findings, int severity) {
+    return static_cast<std::size_t>(
+        std::count_if(findings.begin(), findings.end(), [&](const Finding& f) {
+            return severity >= 2 ? f.severity >= 2 : f.severity < 2;
+        }));
+}
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "passes PDF/A-2B (the file's own identification)" and the like.
+std::string VerdictText(const Verdict& verdict, const Style& style) {
+    std::string mode = "PDF/A-" + verdict.mode.substr(0, 1);
+    mode += static_cast<char>(std::toupper(static_cast<unsigned char>(verdict.mode.back())));
+    const std::string source = verdict.modeSource;
+    const std::string from = source == "file"     ? "the file's own identification"
+                             : source == "option" ? "from --mode"
+                                                  : "the default; the file claims no PDF/A part";
+    std::string out = verdict.passed ? std::string(style.Green()) + "passes" + style.Reset()
+                                     : std::string(style.Red()) + "fails" + style.Reset();
+    out += " " + mode + " (" + from + ")";
+    if (verdict.reason) {
+        out += ": " + *verdict.reason;
+    }
+    return out;
+}
+
+void AppendProperties(std::string& out, const std::vector<PropertyValue>& properties) {
+    for (const PropertyValue& property : properties) {
+        out += "  " + ShowValue(property.name, 0, nullptr) + ": " +
+               (property.value ? "\"" + ShowValue(*property.value, 0, nullptr) + "\""
+                               : std::string(kAbsentText)) +
+               "\n";
+    }
+}
+
+// The verdict with the findings that remain, for fix.
+void AppendVerdict(std::string& out, const FileReport& report, const Style& style) {
+    const Verdict& verdict = *report.verdict;
+    if (report.remaining) {
+        out += "  written file " + VerdictText(verdict, style) + "\n";
+        AppendFindings(out, *report.remaining, style);
+        return;
+    }
+    out += "  " + VerdictText(verdict, style) + "\n";
+}
+
 // A file name as the header shows it; "-" is a standard stream.
 std::string ShownFile(const std::string& name, const char* stream) {
     return name == "-" ? std::string(stream) : ShowValue(name, 0, nullptr);
@@ -147,7 +196,13 @@ std::string RenderText(const FileReport& report, const Style& style) {
     if (report.fields) {
         AppendFieldTable(out, report, style);
     }
+    if (report.remaining && !report.findings.empty()) {
+        out += "  found, and repaired where it can be:\n";
+    }
     AppendFindings(out, report.findings, style);
+    if (report.properties) {
+        AppendProperties(out, *report.properties);
+    }
     if (report.leftAlone) {
         out += "  " + std::string(style.Red()) + "left as it is" + style.Reset() + ": " +
                *report.leftAlone + "\n";
@@ -155,7 +210,18 @@ std::string RenderText(const FileReport& report, const Style& style) {
     if (report.changes) {
         AppendChanges(out, report, style);
     }
+    if (report.verdict) {
+        AppendVerdict(out, report, style);
+    }
     return out;
+}
+
+std::string RenderVerdictLine(const FileReport& report, const Style& style) {
+    const std::vector<Finding>& findings = report.remaining ? *report.remaining : report.findings;
+    return std::string(style.Bold()) + ShownFile(report.input, "standard input") + style.Reset() +
+           ": " + VerdictText(*report.verdict, style) + ", " +
+           Counted(CountOf(findings, 2), "error", "errors") + ", " +
+           Counted(CountOf(findings, 1), "warning", "warnings") + "\n";
 }
 
 } // namespace pdfxmp::cli

@@ -10,6 +10,8 @@
 namespace pdfxmp::cli {
 
 std::string RenderText(const FileReport& report, const Style& style);
+// One line: the file, its verdict and the number of errors and warnings (for several files).
+std::string RenderVerdictLine(const FileReport& report, const Style& style);
 
 // How every absent value is shown: an absent /Info key, XMP property or PDF/A identification.
 inline constexpr const char* kAbsentText = "(absent)";

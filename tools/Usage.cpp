@@ -3,6 +3,8 @@
 #include "Options.h"
 #include "Terminal.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace pdfxmp::cli {
@@ -21,8 +23,9 @@ Commands:
 const char kMainOutro[] = R"(
 Run 'pdfxmp COMMAND --help' for a command's options.
 
-Exit status: 0 success, 1 errors found in the metadata (show), 2 a usage error or a file
-that could not be read or written.
+Exit status: 0 success, 1 errors found in the metadata (show), a file that fails
+(validate, fix) or a property that is absent (get), 2 a usage error or a file that could
+not be read or written.
 )";
 
 const char kEnvironment[] = R"(
@@ -36,9 +39,13 @@ Environment:
 
 void PrintMainUsage() {
     std::string out = kMainIntro;
+    std::size_t width = 0;
     for (const CommandSpec& command : AllCommands()) {
-        std::string name = std::string("  ") + command.name;
-        out += name + std::string(10 - name.size(), ' ') + command.summary + "\n";
+        width = std::max(width, std::strlen(command.name));
+    }
+    for (const CommandSpec& command : AllCommands()) {
+        const std::string name = command.name;
+        out += "  " + name + std::string(width + 2 - name.size(), ' ') + command.summary + "\n";
     }
     Emit(out + kMainOutro);
 }

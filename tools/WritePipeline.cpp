@@ -105,6 +105,21 @@ void WriteDocument(Document& document,
     document.Save(target, save);
 }
 
+// The command's check of what was written: the output file read again when it is one, else
+// (a device, a FIFO, standard output) the document as it was written.
+void Verify(const CommandSpec& command,
+            Document& document,
+            const OutputTarget& target,
+            const Options& options,
+            FileReport& report) {
+    if (target.kind != OutputTarget::Kind::kFile) {
+        command.verify(document, options, report);
+        return;
+    }
+    std::unique_ptr<Document> written = OpenDocument(target.path, options.password);
+    command.verify(*written, options, report);
+}
+
 // A file in step is not rewritten: in place it is left untouched, and -o OUT receives a copy
 // of its bytes.
 void WriteUnchanged(const Document& document, const OutputTarget& target, const Options& options) {
@@ -189,6 +204,9 @@ void ProcessWriting(const CommandSpec& command,
         return;
     }
     WriteResult(*document, *target, options, unchanged, copy, report);
+    if (command.verify != nullptr) {
+        Verify(command, *document, *target, options, report);
+    }
 }
 
 } // namespace pdfxmp::cli

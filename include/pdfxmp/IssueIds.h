@@ -37,6 +37,7 @@
     X(kNoOrIncorrectPad, L"PDFA_LOG_MSG_Metadata_NoOrIncorrectPad", 0) \
     X(kDocInfoAndMetadataValuesNotSync, L"PDFA_LOG_MSG_Metadata_DocInfoAndMetadataValuesNotSync", 2) \
     X(kDocInfoUnicodeEncoding, L"PDFA_LOG_MSG_Metadata_DocInfoUnicodeEncoding", 1) \
+    X(kDocInfoValueTooLong, L"PDFA_LOG_MSG_Metadata_DocInfoValueTooLong", 2) \
     X(kProhibitedValue, L"PDFA_LOG_MSG_ProhibitedValue", 2) \
     X(kIncorrect_xmpmeta, L"PDFA_LOG_MSG_Metadata_Incorrect_xmpmeta", 0) \
     X(kWrongStructure, L"PDFA_LOG_MSG_Metadata_WrongStructure", 0) \

@@ -57,6 +57,39 @@ public:
     // record among them) are valid again only after a ParseMetadata.
     bool ValidateMetadata(bool finalRepairs);
 
+    // Builds the missing property `qualifiedName` holding `value` in the document's packet, in
+    // the shape the template declares for it (for one it does not declare: the shape the
+    // packet's own extension schema declares, else a simple value). `description` is the
+    // rdf:Description to hold it; when null, the description of `rdfRoot` that declares the
+    // property's namespace, or a new one declaring it appended to `rdfRoot`, is used and stored
+    // in `description`. A simple
+    // value goes in as an attribute when the description writes its properties so
+    // (`attributeForm` then true); an array turns such a description's attributes into elements
+    // first. Returns the property element, or the description for the attribute form; null when
+    // nothing was built: a name without a prefix, a prefix whose namespace neither the
+    // template, the last validation nor the description knows, or no description and no
+    // rdf:RDF to put one in.
+    wxXmlNode* GenerateMissedPropertyNode(wxString qualifiedName,
+                                          wxString& value,
+                                          wxXmlNode*& description,
+                                          wxXmlNode* rdfRoot,
+                                          bool& attributeForm) override;
+
+    // Reads the property `name` ("dc:title", or a bare local name such as "title") of the
+    // packet as the last ValidateMetadata found it: a simple value, or the first item of an
+    // array, as UTF-8 bytes into `buffer` (at most *size - 1 bytes and a zero byte). The dates
+    // xmp:CreateDate, xmp:ModifyDate and xmp:MetadataDate are given as PDF date strings. On
+    // success *size becomes the value's length (for a date, its length plus 1). False when the
+    // property is absent (or was absent at the last validation), a date does not read, or an
+    // argument is null; buffer and *size are then left alone.
+    bool GetPropertyValue(const char* name, char* buffer, unsigned long* size);
+    // Writes the property `name`, creating it when the packet lacks it; a null or empty value
+    // deletes it. Dates are given as PDF date strings (or as exact XMP dates). True when
+    // written or deleted; a date that reads neither way is refused. A written packet is
+    // stored back into the document when the helper is destroyed, at the latest. Works on the
+    // packet of the last ValidateMetadata; a property created here is found by the next one.
+    bool SetPropertyValue(const char* name, const char* value);
+
 protected:
     // The document's registry: what the last validation learnt from the packet (its extension
     // schemas, the properties present, what the repairs will write). Owned by the instance.

@@ -49,6 +49,14 @@ def run(pdfxmp, args, stdin=None):
     return json.loads(done.stdout)
 
 
+# Options a command needs to do its work rather than refuse, and the arguments after FILE of
+# the commands that take one FILE and arguments (run on a sample of the files, one at a time).
+NEEDED_OPTIONS = {"fix": ["--mode", "2b"]}
+ARGUMENTS = {"get": ["dc:title", "xmp:CreateDate", "nobody:thing"],
+             "set": ["dc:title=T", "xmp:ModifyDate=D:20240301120000+01'00'", "pdf:Keywords="]}
+SAMPLE = 25
+
+
 def main():
     pdfxmp, schema_path = sys.argv[1], sys.argv[2]
     files = pdfs(f for f in sys.argv[3:] if os.path.isdir(f))
@@ -59,15 +67,20 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for name, writes in commands(pdfxmp):
             outputs = []
-            if writes:
+            needed = NEEDED_OPTIONS.get(name, [])
+            if name in ARGUMENTS:
+                for i, path in enumerate(files[:SAMPLE]):
+                    target = ["-o", os.path.join(scratch, f"{name}-{i}.pdf")] if writes else []
+                    outputs.append(run(pdfxmp, [name, "--json", path] + ARGUMENTS[name] + target))
+            elif writes:
                 copies = []
                 for i, path in enumerate(files):
                     copies.append(os.path.join(scratch, f"{name}-{i}.pdf"))
                     shutil.copyfile(path, copies[-1])
-                outputs.append(run(pdfxmp, [name, "--json", "--force", "--in-place"] + copies
+                outputs.append(run(pdfxmp, [name, "--json", "--force", "--in-place"] + needed + copies
                                    + [os.path.join(scratch, "missing.pdf")]))
-                outputs.append(run(pdfxmp, [name, "--json", "-", "-o",
-                                            os.path.join(scratch, "out.pdf")], first))
+                outputs.append(run(pdfxmp, [name, "--json", "-"] + needed
+                                   + ["-o", os.path.join(scratch, "out.pdf")], first))
             else:
                 outputs.append(run(pdfxmp, [name, "--json"] + files + ["missing.pdf"]))
                 outputs.append(run(pdfxmp, [name, "--json", "-"], first))

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Measures pdfxmp validate against a corpus of PDF/A test files with known verdicts.
+
+Usage: validate_corpus.py [PDFXMP [CORPUS]]
+
+PDFXMP defaults to build/ci/tools/pdfxmp, CORPUS to ../shared/corpus (relative to the source
+tree). The corpus's MANIFEST.tsv names each file with its PDF/A part and level, the clause it
+tests and whether it is expected to pass or fail. Every file is validated in the mode of its
+part and level; the table gives, per clause, on how many files the verdict agrees, and the
+files where it does not follow, with the findings that decided. A measurement, not a test: it
+prints "skipped" and exits 0 when the corpus is absent.
+"""
+import collections
+import csv
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+BATCH = 50
+
+
+def arguments():
+    pdfxmp = sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build/ci/tools/pdfxmp")
+    corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(SOURCE, "..", "shared", "corpus")
+    return pdfxmp, corpus
+
+
+def manifest(corpus):
+    with open(os.path.join(corpus, "MANIFEST.tsv"), encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f, delimiter="\t"))
+
+
+def validate(pdfxmp, mode, paths):
+    """The JSON file objects of validating `paths` in `mode`, by path."""
+    results = {}
+    for start in range(0, len(paths), BATCH):
+        chunk = paths[start:start + BATCH]
+        done = subprocess.run([pdfxmp, "validate", "--json", "--mode", mode] + chunk,
+                              capture_output=True)
+        if done.returncode not in (0, 1, 2):
+            raise SystemExit(f"pdfxmp stopped with status {done.returncode}: {done.stderr[-300:]!r}")
+        for item in json.loads(done.stdout)["files"]:
+            results[item["file"]] = item
+    return results
+
+
+def verdict(result):
+    if "error" in result:
+        return "error"
+    return "pass" if result["verdict"]["passed"] else "fail"
+
+
+def deciding(result):
+    """What made the verdict: the severity-2 findings, or the reason."""
+    if "error" in result:
+        return result["error"]
+    if result["verdict"]["reason"]:
+        return result["verdict"]["reason"]
+    errors = [f["message"].replace("PDFA_LOG_MSG_", "") + "(" + ", ".join(a or "" for a in f["arguments"]) + ")"
+              for f in result["findings"] if f["severity"] >= 2]
+    return "; ".join(errors)[:300] or "no finding of severity 2"
+
+
+def main():
+    pdfxmp, corpus = arguments()
+    if not os.path.isfile(os.path.join(corpus, "MANIFEST.tsv")):
+        print(f"skipped: no corpus at {corpus}")
+        return 0
+    rows = manifest(corpus)
+    by_mode = collections.defaultdict(list)
+    for row in rows:
+        row["full"] = os.path.join(corpus, row["path"])
+        by_mode[row["pdfa_part"] + row["level"]].append(row)
+    results = {}
+    for mode, mode_rows in sorted(by_mode.items()):
+        results.update(validate(pdfxmp, mode, [r["full"] for r in mode_rows]))
+    table = collections.OrderedDict()
+    disagreements = []
+    for row in sorted(rows, key=lambda r: (r["pdfa_part"], r["clause"], r["path"])):
+        key = (row["pdfa_part"] + row["level"], row["clause"])
+        agree, total = table.get(key, (0, 0))
+        got = verdict(results[row["full"]])
+        same = got == row["expected"]
+        table[key] = (agree + same, total + 1)
+        if not same:
+            disagreements.append((row, got, deciding(results[row["full"]])))
+    print(f"{'mode':5} {'clause':12} {'agree':>5} / {'files':<5}")
+    agree_all = total_all = 0
+    for (mode, clause), (agree, total) in table.items():
+        print(f"{mode:5} {clause:12} {agree:5} / {total:<5}")
+        agree_all += agree
+        total_all += total
+    print(f"{'all':5} {'':12} {agree_all:5} / {total_all:<5}")
+    print()
+    print(f"{len(disagreements)} files where the verdict disagrees:")
+    for row, got, why in disagreements:
+        print(f"  [{row['pdfa_part']}{row['level']} {row['clause']}] expected {row['expected']}, got {got}: "
+              f"{os.path.basename(row['path'])}")
+        print(f"      checks: {row['what_it_checks'][:160]}")
+        print(f"      found:  {why}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,69 @@
+// pdfxmp validate and pdfxmp fix: the PDF/A metadata rules of one mode checked, and for fix
+// repaired, /Info brought into step with the repaired packet, and the written file checked again.
+#include "Commands.h"
+#include "Options.h"
+#include "PdfFile.h"
+#include "ReportModel.h"
+#include "Validation.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace pdfxmp::cli {
+
+bool RunValidate(Document& document, const Options& options, FileReport& report) {
+    const char* source = "";
+    const eFileValidationMode mode = ChooseMode(document.Database(), options.mode, source);
+    report.verdict = ValidateDocument(document, mode, source, report.findings);
+    return true;
+}
+
+namespace {
+
+bool SameFinding(const Finding& a, const Finding& b) {
+    return a.severity == b.severity && a.checkId == b.checkId && a.messageId == b.messageId &&
+           a.args == b.args;
+}
+
+} // namespace
+
+bool RunFix(Document& document, const Options& options, FileReport& report) {
+    if (!options.mode) {
+        throw CliError("fix needs --mode M: the part and conformance to repair for "
+                       "(1b, 1a, 2b, 2a, 2u, 3b, 3a or 3u)");
+    }
+    ValidatingHelper helper(&document.Database(), *ModeByName(*options.mode));
+    helper.SetFixing(true);
+    PacketState state = helper.LoadDocumentPacket();
+    if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
+        // A new packet from /Info; the repairs below give it the mode's identification.
+        helper.RegenMetadata(false, false);
+        state = helper.LoadDocumentPacket();
+    }
+    if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
+        Fail(document.Path(), "no XMP packet could be made for it");
+    }
+    helper.ValidateMetadata(true);
+    helper.MatchDocInfoToMetadata(true, false);
+    std::vector<Finding> findings = helper.TakeFindings();
+    // The matching may add properties (a new instance ID, the metadata date) that need
+    // repairs of their own, such as an embedded schema in PDF/A-1.
+    helper.ValidateMetadata(true);
+    for (Finding& finding : helper.TakeFindings()) {
+        if (std::none_of(findings.begin(), findings.end(), [&](const Finding& known) {
+                return SameFinding(known, finding);
+            })) {
+            findings.push_back(std::move(finding));
+        }
+    }
+    report.findings = std::move(findings);
+    return helper.WriteBack();
+}
+
+void VerifyFix(Document& written, const Options& options, FileReport& report) {
+    std::vector<Finding> remaining;
+    report.verdict = ValidateDocument(written, *ModeByName(*options.mode), "option", remaining);
+    report.remaining = std::move(remaining);
+}
+
+} // namespace pdfxmp::cli

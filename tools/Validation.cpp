@@ -1,0 +1,167 @@
+// The validation run of the validate and fix commands.
+#include "Validation.h"
+
+#include "PdfFile.h"
+
+#include <pdfxmp/IssueIds.h>
+
+#include <qpdf/QPDF.hh>
+
+#include <cstring>
+
+namespace pdfxmp::cli {
+
+namespace {
+
+struct ModeRow {
+    const char* name;
+    eFileValidationMode mode;
+    wchar_t part;
+    wchar_t conformance;
+};
+
+constexpr ModeRow kModes[] = {
+    {"1b", PdfA1b, L'1', L'B'},
+    {"1a", PdfA1a, L'1', L'A'},
+    {"2b", PdfA2b, L'2', L'B'},
+    {"2a", PdfA2a, L'2', L'A'},
+    {"2u", PdfA2u, L'2', L'U'},
+    {"3b", PdfA3b, L'3', L'B'},
+    {"3a", PdfA3a, L'3', L'A'},
+    {"3u", PdfA3u, L'3', L'U'},
+};
+
+const ModeRow& RowOf(eFileValidationMode mode) {
+    for (const ModeRow& row : kModes) {
+        if (row.mode == mode) {
+            return row;
+        }
+    }
+    return kModes[2];
+}
+
+bool IsPartOne(eFileValidationMode mode) {
+    return mode == PdfA1b || mode == PdfA1a;
+}
+
+// The longest string PDF/A-1 allows (ISO 19005-1, 6.1.12, after the implementation limits of
+// PDF 1.4).
+constexpr std::size_t kMaxPdfA1String = 65535;
+
+// A severity-2 finding for each /Info string longer than PDF/A-1 allows.
+void CheckInfoLengths(qpdfhost::Document& document, std::vector<Finding>& findings) {
+    QPDFObjectHandle info = document.Qpdf().getTrailer().getKey("/Info");
+    if (!info.isDictionary()) {
+        return;
+    }
+    for (const std::string& key : info.getKeys()) {
+        QPDFObjectHandle value = info.getKey(key);
+        if (!value.isString() || value.getStringValue().size() <= kMaxPdfA1String) {
+            continue;
+        }
+        const std::string length = std::to_string(value.getStringValue().size());
+        findings.push_back(MakeFinding(2,
+                                       check::kDocInfoSync,
+                                       msg::kDocInfoValueTooLong,
+                                       {std::wstring(key.begin() + 1, key.end()).c_str(),
+                                        std::wstring(length.begin(), length.end()).c_str()},
+                                       L"6.1.12",
+                                       L"ISO 19005-1"));
+    }
+}
+
+} // namespace
+
+std::optional<eFileValidationMode> ModeByName(const std::string& name) {
+    for (const ModeRow& row : kModes) {
+        if (name == row.name) {
+            return row.mode;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* ModeName(eFileValidationMode mode) {
+    return RowOf(mode).name;
+}
+
+std::string ModeTitle(eFileValidationMode mode) {
+    const ModeRow& row = RowOf(mode);
+    return std::string("PDF/A-") + static_cast<char>(row.part) + static_cast<char>(row.conformance);
+}
+
+eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found) {
+    CMetadataHelperBase reader(&db, false);
+    const MetadataNodesToSet* fields = reader.GetMetadataFields();
+    if (fields == nullptr) {
+        found = false;
+        return PdfA2b;
+    }
+    return ModeOfFields(*fields, found);
+}
+
+eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found) {
+    found = false;
+    const ModeRow* partOnly = nullptr;
+    for (const ModeRow& row : kModes) {
+        if (row.part != fields.m_pdfaPart) {
+            continue;
+        }
+        if (row.conformance == fields.m_pdfaConformance) {
+            found = true;
+            return row.mode;
+        }
+        if (partOnly == nullptr) {
+            partOnly = &row; // the part's B row comes first
+        }
+    }
+    found = partOnly != nullptr;
+    return partOnly != nullptr ? partOnly->mode : PdfA2b;
+}
+
+eFileValidationMode
+ChooseMode(IPdfObjectDataBase& db, const std::optional<std::string>& given, const char*& source) {
+    if (given) {
+        source = "option";
+        return *ModeByName(*given);
+    }
+    bool found = false;
+    const eFileValidationMode mode = ModeOfDocument(db, found);
+    source = found ? "file" : "default";
+    return mode;
+}
+
+Verdict ValidateDocument(qpdfhost::Document& document,
+                         eFileValidationMode mode,
+                         const char* modeSource,
+                         std::vector<Finding>& findings) {
+    Verdict verdict;
+    verdict.mode = ModeName(mode);
+    verdict.modeSource = modeSource;
+    {
+        ValidatingHelper helper(&document.Database(), mode);
+        const PacketState state = helper.LoadDocumentPacket();
+        if (state == PacketState::kAbsent) {
+            verdict.reason = "the file has no /Metadata stream";
+        } else if (state == PacketState::kUnusable) {
+            verdict.reason = "the XMP packet cannot be read";
+        } else {
+            // Fixing is off: nothing is repaired, and a missing required property stays
+            // missing and is reported.
+            helper.ValidateMetadata(true);
+            if (IsPartOne(mode)) {
+                helper.MatchDocInfoToMetadata(true, false);
+            }
+        }
+        for (Finding& finding : helper.TakeFindings()) {
+            findings.push_back(std::move(finding));
+        }
+    }
+    if (IsPartOne(mode)) {
+        CheckInfoLengths(document, findings);
+    }
+    verdict.passed = !verdict.reason && !HasErrors(findings);
+    return verdict;
+}
+
+} // namespace pdfxmp::cli

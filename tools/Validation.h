@@ -1,0 +1,44 @@
+// The validation the command line runs: the mode to validate in, the run itself with every
+// finding recorded, and the verdict.
+#pragma once
+
+#include "ReportModel.h"
+
+#include <pdfxmp/ValidationMode.h>
+
+#include <optional>
+#include <string>
+
+namespace pdfxmp::qpdfhost {
+class Document;
+} // namespace pdfxmp::qpdfhost
+
+namespace pdfxmp::cli {
+
+// "1b", "1a", "2b", "2a", "2u", "3b", "3a", "3u".
+std::optional<eFileValidationMode> ModeByName(const std::string& name);
+const char* ModeName(eFileValidationMode mode);
+// "PDF/A-2B" and the like.
+std::string ModeTitle(eFileValidationMode mode);
+
+// The mode of the document's own PDF/A identification: its part, and its conformance when that
+// part has it (else B); `found` tells whether the document had one. 2b when it has none.
+eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found);
+// The same from a parsed field record.
+eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found);
+
+// The mode given by --mode, or the document's own; `source` says which ("option", "file" or
+// "default").
+eFileValidationMode
+ChooseMode(IPdfObjectDataBase& db, const std::optional<std::string>& given, const char*& source);
+
+// Validates the document's packet in `mode` with fixing off and the final required-property
+// step, and (in the PDF/A-1 modes, which require /Info and the packet to agree) compares /Info
+// with the packet and checks the length of /Info strings. The findings are appended to
+// `findings`; the result is the verdict.
+Verdict ValidateDocument(qpdfhost::Document& document,
+                         eFileValidationMode mode,
+                         const char* modeSource,
+                         std::vector<Finding>& findings);
+
+} // namespace pdfxmp::cli
