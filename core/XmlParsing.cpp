@@ -134,6 +134,39 @@ void OpenText(TreeBuilder& builder) {
     builder.pendingWhite.clear();
 }
 
+bool IsMarkup(const wxXmlNode* node) {
+    return node->GetType() == wxXML_COMMENT_NODE || node->GetType() == wxXML_PI_NODE;
+}
+
+// An element without child elements holds a value: comments and processing instructions in it
+// ("T<!--c-->itle") are dropped and the pieces of text around them joined, since a node there
+// would split the value in two, and the writer's line break before it would enter the value.
+void KeepOnlyTheValue(wxXmlNode* element) {
+    bool hasMarkup = false;
+    for (const wxXmlNode* child = element->GetChildren(); child != nullptr;
+         child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE ||
+            child->GetType() == wxXML_CDATA_SECTION_NODE) {
+            return;
+        }
+        hasMarkup = hasMarkup || IsMarkup(child);
+    }
+    if (!hasMarkup) {
+        return;
+    }
+    wxString text;
+    while (wxXmlNode* child = element->GetChildren()) {
+        if (!IsMarkup(child)) {
+            text += child->GetContent();
+        }
+        element->RemoveChild(child);
+        delete child;
+    }
+    if (!text.empty()) {
+        element->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), text));
+    }
+}
+
 void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
     auto& builder = *static_cast<TreeBuilder*>(data);
     if (builder.tooDeep) {
@@ -144,6 +177,7 @@ void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
         OpenText(builder);
     }
     CloseText(builder);
+    KeepOnlyTheValue(builder.node);
     builder.lastChild = builder.node;
     builder.node = builder.node->GetParent();
     --builder.depth;

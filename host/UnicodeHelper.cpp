@@ -121,13 +121,14 @@ std::size_t LanguageMarkLength(const std::u16string& units, std::size_t pos) {
     return 0;
 }
 
-// Decodes UTF-16BE code units (the byte order mark already removed); an odd trailing byte
-// becomes U+FFFD.
-std::wstring DecodeUtf16Be(const std::string& bytes, std::size_t start) {
+// Decodes UTF-16 code units, big-endian unless `littleEndian` (the byte order mark already
+// removed); an odd trailing byte becomes U+FFFD.
+std::wstring DecodeUtf16(const std::string& bytes, std::size_t start, bool littleEndian) {
     std::u16string units;
+    const std::size_t high = littleEndian ? 1 : 0;
     for (std::size_t i = start; i + 1 < bytes.size(); i += 2) {
-        units += static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
-                                       static_cast<unsigned char>(bytes[i + 1]));
+        units += static_cast<char16_t>((static_cast<unsigned char>(bytes[i + high]) << 8) |
+                                       static_cast<unsigned char>(bytes[i + 1 - high]));
     }
     std::wstring text;
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -159,13 +160,20 @@ bool StartsWith(const std::string& bytes, const char* prefix, std::size_t length
 }
 
 constexpr char kUtf16Bom[] = "\xFE\xFF";
+// PDF defines only the big-endian form, but some Windows producers write little-endian text
+// behind 0xFF 0xFE. Read as PDFDocEncoding it would be "ÿþ" and a NUL after every letter, and
+// sync would copy that into the packet; as PDFDocEncoding text it is never meant.
+constexpr char kUtf16LeBom[] = "\xFF\xFE";
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 } // namespace
 
 std::wstring UnicodeHelper::pdfStringToUnicode(const std::string& bytes) {
     if (StartsWith(bytes, kUtf16Bom, 2)) {
-        return DecodeUtf16Be(bytes, 2);
+        return DecodeUtf16(bytes, 2, false);
+    }
+    if (StartsWith(bytes, kUtf16LeBom, 2)) {
+        return DecodeUtf16(bytes, 2, true);
     }
     if (StartsWith(bytes, kUtf8Bom, 3)) {
         return pdfxmp::DecodeUtf8(bytes.substr(3));
@@ -189,9 +197,10 @@ std::string UnicodeHelper::unicodeStringToAnsiString(const std::wstring& text) {
         }
         bytes += static_cast<char>(byte);
     }
-    // Text beginning with "þÿ" or "ï»¿" would read back as a byte order mark; the Unicode
+    // Text beginning with "þÿ", "ÿþ" or "ï»¿" would read back as a byte order mark; the Unicode
     // form keeps it as the characters it is.
-    if (StartsWith(bytes, kUtf16Bom, 2) || StartsWith(bytes, kUtf8Bom, 3)) {
+    if (StartsWith(bytes, kUtf16Bom, 2) || StartsWith(bytes, kUtf16LeBom, 2) ||
+        StartsWith(bytes, kUtf8Bom, 3)) {
         return unicodeStringToPdfUnicodeString(text);
     }
     return bytes;

@@ -65,7 +65,7 @@ bool RunSync(Document& document, const Options& options, FileReport& report) {
         const Snapshot before = TakeSnapshot(helper);
         helper.MatchDocInfoToMetadata(true, options.preferInfo);
         written = helper.ApplyMetadataObject();
-        changes = DiffSnapshots(before, TakeSnapshot(helper));
+        changes = DiffSnapshots(before, TakeSnapshotAfterWrite(helper));
     } else {
         const Snapshot before = ReadSnapshot(&document.Database());
         written = helper.RegenMetadata(false, options.preferInfo);

@@ -182,6 +182,13 @@ Snapshot TakeSnapshot(CMetadataHelperBase& helper) {
     return snapshot;
 }
 
+Snapshot TakeSnapshotAfterWrite(CMetadataHelperBase& helper) {
+    // A walk of the tree already in memory: the packet is not parsed again.
+    CMetadataHelperBase::ParseMetadata(
+        helper.GetLoadedMetadataXmlDocument(), helper.GetMetadataFields(), nullptr);
+    return TakeSnapshot(helper);
+}
+
 Snapshot ReadSnapshot(IPdfObjectDataBase* db) {
     CMetadataHelperBase reader(db, false);
     return TakeSnapshot(reader);

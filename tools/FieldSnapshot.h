@@ -48,6 +48,9 @@ const std::vector<FieldDefinition>& WellKnownFields();
 // Reads /Info through `helper` and the XMP values from its document field record (which is
 // empty when no packet was parsed).
 Snapshot TakeSnapshot(CMetadataHelperBase& helper);
+// As TakeSnapshot, once the record has been filled again from the helper's packet: the setters
+// do not record the properties they add, so a record taken after a write would miss them.
+Snapshot TakeSnapshotAfterWrite(CMetadataHelperBase& helper);
 // The fields as `db` holds them now, read by a helper of its own, which parses the packet.
 Snapshot ReadSnapshot(IPdfObjectDataBase* db);
 

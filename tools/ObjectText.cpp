@@ -38,8 +38,10 @@ std::string ObjectText(QPDFObjectHandle value, const ObjectTextOptions& options,
     if (depth > kMaxDepth) {
         return "null";
     }
+    // unparse() gives an indirect object's reference, so an object of its own (a string held
+    // as "4 0 R") is written with unparseResolved(), which for a scalar reads nothing else.
     if (value.isString()) {
-        return options.string ? options.string(value.getStringValue()) : value.unparse();
+        return options.string ? options.string(value.getStringValue()) : value.unparseResolved();
     }
     if (value.isArray()) {
         std::string out = "[";
@@ -51,7 +53,7 @@ std::string ObjectText(QPDFObjectHandle value, const ObjectTextOptions& options,
     if (value.isDictionary()) {
         return DictionaryText(value, options, depth);
     }
-    return value.unparse();
+    return value.unparseResolved();
 }
 
 } // namespace pdfxmp::cli

@@ -44,12 +44,12 @@ public:
         if (!matched || this->ApplyMetadataObject(item, rootNumber, parsed) == nullptr) {
             return false;
         }
-        // The packet written is the one parsed, and the record points into it. It is read back
+        // The packet written is the one parsed; the record is filled from it again. It is read back
         // instead when it was made from the template (it is small), or when the PDF/A label was
         // removed: the record keeps the identification it read, and the packet may hold more.
         const bool readBack = !parsed || labelRemoved;
-        changes =
-            DiffSnapshots(before, readBack ? ReadSnapshot(this->m_database) : TakeSnapshot(*this));
+        changes = DiffSnapshots(
+            before, readBack ? ReadSnapshot(this->m_database) : TakeSnapshotAfterWrite(*this));
         return true;
     }
 

@@ -383,3 +383,36 @@ TEST(ASignedFile, KeepsItsSignatureValidThroughSyncAndRegen) {
 }
 
 } // namespace
+
+// An /Info value held in an object of its own (a title as "4 0 R") keeps its text: an update
+// never writes such an object as a reference to itself. Found on files of other writers.
+TEST(AnIncrementalUpdate, KeepsAnInfoValueHeldInAnObjectOfItsOwn) {
+    ScratchDir dir;
+    std::vector<PdfObjectText> objects = {
+        {1, 0, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"},
+        {4, 0, "(Indirect title)"},
+        {5, 0, "<< /Title 4 0 R >>"}};
+    const std::string bytes = AssemblePdf(objects, "/Root 1 0 R /Info 5 0 R");
+    const std::string input = dir.File("in.pdf");
+    WriteFile(input, bytes);
+    for (const char* mode : {"--incremental", "--dry-run"}) {
+        SCOPED_TRACE(mode);
+        const std::string output = dir.File(std::string("out") + mode + ".pdf");
+        std::vector<std::string> args = {"sync", input, mode};
+        if (std::string(mode) == "--incremental") {
+            args.insert(args.end(), {"-o", output});
+        }
+        RunResult run = RunCli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_FALSE(Contains(run.out, "/Info Title")) << run.out;
+        if (std::string(mode) == "--incremental") {
+            const std::string update = ReadFile(output).substr(bytes.size());
+            EXPECT_FALSE(Contains(update, "4 0 R\nendobj")) << update;
+            RunResult shown = RunCli({"show", "--json", output});
+            EXPECT_TRUE(Contains(shown.out, "\"info\": \"Indirect title\"")) << shown.out;
+            EXPECT_EQ(RunQpdf({"--check", output}).exitCode, 0);
+        }
+    }
+}

@@ -198,3 +198,26 @@ TEST(TheSyncCommand, TakesTheTimeOfTheRunFromSourceDateEpoch) {
     EXPECT_TRUE(Contains(bytes, "<xmp:ModifyDate>2023-11-14T22:13:20Z</xmp:ModifyDate>"));
     EXPECT_TRUE(Contains(bytes, "<xmp:MetadataDate>2023-11-14T22:13:20Z</xmp:MetadataDate>"));
 }
+
+// Every property a write adds is in the list of changes: the metadata date, the document and
+// instance IDs the packet lacked are reported, also where the packet had no description to
+// hold them. Found on files of other tools whose packet had none of the three.
+TEST(TheSyncCommand, ReportsEveryPropertyItAdds) {
+    XmpFields fields;
+    fields.title = "XMP title";
+    const std::string document =
+        MakeDocument({{{"Title", "(Info title)"}}, XmpPacket(XmpDescriptions(fields))});
+    for (const char* command : {"sync", "regen"}) {
+        SCOPED_TRACE(command);
+        ScratchDir dir;
+        const std::string input = dir.File("in.pdf");
+        WriteFile(input, document);
+        RunResult run = RunCli({command, input, "-o", dir.File("out.pdf")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const char* added : {"XMP xmp:MetadataDate: (absent)",
+                                  "XMP xmpMM:DocumentID: (absent)",
+                                  "XMP xmpMM:InstanceID: (absent)"}) {
+            EXPECT_TRUE(Contains(run.out, added)) << added << "\n" << run.out;
+        }
+    }
+}

@@ -103,7 +103,11 @@ TEST(APacketXmlParser, KeepsTheTextOfALeafElementExactly) {
         {"<a>   </a>", L"   "},
         {"<a> &#xD; </a>", L" \r "},
         {"<a>\n  <b/>\n  <c/>\n</a>", nullptr}, // indentation between elements
-        {"<a>\n  <!-- c -->x</a>", nullptr},    // the comment comes first
+        // A comment or processing instruction in a value is not part of it: the text around
+        // it is joined (the indentation before a leading comment is dropped).
+        {"<a>\n  <!-- c -->x</a>", L"x"},
+        {"<a>T<!--c-->itle</a>", L"Title"},
+        {"<a>T<?pi data?>it<!--c-->le<!--d--></a>", L"Title"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);

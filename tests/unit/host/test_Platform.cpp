@@ -277,10 +277,17 @@ TEST(AClock, TakesTheTimeOfSourceDateEpochWhenItIsAValidNumber) {
 
 TEST(AClock, ReadsTheCurrentUtcTime) {
     SourceDateEpochScope unset(nullptr);
-    std::time_t before = std::time(nullptr);
+    // The bounds come from the clock the reading uses: std::time may read a coarser clock that
+    // lags it by a tick, so at the turn of a second the reading seemed to come after `after`.
+    auto realtime = [] {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        return t.tv_sec;
+    };
+    std::time_t before = realtime();
     SYSTEMTIME now;
     osal_GetSystemTime(&now);
-    std::time_t after = std::time(nullptr);
+    std::time_t after = realtime();
 
     std::tm tm{};
     tm.tm_year = now.wYear - 1900;

@@ -36,6 +36,9 @@ const DecodeRow kDecodeRows[] = {
     {"UTF-16 odd byte count", std::string("\xFE\xFF\x00" "A\x00", 5), L"A\uFFFD"},
     {"UTF-16 high surrogate at the end", std::string("\xFE\xFF\x00" "A\xD8\x3D", 6), L"A\uFFFD"},
     {"UTF-16 high surrogate before a letter", std::string("\xFE\xFF\xD8\x3D\x00" "A", 6), L"\uFFFDA"},
+    {"UTF-16LE text, as some Windows producers write it", std::string("\xFF\xFE" "T\x00\xE9\x00\xAC\x20", 8),
+     L"T\u00E9\u20AC"},
+    {"UTF-16LE surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), L"\U0001F600"},
     {"UTF-16 lone low surrogate", std::string("\xFE\xFF\xDE\x00\x00" "A", 6), L"\uFFFDA"},
     {"UTF-16 language mark dropped",
      std::string("\xFE\xFF\x00\x1B\x00" "e\x00" "n\x00\x1B\x00" "H\x00" "i", 14), L"Hi"},
@@ -75,6 +78,8 @@ const EncodeRow kEncodeRows[] = {
      std::string("\xFE\xFF\x00" "a\x00\x01", 6)},
     {"text that would read as a UTF-16 byte order mark", L"\u00FE\u00FFx",
      std::string("\xFE\xFF\x00\xFE\x00\xFF\x00" "x", 8)},
+    {"text that would read as a UTF-16LE byte order mark", L"\u00FF\u00FEx",
+     std::string("\xFE\xFF\x00\xFF\x00\xFE\x00" "x", 8)},
     {"text that would read as a UTF-8 byte order mark", L"\u00EF\u00BB\u00BF",
      std::string("\xFE\xFF\x00\xEF\x00\xBB\x00\xBF", 8)},
 };
