@@ -105,7 +105,7 @@ Without --in-place the input is never modified.
 )";
 
 // clang-format off
-const std::vector<CommandSpec> kCommands = {
+const std::vector<CommandRow> kCommands = {
     {"show", "[OPTIONS] FILE...",
      "show /Info and XMP side by side, with the problems found",
      kShowDescription, kShowExit, false, true, false, {}, RunShow},
@@ -134,12 +134,12 @@ const std::vector<CommandSpec> kCommands = {
 
 } // namespace
 
-const std::vector<CommandSpec>& AllCommands() {
+const std::vector<CommandRow>& AllCommands() {
     return kCommands;
 }
 
-const CommandSpec* FindCommand(const char* name) {
-    for (const CommandSpec& command : kCommands) {
+const CommandRow* FindCommand(const char* name) {
+    for (const CommandRow& command : kCommands) {
         if (std::strcmp(command.name, name) == 0) {
             return &command;
         }

@@ -19,7 +19,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFindings = 1;
 inline constexpr int kExitError = 2;
 
-struct CommandSpec {
+struct CommandRow {
     const char* name;
     const char* synopsis;    // the usage lines after "pdfxmp NAME "
     const char* summary;     // its line in the program's --help
@@ -48,9 +48,9 @@ struct CommandSpec {
     void (*verify)(Document& written, const Options& options, FileReport& report) = nullptr;
 };
 
-const std::vector<CommandSpec>& AllCommands();
+const std::vector<CommandRow>& AllCommands();
 // The command named `name`, or null.
-const CommandSpec* FindCommand(const char* name);
+const CommandRow* FindCommand(const char* name);
 
 // The command functions.
 bool RunShow(Document& document, const Options& options, FileReport& report);
@@ -64,11 +64,11 @@ bool RunSet(Document& document, const Options& options, FileReport& report);
 
 // Processes every file of `options` with `command`, prints the results and returns the exit
 // status: the highest of the files'.
-int RunCommand(const CommandSpec& command, const Options& options);
+int RunCommand(const CommandRow& command, const Options& options);
 
 // The program's own --help text, a command's, and the version.
 void PrintMainUsage();
-void PrintCommandUsage(const CommandSpec& command);
+void PrintCommandUsage(const CommandRow& command);
 const char* ProgramVersion();
 
 } // namespace pdfxmp::cli

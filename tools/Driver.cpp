@@ -16,7 +16,7 @@ namespace pdfxmp::cli {
 
 namespace {
 
-bool CheckFiles(const CommandSpec& command, const Options& options) {
+bool CheckFiles(const CommandRow& command, const Options& options) {
     if (options.files.empty()) {
         PrintUsageError(command.name, "no input file given");
         return false;
@@ -57,7 +57,7 @@ bool CheckFiles(const CommandSpec& command, const Options& options) {
     return true;
 }
 
-void ProcessReading(const CommandSpec& command,
+void ProcessReading(const CommandRow& command,
                     const std::string& input,
                     const Options& options,
                     FileReport& report) {
@@ -68,7 +68,7 @@ void ProcessReading(const CommandSpec& command,
 
 // A failed verdict, or a property asked for that is absent (one that set deleted is meant to
 // be).
-bool Unsuccessful(const CommandSpec& command, const FileReport& report) {
+bool Unsuccessful(const CommandRow& command, const FileReport& report) {
     if (report.verdict && !report.verdict->passed) {
         return true;
     }
@@ -80,7 +80,7 @@ bool Unsuccessful(const CommandSpec& command, const FileReport& report) {
 }
 
 FileReport
-ProcessFile(const CommandSpec& command, const std::string& input, const Options& options) {
+ProcessFile(const CommandRow& command, const std::string& input, const Options& options) {
     FileReport report;
     report.input = input;
     try {
@@ -100,7 +100,7 @@ ProcessFile(const CommandSpec& command, const std::string& input, const Options&
     return report;
 }
 
-std::string SummaryLine(const CommandSpec& command, const int (&counts)[3]) {
+std::string SummaryLine(const CommandRow& command, const int (&counts)[3]) {
     const char* words[3] = {command.writes ? "written" : "without errors", "with errors", "failed"};
     std::string line;
     for (int code = 0; code < 3; ++code) {
@@ -112,7 +112,7 @@ std::string SummaryLine(const CommandSpec& command, const int (&counts)[3]) {
 }
 
 // The document goes to standard output: the report goes to standard error.
-void ChooseStreams(const CommandSpec& command, const Options& options) {
+void ChooseStreams(const CommandRow& command, const Options& options) {
     SetColorChoice(options.color);
     if (!command.writes) {
         return;
@@ -136,7 +136,7 @@ void PrintDiagnostics(const FileReport& report, const Options& options) {
 }
 
 // A command that takes arguments reads the first name as its FILE and the rest as arguments.
-Options SplitArguments(const CommandSpec& command, const Options& given) {
+Options SplitArguments(const CommandRow& command, const Options& given) {
     Options options = given;
     if (command.takesArguments && !options.files.empty()) {
         options.arguments.assign(options.files.begin() + 1, options.files.end());
@@ -147,7 +147,7 @@ Options SplitArguments(const CommandSpec& command, const Options& given) {
 
 } // namespace
 
-int RunCommand(const CommandSpec& command, const Options& given) {
+int RunCommand(const CommandRow& command, const Options& given) {
     const Options options = SplitArguments(command, given);
     if (!CheckFiles(command, options)) {
         return kExitError;

@@ -39,7 +39,7 @@ std::string SetMode(Options& options, const char* value) {
 }
 
 // clang-format off
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionRow> kOptions = {
     {"output", 'o', "OUT", OptionScope::kWriting,
      "write the result to OUT (never the input itself);\n"
      "\"-\" writes it to standard output, and the report\n"
@@ -122,23 +122,23 @@ std::string OffendingOption(char** argv) {
 struct GetoptTables {
     std::string shortOptions = ":";
     std::vector<option> longOptions;
-    std::vector<const OptionSpec*> byCode; // index: code - 1000
+    std::vector<const OptionRow*> byCode; // index: code - 1000
 };
 
-GetoptTables TablesFor(const CommandSpec& command) {
+GetoptTables TablesFor(const CommandRow& command) {
     GetoptTables tables;
-    for (const OptionSpec& spec : kOptions) {
-        if (!OptionApplies(spec, command)) {
+    for (const OptionRow& row : kOptions) {
+        if (!OptionApplies(row, command)) {
             continue;
         }
         int code = 1000 + static_cast<int>(tables.byCode.size());
-        tables.byCode.push_back(&spec);
-        if (spec.shortName != 0) {
-            tables.shortOptions += spec.shortName;
-            tables.shortOptions += spec.argument != nullptr ? ":" : "";
+        tables.byCode.push_back(&row);
+        if (row.shortName != 0) {
+            tables.shortOptions += row.shortName;
+            tables.shortOptions += row.argument != nullptr ? ":" : "";
         }
-        tables.longOptions.push_back({spec.longName,
-                                      spec.argument != nullptr ? required_argument : no_argument,
+        tables.longOptions.push_back({row.longName,
+                                      row.argument != nullptr ? required_argument : no_argument,
                                       nullptr,
                                       code});
     }
@@ -146,13 +146,13 @@ GetoptTables TablesFor(const CommandSpec& command) {
     return tables;
 }
 
-const OptionSpec* SpecOfCode(const GetoptTables& tables, int code) {
+const OptionRow* OptionOfCode(const GetoptTables& tables, int code) {
     if (code >= 1000 && code - 1000 < static_cast<int>(tables.byCode.size())) {
         return tables.byCode[static_cast<std::size_t>(code - 1000)];
     }
-    for (const OptionSpec* spec : tables.byCode) {
-        if (spec->shortName == code) {
-            return spec;
+    for (const OptionRow* row : tables.byCode) {
+        if (row->shortName == code) {
+            return row;
         }
     }
     return nullptr;
@@ -187,11 +187,11 @@ std::string ResolvePassword(Options& options) {
 
 } // namespace
 
-const std::vector<OptionSpec>& AllOptions() {
+const std::vector<OptionRow>& AllOptions() {
     return kOptions;
 }
 
-bool OptionApplies(const OptionSpec& option, const CommandSpec& command) {
+bool OptionApplies(const OptionRow& option, const CommandRow& command) {
     switch (option.scope) {
     case OptionScope::kEvery:
         return true;
@@ -208,7 +208,7 @@ bool OptionApplies(const OptionSpec& option, const CommandSpec& command) {
     return false;
 }
 
-bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, Options& options) {
+bool ParseCommandLine(const CommandRow& command, int argc, char** argv, Options& options) {
     GetoptTables tables = TablesFor(command);
     optind = 1;
     opterr = 0;
@@ -220,12 +220,12 @@ bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, Options
             PrintUsageError(command.name, "option " + OffendingOption(argv) + " needs a value");
             return false;
         }
-        const OptionSpec* spec = code == '?' ? nullptr : SpecOfCode(tables, code);
-        if (spec == nullptr) {
+        const OptionRow* row = code == '?' ? nullptr : OptionOfCode(tables, code);
+        if (row == nullptr) {
             PrintUsageError(command.name, "unknown option " + OffendingOption(argv));
             return false;
         }
-        std::string error = spec->apply(options, optarg);
+        std::string error = row->apply(options, optarg);
         if (!error.empty()) {
             PrintUsageError(command.name, error);
             return false;
@@ -242,20 +242,20 @@ bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, Options
     return true;
 }
 
-std::string OptionsHelp(const CommandSpec& command) {
+std::string OptionsHelp(const CommandRow& command) {
     constexpr std::size_t kHelpColumn = 26;
     std::string out = "Options:\n";
-    for (const OptionSpec& spec : kOptions) {
-        if (!OptionApplies(spec, command)) {
+    for (const OptionRow& row : kOptions) {
+        if (!OptionApplies(row, command)) {
             continue;
         }
-        std::string left = spec.shortName != 0 ? std::string("  -") + spec.shortName + ", "
-                                               : std::string("      ");
-        left += std::string("--") + spec.longName;
-        if (spec.argument != nullptr) {
-            left += std::string("=") + spec.argument;
+        std::string left =
+            row.shortName != 0 ? std::string("  -") + row.shortName + ", " : std::string("      ");
+        left += std::string("--") + row.longName;
+        if (row.argument != nullptr) {
+            left += std::string("=") + row.argument;
         }
-        std::string help = spec.help;
+        std::string help = row.help;
         std::string indent(kHelpColumn, ' ');
         for (std::size_t at = help.find('\n'); at != std::string::npos;
              at = help.find('\n', at + 1 + kHelpColumn)) {

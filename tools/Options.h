@@ -11,7 +11,7 @@
 
 namespace pdfxmp::cli {
 
-struct CommandSpec;
+struct CommandRow;
 
 // The parsed command line of one command.
 struct Options {
@@ -49,7 +49,7 @@ enum class OptionScope {
     kListed,  // the commands that list it by name
 };
 
-struct OptionSpec {
+struct OptionRow {
     const char* longName;
     char shortName;       // 0: none
     const char* argument; // the value's name in --help; null for a flag
@@ -59,15 +59,15 @@ struct OptionSpec {
     std::string (*apply)(Options& options, const char* value);
 };
 
-const std::vector<OptionSpec>& AllOptions();
-bool OptionApplies(const OptionSpec& option, const CommandSpec& command);
+const std::vector<OptionRow>& AllOptions();
+bool OptionApplies(const OptionRow& option, const CommandRow& command);
 
 // Parses `argv` (argv[0] is the command's name) for `command`: GNU style, options and files in
 // any order, "--" ends the options. Prints a usage error and returns false when it is wrong.
-bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, Options& options);
+bool ParseCommandLine(const CommandRow& command, int argc, char** argv, Options& options);
 
 // The "Options:" part of the command's --help.
-std::string OptionsHelp(const CommandSpec& command);
+std::string OptionsHelp(const CommandRow& command);
 
 // Prints "pdfxmp: error: CMD: MESSAGE" and a hint to --help; for usage errors.
 void PrintUsageError(const char* command, const std::string& message);

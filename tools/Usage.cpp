@@ -40,17 +40,17 @@ Environment:
 void PrintMainUsage() {
     std::string out = kMainIntro;
     std::size_t width = 0;
-    for (const CommandSpec& command : AllCommands()) {
+    for (const CommandRow& command : AllCommands()) {
         width = std::max(width, std::strlen(command.name));
     }
-    for (const CommandSpec& command : AllCommands()) {
+    for (const CommandRow& command : AllCommands()) {
         const std::string name = command.name;
         out += "  " + name + std::string(width + 2 - name.size(), ' ') + command.summary + "\n";
     }
     Emit(out + kMainOutro);
 }
 
-void PrintCommandUsage(const CommandSpec& command) {
+void PrintCommandUsage(const CommandRow& command) {
     std::string out =
         std::string("Usage: pdfxmp ") + command.name + " " + command.synopsis + "\n\n";
     out += command.description;

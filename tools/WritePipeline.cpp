@@ -107,7 +107,7 @@ void WriteDocument(Document& document,
 
 // The command's check of what was written: the output file read again when it is one, else
 // (a device, a FIFO, standard output) the document as it was written.
-void Verify(const CommandSpec& command,
+void Verify(const CommandRow& command,
             Document& document,
             const OutputTarget& target,
             const Options& options,
@@ -162,7 +162,7 @@ void WriteResult(Document& document,
 
 } // namespace
 
-void ProcessWriting(const CommandSpec& command,
+void ProcessWriting(const CommandRow& command,
                     const std::string& input,
                     const Options& options,
                     FileReport& report) {

@@ -12,7 +12,7 @@ namespace pdfxmp::cli {
 
 // Runs the writing `command` on `input` and fills `report`. Throws CliError when the file
 // cannot be read, the command writes nothing, or the result cannot be written.
-void ProcessWriting(const CommandSpec& command,
+void ProcessWriting(const CommandRow& command,
                     const std::string& input,
                     const Options& options,
                     FileReport& report);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         Emit(std::string("pdfxmp ") + ProgramVersion() + "\n");
         return kExitOk;
     }
-    const CommandSpec* command = FindCommand(argv[1]);
+    const CommandRow* command = FindCommand(argv[1]);
     if (command == nullptr) {
         PrintError("unknown command '" + first + "'; try 'pdfxmp --help'");
         return kExitError;

@@ -168,7 +168,7 @@ std::string XmpDescriptions(const XmpFields& f) {
     return out;
 }
 
-std::string MakeDocument(const DocumentSpec& shape) {
+std::string MakeDocument(const DocumentContent& shape) {
     std::vector<PdfObjectText> objects;
     std::string catalog = "<< /Type /Catalog /Pages 3 0 R";
     if (shape.packet) {

@@ -43,7 +43,7 @@ std::string XmpDescriptions(const XmpFields& fields);
 
 // A one-page document. `info` entries are key and PDF value text ("(Title)"); no /Info when
 // empty. `packet` becomes the catalog's /Metadata stream (Flate-compressed with `flate`).
-struct DocumentSpec {
+struct DocumentContent {
     std::vector<std::pair<std::string, std::string>> info;
     std::optional<std::string> packet;
     bool flate = false;
@@ -51,7 +51,7 @@ struct DocumentSpec {
     bool xrefStream = false; // a cross-reference stream instead of the table
     bool hybrid = false;     // the metadata stream listed only in a /XRefStm stream
 };
-std::string MakeDocument(const DocumentSpec& shape);
+std::string MakeDocument(const DocumentContent& shape);
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);

@@ -45,12 +45,12 @@ std::vector<Input> Inputs() {
     fields.author = "J\xC3\xB6rg M\xC3\xBCller";
     fields.producer = "Producer 1";
     fields.createDate = "2011-05-06T07:08:09+02:00";
-    DocumentSpec unicodeInfo;
+    DocumentContent unicodeInfo;
     unicodeInfo.info = {{"Title", "(Bericht)"},
                         {"Author", "<FEFF004A00F60072006700200046>"},
                         {"CreationDate", "(D:20110506070809+02'00')"}};
     unicodeInfo.packet = XmpPacket(XmpDescriptions(fields));
-    DocumentSpec packetOnly;
+    DocumentContent packetOnly;
     packetOnly.packet = XmpPacket(XmpDescriptions(fields));
     return {
         {"info_all_keys.pdf", ReadFile(CliDataPath("info_all_keys.pdf"))},
@@ -436,7 +436,7 @@ TEST(AnEncryptedFile, OpensWithItsPasswordAndStaysEncrypted) {
 }
 
 TEST(ADamagedFile, IsRepairedWithAWarningAndProcessed) {
-    DocumentSpec shape;
+    DocumentContent shape;
     shape.info = {{"Title", "(Damaged)"}};
     shape.packet = XmpPacket(XmpDescriptions(XmpFields{}));
     std::string bytes = MakeDocument(shape);

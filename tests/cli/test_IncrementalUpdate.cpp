@@ -67,26 +67,26 @@ std::vector<Shape> Shapes() {
 }
 
 std::string MakeInput(const Shape& shape, const ScratchDir& dir) {
-    DocumentSpec spec;
+    DocumentContent document;
     if (shape.info) {
-        spec.info = {{"Title", std::string("(") + kInfoTitle + ")"}, {"Producer", "(Maker 1)"}};
+        document.info = {{"Title", std::string("(") + kInfoTitle + ")"}, {"Producer", "(Maker 1)"}};
     }
     if (shape.packet) {
         XmpFields fields;
         fields.title = kXmpTitle;
         fields.producer = "Maker 1";
-        spec.packet = XmpPacket(XmpDescriptions(fields));
+        document.packet = XmpPacket(XmpDescriptions(fields));
     }
-    spec.directInfo = shape.directInfo;
-    spec.xrefStream = shape.xrefStream;
-    spec.hybrid = shape.hybrid;
+    document.directInfo = shape.directInfo;
+    document.xrefStream = shape.xrefStream;
+    document.hybrid = shape.hybrid;
     std::string input = dir.File(std::string(shape.name) + ".pdf");
     if (shape.qpdf.empty()) {
-        WriteFile(input, MakeDocument(spec));
+        WriteFile(input, MakeDocument(document));
         return input;
     }
     std::string plain = dir.File("plain.pdf");
-    WriteFile(plain, MakeDocument(spec));
+    WriteFile(plain, MakeDocument(document));
     std::vector<std::string> args = {plain};
     args.insert(args.end(), shape.qpdf.begin(), shape.qpdf.end());
     args.push_back(input);
@@ -220,9 +220,9 @@ bool HoldsObject(const std::string& update, int number) {
 // changed objects keep theirs.
 TEST(AnIncrementalUpdate, NumbersNewObjectsPastTheFilesSize) {
     ScratchDir dir;
-    DocumentSpec spec;
-    spec.info = {{"Title", "(Old)"}};
-    std::string bytes = MakeDocument(spec); // objects 1, 2, 3, 5, 6 and /Size 7; no packet
+    DocumentContent document;
+    document.info = {{"Title", "(Old)"}};
+    std::string bytes = MakeDocument(document); // objects 1, 2, 3, 5, 6 and /Size 7; no packet
     // Five more free entries: /Size 12, numbers 7 to 11 unused.
     bytes.replace(bytes.find("xref\n0 7\n"), 9, "xref\n0 12\n");
     std::string free;
@@ -248,7 +248,7 @@ TEST(AnIncrementalUpdate, NumbersNewObjectsPastTheFilesSize) {
 TEST(AnIncrementalUpdate, FailingPartWayLeavesTheFileByteIdentical) {
     ScratchDir dir;
     std::string file = dir.File("doc.pdf");
-    std::string original = MakeDocument(DocumentSpec{});
+    std::string original = MakeDocument(DocumentContent{});
     WriteFile(file, original);
     std::size_t budget = 10;
     pdfxmp::cli::WriteFunction failing = [&](int fd, const void* data, std::size_t length) {

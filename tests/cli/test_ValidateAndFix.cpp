@@ -33,12 +33,12 @@ std::string TitleDescription(const std::string& title) {
 
 // A document with `descriptions` as its packet and /Info Title `title` (none when empty).
 std::string Document(const std::string& descriptions, const std::string& title = "") {
-    DocumentSpec spec;
-    spec.packet = XmpPacket(descriptions);
+    DocumentContent document;
+    document.packet = XmpPacket(descriptions);
     if (!title.empty()) {
-        spec.info = {{"Title", "(" + title + ")"}};
+        document.info = {{"Title", "(" + title + ")"}};
     }
-    return MakeDocument(spec);
+    return MakeDocument(document);
 }
 
 JSON FirstFile(const RunResult& run) {
@@ -57,9 +57,9 @@ struct VerdictRow {
 
 TEST(TheValidateCommand, GivesAVerdictInTheModeItSays) {
     const std::string agreeing = Pdfaid("2") + TitleDescription("T");
-    DocumentSpec noPacket;
+    DocumentContent noPacket;
     noPacket.info = {{"Title", "(T)"}};
-    DocumentSpec longInfo;
+    DocumentContent longInfo;
     longInfo.packet = XmpPacket(Pdfaid("1") + TitleDescription("T"));
     longInfo.info = {{"Title", "(T)"}, {"Subject", "(" + std::string(70000, 's') + ")"}};
     const std::vector<VerdictRow> rows = {
@@ -176,7 +176,7 @@ struct FixRow {
 };
 
 TEST(TheFixCommand, GivesAFileThatValidatePassesInTheSameMode) {
-    DocumentSpec noPacket;
+    DocumentContent noPacket;
     noPacket.info = {{"Title", "(T)"}, {"Author", "(Ann)"}};
     const std::vector<FixRow> rows = {
         {"a packet without its pdfaid description", Document(TitleDescription("T"), "T"), "2b"},
@@ -281,10 +281,11 @@ TEST(SyncAndRegen, AddToThePacketWhatOnlyInfoHolds) {
     for (const char* command : {"sync", "regen"}) {
         SCOPED_TRACE(command);
         ScratchDir dir;
-        DocumentSpec spec;
-        spec.packet = XmpPacket(Pdfaid("1") + Description(kDc, ""));
-        spec.info = {{"Title", "(Only in Info)"}, {"Author", "(Ann)"}, {"Keywords", "(k1, k2)"}};
-        WriteFile(dir.File("in.pdf"), MakeDocument(spec));
+        DocumentContent document;
+        document.packet = XmpPacket(Pdfaid("1") + Description(kDc, ""));
+        document.info = {
+            {"Title", "(Only in Info)"}, {"Author", "(Ann)"}, {"Keywords", "(k1, k2)"}};
+        WriteFile(dir.File("in.pdf"), MakeDocument(document));
         RunResult run = RunCli({command, dir.File("in.pdf"), "-o", dir.File("out.pdf")});
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         JSON fields = Member(FirstFile(RunCli({"show", "--json", dir.File("out.pdf")})), "fields");
