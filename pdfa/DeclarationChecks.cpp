@@ -11,22 +11,6 @@
 namespace pdfxmp {
 namespace {
 
-const PropertyMap* PropertiesOf(const CSchemaRegistry* registry, const wxString& prefix) {
-    if (registry == nullptr) {
-        return nullptr;
-    }
-    auto found = registry->m_propertiesByPrefix.find(prefix);
-    return found != registry->m_propertiesByPrefix.end() ? found->second.get() : nullptr;
-}
-
-const CPropertyDecl* Find(const PropertyMap* properties, const wxString& name) {
-    if (properties == nullptr) {
-        return nullptr;
-    }
-    auto found = properties->find(name);
-    return found != properties->end() ? &found->second : nullptr;
-}
-
 // The value types of `fieldPrefix`, or of `prefix` when it has none.
 const ValueTypeMap*
 TypesOf(const CSchemaRegistry* registry, const wxString& fieldPrefix, const wxString& prefix) {
@@ -40,14 +24,6 @@ TypesOf(const CSchemaRegistry* registry, const wxString& fieldPrefix, const wxSt
         }
     }
     return nullptr;
-}
-
-const CValueTypeDecl* FindType(const ValueTypeMap* types, const wxString& name) {
-    if (types == nullptr) {
-        return nullptr;
-    }
-    auto found = types->find(name);
-    return found != types->end() ? &found->second : nullptr;
 }
 
 const CPropertyDecl*
@@ -118,9 +94,9 @@ bool CheckTemplateField(CPdfaValidationContext& context,
     if (types == nullptr) {
         return true;
     }
-    const PropertyMap* properties = PropertiesOf(&tpl, prefix);
+    const PropertyMap* properties = PropertiesOfPrefix(&tpl, prefix);
     if (properties != nullptr) {
-        facts.templateProperty = Find(properties, local);
+        facts.templateProperty = FindEntry(properties, local);
         if (facts.templateProperty == nullptr) {
             return true;
         }
@@ -128,7 +104,7 @@ bool CheckTemplateField(CPdfaValidationContext& context,
         facts.propertyNeedsSchema = !facts.templateProperty->m_predefined;
         if (!facts.propertyOutOfUse) {
             facts.templateType =
-                FindType(types, BaseTypeOf(context, facts.templateProperty->m_valueType));
+                FindEntry(types, BaseTypeOf(context, facts.templateProperty->m_valueType));
         }
     } else if (!types->empty()) {
         facts.templateType = &types->begin()->second;
@@ -166,11 +142,11 @@ bool CheckDocumentField(CPdfaValidationContext& context,
                         wxXmlNode* valueNode,
                         bool& removeProperty) {
     const CSchemaRegistry* doc = context.m_documentRegistry;
-    const PropertyMap* documentProperties = PropertiesOf(doc, prefix);
+    const PropertyMap* documentProperties = PropertiesOfPrefix(doc, prefix);
     const PropertyMap* properties = documentProperties != nullptr
                                         ? documentProperties
-                                        : PropertiesOf(&context.m_templateRegistry, prefix);
-    const CPropertyDecl* decl = Find(properties, local);
+                                        : PropertiesOfPrefix(&context.m_templateRegistry, prefix);
+    const CPropertyDecl* decl = FindEntry(properties, local);
     if (decl == nullptr) {
         return true;
     }
@@ -178,10 +154,10 @@ bool CheckDocumentField(CPdfaValidationContext& context,
         documentProperties != nullptr ||
         (doc != nullptr && doc->m_unembeddedProperties.count(facts.property));
     const wxString base = BaseTypeOf(context, decl->m_valueType);
-    const CValueTypeDecl* type = FindType(TypesOf(doc, fieldPrefix, prefix), base);
+    const CValueTypeDecl* type = FindEntry(TypesOf(doc, fieldPrefix, prefix), base);
     const bool fromDocument = type != nullptr;
     if (type == nullptr) {
-        type = FindType(TypesOf(&context.m_templateRegistry, fieldPrefix, prefix), base);
+        type = FindEntry(TypesOf(&context.m_templateRegistry, fieldPrefix, prefix), base);
     }
     facts.type = type;
     if (type != nullptr && !type->m_predefined) {
@@ -323,14 +299,16 @@ bool CheckProperty(CPdfaValidationContext& context,
                    wxString& value,
                    wxXmlNode* node,
                    wxXmlAttribute* attribute) {
-    const CPropertyDecl* declared = Find(PropertiesOf(&context.m_templateRegistry, prefix), local);
+    const CPropertyDecl* declared =
+        FindEntry(PropertiesOfPrefix(&context.m_templateRegistry, prefix), local);
     if (declared != nullptr &&
         !CheckValueAgainstType(context, *declared, valueContext, value, node, attribute)) {
         return false;
     }
     const bool outOfUse = declared != nullptr && declared->m_outOfUse;
     const CPropertyDecl* documented =
-        outOfUse ? nullptr : Find(PropertiesOf(context.m_documentRegistry, prefix), local);
+        outOfUse ? nullptr
+                 : FindEntry(PropertiesOfPrefix(context.m_documentRegistry, prefix), local);
     // A value the template's check already moved (an array collapsed) is not checked again.
     if (documented != nullptr && !valueContext.m_arrayCollapsed && !WasRemoved(context, node) &&
         !CheckValueAgainstType(context, *documented, valueContext, value, node, attribute)) {

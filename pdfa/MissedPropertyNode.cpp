@@ -62,16 +62,7 @@ wxXmlNode* DescriptionDeclaring(wxXmlNode* rdfRoot, const wxString& prefix, cons
 // The declaration the document's own extension schemas (as the last validation read them) give
 // `prefix`:`local`, or null.
 const pdfxmp::CPropertyDecl* DocumentDeclaration(const wxString& prefix, const wxString& local) {
-    const pdfxmp::CSchemaRegistry* registry = g_validationContext.m_documentRegistry;
-    if (registry == nullptr) {
-        return nullptr;
-    }
-    auto schema = registry->m_propertiesByPrefix.find(prefix);
-    if (schema == registry->m_propertiesByPrefix.end() || !schema->second) {
-        return nullptr;
-    }
-    auto found = schema->second->find(local);
-    return found != schema->second->end() ? &found->second : nullptr;
+    return pdfxmp::FindPropertyDecl(g_validationContext.m_documentRegistry, prefix, local);
 }
 
 // The container element a property is declared with, by the template or else by the

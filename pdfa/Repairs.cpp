@@ -31,19 +31,6 @@ wxString DefaultOf(const CPropertyDecl& decl) {
     return value != nullptr ? *value : wxString();
 }
 
-const PropertyMap* PropertiesOf(const CSchemaRegistry& registry, const wxString& prefix) {
-    auto found = registry.m_propertiesByPrefix.find(prefix);
-    return found != registry.m_propertiesByPrefix.end() ? found->second.get() : nullptr;
-}
-
-const CPropertyDecl* FindDecl(const PropertyMap* properties, const wxString& name) {
-    if (properties == nullptr) {
-        return nullptr;
-    }
-    auto found = properties->find(name);
-    return found != properties->end() ? &found->second : nullptr;
-}
-
 PresentPropertyMap* UsedOf(CSchemaRegistry& registry, const wxString& prefix) {
     auto found = registry.m_usedPropertiesByPrefix.find(prefix);
     return found != registry.m_usedPropertiesByPrefix.end() ? found->second.get() : nullptr;
@@ -121,7 +108,8 @@ const CValueTypeDecl* TypeOfProperty(CPdfaValidationContext& context, const wxSt
     wxString prefix;
     wxString local;
     SplitQualifiedName(property, prefix, local);
-    const CPropertyDecl* decl = FindDecl(PropertiesOf(context.m_templateRegistry, prefix), local);
+    const CPropertyDecl* decl =
+        FindEntry(PropertiesOfPrefix(&context.m_templateRegistry, prefix), local);
     if (decl == nullptr) {
         return nullptr;
     }
@@ -257,7 +245,7 @@ const CPropertyDecl& Current(const CPdfaValidationContext& context,
                              const wxString& prefix,
                              const CPropertyDecl& listed) {
     const CPropertyDecl* decl =
-        FindDecl(PropertiesOf(context.m_templateRegistry, prefix), listed.m_name);
+        FindEntry(PropertiesOfPrefix(&context.m_templateRegistry, prefix), listed.m_name);
     return decl != nullptr ? *decl : listed;
 }
 
@@ -291,7 +279,7 @@ bool CheckUnusedSchema(CPdfaValidationContext& context,
                        CSchemaRegistry& registry,
                        const wxString& prefix,
                        const PropertyMap& required) {
-    const PropertyMap* declared = PropertiesOf(context.m_templateRegistry, prefix);
+    const PropertyMap* declared = PropertiesOfPrefix(&context.m_templateRegistry, prefix);
     const wxString uri = [&] {
         auto found = context.m_templateRegistry.m_namespaceByPrefix.find(prefix);
         return found != context.m_templateRegistry.m_namespaceByPrefix.end() ? found->second
@@ -304,7 +292,7 @@ bool CheckUnusedSchema(CPdfaValidationContext& context,
     wxXmlNode* target = description.get();
     bool result = true;
     for (const auto& [name, listed] : required) {
-        const CPropertyDecl* decl = FindDecl(declared, name);
+        const CPropertyDecl* decl = FindEntry(declared, name);
         bool accepted = false;
         if (decl == nullptr || !ReportMissing(context, prefix, *decl, accepted)) {
             continue;

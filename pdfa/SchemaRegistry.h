@@ -101,4 +101,30 @@ public:
     std::map<const wxXmlNode*, StructuredValue> m_structuredValues;
 };
 
+// The entry of `key` in `map`; null when `map` is null or holds no such key.
+template <class Map, class Key>
+const typename Map::mapped_type* FindEntry(const Map* map, const Key& key) {
+    if (map == nullptr) {
+        return nullptr;
+    }
+    auto found = map->find(key);
+    return found != map->end() ? &found->second : nullptr;
+}
+
+// The properties `registry` declares under `prefix`; null when it has none or is null.
+inline const PropertyMap* PropertiesOfPrefix(const CSchemaRegistry* registry,
+                                             const wxString& prefix) {
+    if (registry == nullptr) {
+        return nullptr;
+    }
+    const DeepPtr<PropertyMap>* properties = FindEntry(&registry->m_propertiesByPrefix, prefix);
+    return properties != nullptr ? properties->get() : nullptr;
+}
+
+// The declaration of `prefix`:`local` in `registry`, or null.
+inline const CPropertyDecl*
+FindPropertyDecl(const CSchemaRegistry* registry, const wxString& prefix, const wxString& local) {
+    return FindEntry(PropertiesOfPrefix(registry, prefix), local);
+}
+
 } // namespace pdfxmp

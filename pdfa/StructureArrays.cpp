@@ -11,30 +11,13 @@
 
 namespace pdfxmp {
 
-namespace {
-
-const CPropertyDecl*
-Declaration(const CSchemaRegistry* registry, const wxString& prefix, const wxString& local) {
-    if (registry == nullptr) {
-        return nullptr;
-    }
-    auto schema = registry->m_propertiesByPrefix.find(prefix);
-    if (schema == registry->m_propertiesByPrefix.end() || !schema->second) {
-        return nullptr;
-    }
-    auto found = schema->second->find(local);
-    return found != schema->second->end() ? &found->second : nullptr;
-}
-
-} // namespace
-
 void CheckStructureArrayKind(CPdfaValidationContext& context,
                              const wxString& prefix,
                              const wxString& local,
                              wxXmlNode* array) {
-    const CPropertyDecl* decl = Declaration(&context.m_templateRegistry, prefix, local);
+    const CPropertyDecl* decl = FindPropertyDecl(&context.m_templateRegistry, prefix, local);
     if (decl == nullptr) {
-        decl = Declaration(context.m_documentRegistry, prefix, local);
+        decl = FindPropertyDecl(context.m_documentRegistry, prefix, local);
     }
     wxString base;
     unsigned declaredKind = kNoArray;
