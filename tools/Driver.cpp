@@ -64,6 +64,7 @@ void ProcessReading(const CommandRow& command,
     std::unique_ptr<Document> document = OpenDocument(input, options.password);
     command.run(*document, options, report);
     report.warnings = document->TakeWarnings();
+    Retire(std::move(document));
 }
 
 // A failed verdict, or a property asked for that is absent (one that set deleted is meant to
@@ -161,6 +162,7 @@ int RunCommand(const CommandRow& command, const Options& given) {
     const bool oneLineEach = options.files.size() > 1;
     for (const std::string& input : options.files) {
         progress.Step(input);
+        SetLastDocumentOfRun(&input == &options.files.back());
         FileReport report = ProcessFile(command, input, options);
         progress.Clear();
         ++counts[report.exitCode];

@@ -56,21 +56,12 @@ public:
             Flush();
         }
     }
-    // qpdf calls this from a destructor, where nothing may be thrown: a failure is kept for
-    // Flush(), which the saver calls once qpdf is done.
+    // qpdf finishes the pipeline at the end of every stream it writes (and from destructors):
+    // gathering goes on, and the saver's Flush() writes what is left once qpdf is done.
     void finish() override {
-        try {
-            Flush();
-        } catch (std::exception& e) {
-            m_error = e.what();
-        }
     }
-    // Writes what is gathered; throws on failure, also on one that finish() kept. After a
-    // failure nothing more is written.
+    // Writes what is gathered; throws on failure. After a failure nothing more is written.
     void Flush() {
-        if (!m_error.empty()) {
-            throw std::runtime_error(m_error);
-        }
         if (m_failed) {
             return;
         }
@@ -120,7 +111,6 @@ private:
     std::string m_buffer;
     std::uint64_t m_written = 0;
     bool m_failed = false;
-    std::string m_error;
 };
 
 std::string DirectoryOf(const std::string& path) {

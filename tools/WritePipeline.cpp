@@ -118,6 +118,7 @@ void Verify(const CommandRow& command,
     }
     std::unique_ptr<Document> written = OpenDocument(target.path, options.password);
     command.verify(*written, options, report);
+    Retire(std::move(written));
 }
 
 // A file in step is not rewritten: in place it is left untouched, and -o OUT receives a copy
@@ -207,6 +208,7 @@ void ProcessWriting(const CommandRow& command,
     if (command.verify != nullptr) {
         Verify(command, *document, *target, options, report);
     }
+    Retire(std::move(document));
 }
 
 } // namespace pdfxmp::cli
