@@ -6,13 +6,20 @@
 //   ApplyMetadataObject       writing that packet, loaded and parsed, back into its stream;
 //   LoadMetadataTemplate      reading and parsing the shipped template alone;
 //   PackMetadata/<n>          wrapping serialised XML holding n processing instructions, which
-//                             must stay linear in the text size.
+//                             must stay linear in the text size;
+//   TreeOfSmallItems          the heap that the parsed tree of an 8 MB packet made of 128,000
+//                             short dc:subject items holds (the "items" shape of
+//                             packet_scaling.sh), per byte of the packet: the floor under the
+//                             peak memory of any command that loads such a packet.
 // After the table it prints the ratio of SyncMetadataDocInfo to ParseAndSaveFloor: the whole
 // sync, /Info matching and write-back included, against wx's bare parse and save of the packet.
 #include <pdfxmp/MetadataHelperBase.h>
 #include <pdfxmp/PdfDatabase.h>
 
+#include "core/XmlParsing.h"
+
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
@@ -266,6 +273,39 @@ void PackMetadataBench(benchmark::State& state) {
     state.SetComplexityN(static_cast<std::int64_t>(xml.length()));
 }
 BENCHMARK(PackMetadataBench)->Name("PackMetadata")->Range(64, 64 << 10)->Complexity();
+
+// A packet of `count` dc:subject items of 64 bytes each, as packet_scaling.sh's "items" shape.
+std::string SmallItemsPacket(int count) {
+    std::string xml = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                      "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+                      "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:subject>"
+                      "<rdf:Bag>";
+    char item[80];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(item,
+                      sizeof item,
+                      "\n<rdf:li>keyword number %08d of a long list of subjects</rdf:li>",
+                      i);
+        xml += item;
+    }
+    return xml + "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+void TreeOfSmallItems(benchmark::State& state) {
+    const std::string packet = SmallItemsPacket(128000);
+    double perByte = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        std::unique_ptr<wxXmlDocument> tree = pdfxmp::ParseXmlBytes(packet);
+        const std::size_t held = mallinfo2().uordblks - before;
+        perByte = static_cast<double>(held) / static_cast<double>(packet.size());
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_per_packet_byte"] = perByte;
+}
+BENCHMARK(TreeOfSmallItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The console table, with each benchmark's mean real time per iteration kept for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
