@@ -11,16 +11,17 @@
 namespace pdfxmp::cli {
 
 bool RunRegen(Document& document, const Options& options, FileReport& report) {
-    ReportingHelper probe(&document.Database());
-    if (!GuardUnreadablePacket(document, probe.LoadDocumentPacket(), probe, options, report)) {
+    // The helper loads the template and then the packet, once: the guard looks at what the load
+    // found, and the pipeline goes on from there. A value only /Info holds is added to the
+    // packet, by the validator's property creation.
+    PipelineHelper<PropertyCreatingHelper> helper(&document.Database());
+    const PacketState state = helper.LoadDocumentPacket();
+    if (!GuardUnreadablePacket(document, state, helper, options, report)) {
         return false;
     }
-    // The helper loads the template; the packet is loaded by the pipeline, so that its findings
-    // reach this helper's callbacks. A value only /Info holds is added to the packet, by the
-    // validator's property creation.
-    PipelineHelper<PropertyCreatingHelper> helper(&document.Database());
     std::vector<Change> changes;
-    bool written = helper.Run(options.removePdfaLabel, options.preferInfo, changes);
+    bool written = helper.RunLoaded(
+        state == PacketState::kParsed, options.removePdfaLabel, options.preferInfo, changes);
     report.findings = helper.GetFindings();
     if (written) {
         report.changes = std::move(changes);

@@ -25,12 +25,11 @@ public:
         this->m_doFixing = true;
     }
 
-    // True when the packet was written; `changes` then holds what changed.
-    bool Run(bool removePdfaLabel, bool preferDocInfo, std::vector<Change>& changes) {
+    // As Run, on the packet this helper has just loaded, and parsed when `parsed`
+    // (LoadDocumentPacket): a command that looked at the packet first does not parse it again.
+    bool
+    RunLoaded(bool parsed, bool removePdfaLabel, bool preferDocInfo, std::vector<Change>& changes) {
         CPdfItem* item = MetadataItem();
-        const bool parsed =
-            item != nullptr && this->LoadMetaData(item) &&
-            this->ParseMetadata(this->m_metadataDoc, &this->m_metadataFields, nullptr) != 0;
         // Without a parsed packet the fields before are /Info's alone, as a reader sees them.
         const Snapshot before = parsed ? TakeSnapshot(*this) : ReadSnapshot(this->m_database);
         const bool matched = this->MatchDocInfoToMetadata(parsed, preferDocInfo);
