@@ -88,7 +88,9 @@ private:
     void ReportUnicodeEncoding(const char* infoKey);
     bool ReportUnusableDate(const char* infoKey, const std::wstring& value);
     void ReportAbout(const char* infoKey, MessageId<1> id);
-    void ReportDamagedText(const WellKnownProperty& property);
+    // Damaged text kept off the readable side (kDocInfoMangledTextKept) or, being all there is,
+    // copied to the empty side (kDocInfoMangledTextCopied).
+    void ReportDamagedText(const WellKnownProperty& property, MessageId<2> id);
 
     CMetadataHelperBase& m_helper;
     const bool m_metadataParsed;

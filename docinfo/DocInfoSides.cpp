@@ -145,10 +145,17 @@ DocInfoMatcher::ChooseText(const WellKnownProperty& property, const Side& info, 
         // Whatever the mode: the readable text is what the document meant.
         value = readable.value;
         if (reporting && damaged.value != readable.value) {
-            ReportDamagedText(property);
+            ReportDamagedText(property, message::kDocInfoMangledTextKept);
         }
     } else {
         value = Choose(info.value, xmp.value);
+        // Damaged text that is the only value there is goes to the other side as it reads;
+        // nothing else would show that the copy holds U+FFFD where the source was unreadable.
+        const bool copiesDamaged = (info.damaged && value == info.value && xmp.value != value) ||
+                                   (xmp.damaged && value == xmp.value && info.value != value);
+        if (reporting && copiesDamaged) {
+            ReportDamagedText(property, message::kDocInfoMangledTextCopied);
+        }
     }
     if (RemoveNonXmlCharacters(value) && reporting) {
         ReportAbout(property.infoKey, message::kDocInfoCharactersRemoved);
@@ -217,12 +224,12 @@ void DocInfoMatcher::ReportAbout(const char* infoKey, MessageId<1> id) {
     IssueSink::Report(m_helper, severity, check::kDocInfoSync, id, name.c_str());
 }
 
-void DocInfoMatcher::ReportDamagedText(const WellKnownProperty& property) {
+void DocInfoMatcher::ReportDamagedText(const WellKnownProperty& property, MessageId<2> id) {
     std::wstring name = Widen(property.infoKey);
     IssueSink::Report(m_helper,
                       kSeverityWarning,
                       check::kDocInfoSync,
-                      message::kDocInfoMangledTextKept,
+                      id,
                       name.c_str(),
                       (m_target->*property.entry).m_qualifiedName.c_str());
 }

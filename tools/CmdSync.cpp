@@ -23,6 +23,7 @@ bool ReportedBySync(const Finding& finding) {
     const wchar_t* const reported[] = {
         msg::kProhibitedValue,
         msg::kDocInfoMangledTextKept,
+        msg::kDocInfoMangledTextCopied,
         msg::kDocInfoCharactersRemoved,
         msg::kDocInfoTextCut,
         msg::kDocInfoWrongValueShape,

@@ -133,6 +133,8 @@ const std::vector<MessageText> kMessages = {
     {kMissedRequiredFieldInPropValueType, 3, "A structured value lacks required fields: {1} ({2}, {3})."},
     // /Info against XMP, the values themselves. {1}: the /Info key; {2}: the XMP property.
     {kDocInfoMangledTextKept, 2, "/Info {1} and XMP {2}: one side's text is damaged (it holds U+FFFD or bytes that were not UTF-8); the readable side's value is kept."},
+    // {1}: the /Info key; {2}: the XMP property.
+    {kDocInfoMangledTextCopied, 2, "/Info {1} and XMP {2}: the only value there is holds damaged text (U+FFFD or bytes that were not UTF-8); it was copied to the other side as it reads."},
     // {1}: the /Info key.
     {kDocInfoCharactersRemoved, 1, "/Info {1}: characters that XML cannot carry were removed from the value, on both sides."},
     // {1}: the /Info key.

@@ -87,6 +87,8 @@
     /* /Info and XMP matching; the first argument is the /Info key. Damaged text (U+FFFD, bytes */ \
     /* that were not UTF-8) kept off the readable side: key, XMP property. */ \
     X(kDocInfoMangledTextKept, L"PDFA_LOG_MSG_Metadata_DocInfoMangledTextKept", 2) \
+    /* Damaged text, the only value there is, copied to the empty side: key, XMP property. */ \
+    X(kDocInfoMangledTextCopied, L"PDFA_LOG_MSG_Metadata_DocInfoMangledTextCopied", 2) \
     /* Characters XML cannot carry removed from the value written to both sides: key. */ \
     X(kDocInfoCharactersRemoved, L"PDFA_LOG_MSG_Metadata_DocInfoCharactersRemoved", 1) \
     /* A text over PDF/A-1's 65,535 bytes cut on both sides: key. */ \

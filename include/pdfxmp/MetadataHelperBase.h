@@ -133,9 +133,10 @@ public:
     // ---- /Info and XMP in step -------------------------------------------------------------
     // Compares and reconciles /Info with the packet (metadataParsed) or the template. Always
     // true. Reports DocInfoAndMetadataValuesNotSync, DocInfoUnicodeEncoding, ProhibitedValue,
-    // DocInfoMangledTextKept, DocInfoCharactersRemoved, DocInfoTextCut, DocInfoWrongValueShape,
-    // DocInfoValueNotText. Only what disagrees is written; a document in step is left as it is.
-    // Invalidates: what the setters it calls invalidate, in the record it writes to.
+    // DocInfoMangledTextKept, DocInfoMangledTextCopied, DocInfoCharactersRemoved, DocInfoTextCut,
+    // DocInfoWrongValueShape, DocInfoValueNotText. Only what disagrees is written; a document in
+    // step is left as it is. Invalidates: what the setters it calls invalidate, in the record it
+    // writes to.
     bool MatchDocInfoToMetadata(bool metadataParsed, bool preferDocInfo);
     // Reloads the packet, reconciles it with /Info and writes it back; true when written.
     // Invalidates: as LoadMetaData (the packet is loaded afresh), then as the setters and

@@ -131,6 +131,10 @@ inline Finding DamagedText(const std::wstring& infoKey, const std::wstring& xmpN
     return {
         1, pdfxmp::check::kDocInfoSync, pdfxmp::msg::kDocInfoMangledTextKept, {infoKey, xmpName}};
 }
+inline Finding DamagedTextCopied(const std::wstring& infoKey, const std::wstring& xmpName) {
+    return {
+        1, pdfxmp::check::kDocInfoSync, pdfxmp::msg::kDocInfoMangledTextCopied, {infoKey, xmpName}};
+}
 inline Finding CharactersRemoved(const std::wstring& infoKey) {
     return {1, pdfxmp::check::kDocInfoSync, pdfxmp::msg::kDocInfoCharactersRemoved, {infoKey}};
 }
