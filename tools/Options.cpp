@@ -2,14 +2,17 @@
 #include "Options.h"
 
 #include "Commands.h"
+#include "PdfFile.h"
 #include "Validation.h"
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 namespace pdfxmp::cli {
 
@@ -94,7 +97,8 @@ const std::vector<OptionRow> kOptions = {
      "PDFXMP_PASSWORD)",
      [](Options& o, const char* v) { o.password = v; return std::string(); }},
     {"password-file", 0, "FILE", OptionScope::kEvery,
-     "read the password from the first line of FILE",
+     "read the password from the first line of FILE\n"
+     "(\"-\": standard input)",
      [](Options& o, const char* v) { o.passwordFile = v; return std::string(); }},
     {"quiet", 'q', nullptr, OptionScope::kEvery,
      "print errors only",
@@ -164,13 +168,24 @@ std::string ResolvePassword(Options& options) {
         return std::string();
     }
     if (options.passwordFile) {
-        std::ifstream in(*options.passwordFile, std::ios::binary);
+        const bool fromStandardInput = *options.passwordFile == kStandardStream;
+        if (fromStandardInput &&
+            std::count(options.files.begin(), options.files.end(), std::string(kStandardStream)) >
+                0) {
+            return "standard input cannot give both the password and the document";
+        }
+        std::ifstream file;
+        if (!fromStandardInput) {
+            file.open(*options.passwordFile, std::ios::binary);
+        }
+        std::istream& in = fromStandardInput ? std::cin : file;
         std::string line;
         if (in) {
             std::getline(in, line);
         }
         if (!in && !in.eof()) {
-            return "cannot read the password file " + *options.passwordFile;
+            return fromStandardInput ? "cannot read the password from standard input"
+                                     : "cannot read the password file " + *options.passwordFile;
         }
         // The first line, without its line end: what `echo PW > FILE` leaves.
         if (!line.empty() && line.back() == '\r') {

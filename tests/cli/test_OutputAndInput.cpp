@@ -172,8 +172,13 @@ TEST(APassword, IsTakenFromTheOptionAFileOrTheEnvironment) {
         std::vector<std::string> environment;
         int exitCode;
         std::string message;
+        std::string standardInput = {};
+        std::string document = {}; // the locked file unless given
     };
     const Row rows[] = {
+        {"standard input", {"--password-file", "-"}, {}, 1, "", "user\n"},
+        {"wrong on standard input", {"--password-file=-"}, {}, 2, "the password is wrong", "x\n"},
+        {"standard input for both", {"--password-file", "-"}, {}, 2, "both the password", "", "-"},
         {"option", {"--password=user"}, {}, 1, ""},
         {"file", {"--password-file", dir.File("right")}, {}, 1, ""},
         {"environment", {}, {"PDFXMP_PASSWORD=user"}, 1, ""},
@@ -188,9 +193,10 @@ TEST(APassword, IsTakenFromTheOptionAFileOrTheEnvironment) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> args = {"show"};
         args.insert(args.end(), row.options.begin(), row.options.end());
-        args.push_back(locked);
+        args.push_back(row.document.empty() ? locked : row.document);
         RunInput input;
         input.environment = row.environment;
+        input.standardInput = row.standardInput;
         RunResult run = RunCli(args, input);
         EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
         EXPECT_TRUE(Contains(run.err, row.message)) << run.err;
