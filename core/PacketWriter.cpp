@@ -7,6 +7,7 @@
 // /Metadata reference to an object without content.
 #include "core/PacketWriter.h"
 
+#include "core/TextRules.h"
 #include "core/XmlSerialiser.h"
 
 #include <pdfxmp/MetadataHelperBase.h>
@@ -129,18 +130,18 @@ void AppendWithoutInstructions(std::wstring_view xml, std::wstring& out) {
     }
 }
 
-// XML 1.0 can carry only these characters; anything else makes the packet unreadable.
-bool IsXmlChar(wxUniChar::value_type c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 bool IsHighSurrogate(wxUniChar::value_type c) {
     return c >= 0xD800 && c <= 0xDBFF;
 }
 
 bool IsLowSurrogate(wxUniChar::value_type c) {
     return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// A character XML can carry on its own: half of a surrogate pair is none.
+bool IsXmlChar(wxUniChar::value_type c) {
+    return !IsHighSurrogate(c) && !IsLowSurrogate(c) &&
+           pdfxmp::IsXmlCharacter(static_cast<wchar_t>(c));
 }
 
 // `text` without the characters XML cannot carry. Where wide characters are UTF-16, a
