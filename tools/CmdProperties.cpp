@@ -1,6 +1,7 @@
 // pdfxmp get and pdfxmp set: XMP properties read and written by qualified name, dates as PDF
 // date strings. set keeps /Info in step for the properties it mirrors.
 #include "Commands.h"
+#include "FieldSnapshot.h"
 #include "Options.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
@@ -24,6 +25,8 @@ public:
     explicit PropertyHelper(Document& document)
         : ValidatingHelper(&document.Database(), ModeFor(document)) {
         PacketState state = LoadDocumentPacket();
+        // The fields before any change, from this helper: the packet is parsed once.
+        m_before = TakeSnapshot(*this);
         if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
             SetFixing(true);
             RegenMetadata(false, false);
@@ -34,6 +37,10 @@ public:
     }
     void Refresh() {
         ValidateMetadata(false);
+    }
+    // What changed since the packet was loaded, once the changes have been written.
+    std::vector<Change> Changes() {
+        return DiffSnapshots(m_before, TakeSnapshotAfterWrite(*this));
     }
     std::optional<std::string> Get(const std::string& name) {
         std::vector<char> buffer(256);
@@ -61,6 +68,8 @@ private:
         bool found = false;
         return ModeOfDocument(document.Database(), found);
     }
+
+    Snapshot m_before;
 };
 
 // The /Info key that mirrors the property `name` (qualified or a bare local name), or null.
@@ -125,6 +134,7 @@ bool RunSet(Document& document, const Options& options, FileReport& report) {
             helper.SetInfo(key, stored.value_or(std::string()));
         }
     }
+    report.changes = helper.Changes();
     return true;
 }
 

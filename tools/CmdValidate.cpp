@@ -1,6 +1,7 @@
 // pdfxmp validate and pdfxmp fix: the PDF/A metadata rules of one mode checked, and for fix
 // repaired, /Info brought into step with the repaired packet, and the written file checked again.
 #include "Commands.h"
+#include "FieldSnapshot.h"
 #include "Options.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
@@ -35,6 +36,8 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
     ValidatingHelper helper(&document.Database(), *ModeByName(*options.mode));
     helper.SetFixing(true);
     PacketState state = helper.LoadDocumentPacket();
+    // The fields before and after come from this helper, so the packet is parsed once.
+    const Snapshot before = TakeSnapshot(helper);
     if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
         // A new packet from /Info; the repairs below give it the mode's identification.
         helper.RegenMetadata(false, false);
@@ -57,7 +60,11 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
         }
     }
     report.findings = std::move(findings);
-    return helper.WriteBack();
+    if (!helper.WriteBack()) {
+        return false;
+    }
+    report.changes = DiffSnapshots(before, TakeSnapshotAfterWrite(helper));
+    return true;
 }
 
 void VerifyFix(Document& written, const Options& options, FileReport& report) {

@@ -122,13 +122,13 @@ const std::vector<CommandRow> kCommands = {
      kValidateDescription, kValidateExit, false, false, false, {"mode"}, RunValidate},
     {"fix", "FILE --mode M (-o OUT | --in-place) [OPTIONS]",
      "repair the metadata for a PDF/A part and conformance",
-     kFixDescription, kFixExit, true, false, false, {"mode"}, RunFix, false, false, VerifyFix},
+     kFixDescription, kFixExit, true, false, false, {"mode"}, RunFix, true, false, VerifyFix},
     {"get", "[OPTIONS] FILE NAME...",
      "print XMP properties by name",
      kGetDescription, kGetExit, false, false, false, {}, RunGet, false, true},
     {"set", "FILE NAME=VALUE... (-o OUT | --in-place) [OPTIONS]",
      "write XMP properties by name, keeping /Info in step",
-     kSetDescription, kWriteExit, true, false, false, {}, RunSet, false, true},
+     kSetDescription, kWriteExit, true, false, false, {}, RunSet, true, true},
 };
 // clang-format on
 
