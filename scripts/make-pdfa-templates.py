@@ -73,8 +73,9 @@ EXTRA_VALUES = {
     "xmpDM:pullDown": [p + s for s in ("", "_24p")
                        for p in ("WSSWW", "SSWWW", "SWWWS", "WWWSS", "WWSSW")],
 }
-DEPRECATED = {"xmpMM:LastURL": None, "xmpMM:RenditionOf": "xmpMM:DerivedFrom",
-              "xmpMM:SaveID": None}
+# Properties the XMP Specification deprecates (xmpMM:LastURL, RenditionOf, SaveID) are not
+# marked: PDF/A predefines them all the same, so a file that uses them conforms, and marking
+# them would fail such files and have fix remove or move their values.
 
 # (name, prefix, namespace, owning schema prefix, predefined by part 1, fields). A structure
 # whose fields have a namespace of their own is declared by a schema entry of that namespace,
@@ -247,8 +248,6 @@ def property_entry(prop, part, out):
     values = override["values"] if "values" in override else values
     predefined = override.get("predefined", predefined)
     rules = [("predefined", "True" if predefined else "False")]
-    if qname in DEPRECATED:
-        rules += [("status", "deprecated"), ("subst", DEPRECATED[qname])]
     if qname == "pdfaid:part":
         rules += [("status", "required"), ("default", str(part)), ("constraint", closed(str(part)))]
     elif qname == "pdfaid:conformance":
@@ -330,9 +329,7 @@ HEADER = """<?xml version="1.0" encoding="UTF-8"?>
 
   pdfaValidate attributes:
     predefined   "True" on what this part predefines, "False" on the rest
-    status       "required" (pdfaid:part, pdfaid:conformance), "deprecated" (properties the
-                 XMP Specification deprecates)
-    subst        the property the XMP Specification names as successor of a deprecated one
+    status       "required" (pdfaid:part, pdfaid:conformance)
     constraint   the values the standards allow: "^A|B$" lists the allowed texts, "[0,100]"
                  a numeric range, "base64" base64 data
     default      the value written when a required property is missing

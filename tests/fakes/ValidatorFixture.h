@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 // A validator that records its findings; the registry and the document are open to tests.
 class RecordingValidator : public RecordingHelperT<CMetadataHelperBaseEx> {
@@ -41,4 +43,21 @@ public:
 private:
     std::string m_previous;
     bool m_hadPrevious;
+};
+
+// The shipped templates copied into a directory of their own, where each property named (by
+// local name, such as "LastURL") carries pdfaValidate:status="deprecated": for tests of what
+// the validator does with a property its template puts out of use, which no shipped template
+// does. The support-resources directory points there while it lives.
+class OutOfUseTemplates {
+public:
+    explicit OutOfUseTemplates(const std::vector<std::string>& localNames);
+    ~OutOfUseTemplates();
+    OutOfUseTemplates(const OutOfUseTemplates&) = delete;
+    OutOfUseTemplates& operator=(const OutOfUseTemplates&) = delete;
+
+private:
+    std::string m_directory;
+    std::vector<std::string> m_files;
+    std::unique_ptr<ResourcesDirectory> m_resources;
 };

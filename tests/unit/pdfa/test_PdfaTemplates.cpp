@@ -164,9 +164,11 @@ TEST_F(APdfaTemplate, HoldsTheValueTypesAndRulesOfEachPart) {
                   tc.part == 1 ? "Text" : "bag Text");
         EXPECT_EQ(Property("pdfaid", "corr").m_predefined, tc.part != 1);
         EXPECT_EQ(Property("exif", "MakerNote").m_predefined, tc.part == 1);
-        const CPropertyDecl& renditionOf = Property("xmpMM", "RenditionOf");
-        EXPECT_TRUE(renditionOf.m_outOfUse);
-        EXPECT_EQ(renditionOf.m_attributes.at("subst"), "xmpMM:DerivedFrom");
+        // Deprecated by the XMP text, predefined by PDF/A all the same.
+        for (const char* name : {"LastURL", "RenditionOf", "SaveID"}) {
+            EXPECT_FALSE(Property("xmpMM", name).m_outOfUse) << name;
+            EXPECT_TRUE(Property("xmpMM", name).m_predefined) << name;
+        }
         EXPECT_EQ(Property("tiff", "Compression").m_attributes.at("constraint"), "^1|6$");
         EXPECT_EQ(Property("dc", "title").m_valueType, "Lang Alt");
         EXPECT_EQ(Property("dc", "title").m_attributes.at("standard"),

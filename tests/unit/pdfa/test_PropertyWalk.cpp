@@ -240,12 +240,13 @@ std::vector<Row> Rows() {
              EXPECT_EQ(r.m_unembeddedProperties.count("xmpMM:InstanceID"), 1u);
          },
          PdfA1b},
-        {"a deprecated property",
-         Description("<xmpMM:LastURL>http://a/</xmpMM:LastURL>"),
+        {"a property the XMP text deprecates is still one PDF/A predefines",
+         Description("<xmpMM:LastURL>http://a/</xmpMM:LastURL><xmpMM:SaveID>2</xmpMM:SaveID>"),
          Mode::kFixing,
-         {F(2, check::kXMPValueCheck, msg::kPropertyProhibitedOrDeprecated, {L"xmpMM:LastURL"})},
+         {},
          [](const std::string& dump, const CSchemaRegistry&) {
-             EXPECT_FALSE(Has(dump, "LastURL"));
+             EXPECT_TRUE(Has(dump, "<xmpMM:LastURL>http://a/</xmpMM:LastURL>"));
+             EXPECT_TRUE(Has(dump, "<xmpMM:SaveID>2</xmpMM:SaveID>"));
          }},
         {"a structure with rdf:parseType",
          Description("<xmpTPg:MaxPageSize rdf:parseType=\"Resource\"><stDim:w>1</stDim:w>"
@@ -404,6 +405,20 @@ TEST_F(APropertyWalk, ChecksEachValueShape) {
         EXPECT_EQ(validator.findings, row.findings);
         row.check(Dump(doc->GetRoot()), *validator.m_registry);
     }
+}
+
+TEST_F(APropertyWalk, ReportsAndDropsAPropertyItsTemplatePutsOutOfUse) {
+    OutOfUseTemplates templates({"LastURL"});
+    TestDocument pdf;
+    RecordingValidator validator(&pdf.db(), nullptr, PdfA2b);
+    g_validationContext.m_doFixing = true;
+    auto doc = LoadXml(Description("<xmpMM:LastURL>http://a/</xmpMM:LastURL>"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(WalkPacket(g_validationContext, doc.get(), validator.m_registry.get()));
+    const std::vector<Finding> expected = {
+        F(2, check::kXMPValueCheck, msg::kPropertyProhibitedOrDeprecated, {L"xmpMM:LastURL"})};
+    EXPECT_EQ(validator.findings, expected);
+    EXPECT_FALSE(Has(Dump(doc->GetRoot()), "LastURL"));
 }
 
 TEST_F(APropertyWalk, LeavesNothingToRepairInARepairedPacket) {

@@ -62,6 +62,7 @@ TEST_F(AnArray, OfStructuresHasTheDeclaredKind) {
 }
 
 TEST_F(AnArray, WhereASingleValueIsDeclaredGoesWithAPropertyOutOfUse) {
+    OutOfUseTemplates templates({"LastURL"});
     TestDocument pdf;
     pdf.SetMetadata(WrapPacket(
         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
