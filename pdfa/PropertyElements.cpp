@@ -151,6 +151,34 @@ void CheckStructure(ElementCheck& check, wxXmlNode* child) {
     CheckField(check, child, child->GetChildren(), check.Container());
 }
 
+// The rdf:value element of a qualified value held by `holder` (a property element or an array
+// item): rdf:value beside its qualifiers (xmpidq:Scheme, say), in a nested description or in
+// the rdf:parseType="Resource" form. Null when `holder` holds something else.
+wxXmlNode* QualifiedValueOf(const wxXmlNode* holder) {
+    const wxXmlNode* first = FirstNonCommentChild(holder);
+    if (first == nullptr || first->GetType() != wxXML_ELEMENT_NODE) {
+        return nullptr;
+    }
+    const wxXmlNode* fields = first->GetName() == L"rdf:Description" ? first : holder;
+    for (wxXmlNode* child = fields->GetChildren(); child != nullptr; child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == L"rdf:value") {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// Qualifiers are not modelled: the value is checked against the property's declaration and
+// what is wrong is reported, but neither the value nor its qualifiers are repaired or removed,
+// since a repair written for a plain value would take the qualifiers with it.
+void CheckQualifiedValue(ElementCheck& check,
+                         const wxXmlNode* valueElement,
+                         ValueContext& valueContext) {
+    wxString value = FirstChildContent(valueElement);
+    CheckProperty(
+        check.context(), check.preferred, check.local, valueContext, value, nullptr, nullptr);
+}
+
 // A second item carrying xml:lang="x-default" is reported and removed.
 void FindXDefault(ElementCheck& check, wxXmlNode* array, ValueContext& valueContext) {
     CPdfaValidationContext& context = check.context();
@@ -228,7 +256,9 @@ void CheckArray(ElementCheck& check, wxXmlNode* array, ValueContext& valueContex
     for (wxXmlNode* item = FirstNonCommentChild(array); item != nullptr && !check.stop;) {
         wxXmlNode* following = item->GetNext();
         wxXmlNode* content = FirstNonCommentChild(item);
-        if (content != nullptr && content->GetType() == wxXML_ELEMENT_NODE) {
+        if (const wxXmlNode* valueElement = QualifiedValueOf(item)) {
+            CheckQualifiedValue(check, valueElement, valueContext);
+        } else if (content != nullptr && content->GetType() == wxXML_ELEMENT_NODE) {
             CheckStructureItem(check, item);
         } else if (!CheckSimpleItem(check, array, item, valueContext)) {
             return;
@@ -373,7 +403,10 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
         return ReportIncorrectProperty(context, element);
     }
     check.preferred = *preferred;
-    if (element->GetChildren() == nullptr) {
+    if (const wxXmlNode* valueElement = QualifiedValueOf(element)) {
+        ValueContext valueContext;
+        CheckQualifiedValue(check, valueElement, valueContext);
+    } else if (element->GetChildren() == nullptr) {
         ValueContext valueContext;
         if (!CheckProperty(context,
                            check.preferred,

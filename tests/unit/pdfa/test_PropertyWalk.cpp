@@ -67,6 +67,9 @@ struct Row {
     eFileValidationMode validation = PdfA2b;
 };
 
+const std::string kQualifierDeclaration =
+    " rdf:about=\"\" xmlns:xmpidq=\"http://ns.adobe.com/xmp/Identifier/qual/1.0/\"";
+
 const std::string kTitle =
     "<dc:title>" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") + "</dc:title>";
 
@@ -110,6 +113,29 @@ std::vector<Row> Rows() {
          {booleanFound},
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, "<xmpRights:Marked>true</xmpRights:Marked>"));
+         }},
+        {"qualified items keep their values and qualifiers, in either form",
+         Description("<xmp:Identifier><rdf:Bag><rdf:li><rdf:Description>"
+                     "<rdf:value>10.1000/1</rdf:value><xmpidq:Scheme>DOI</xmpidq:Scheme>"
+                     "</rdf:Description></rdf:li><rdf:li rdf:parseType=\"Resource\">"
+                     "<rdf:value>978-3</rdf:value><xmpidq:Scheme>ISBN</xmpidq:Scheme>"
+                     "</rdf:li></rdf:Bag></xmp:Identifier>",
+                     kQualifierDeclaration),
+         Mode::kFixing,
+         {},
+         [](const std::string& dump, const CSchemaRegistry& r) {
+             EXPECT_TRUE(Has(dump, "<rdf:value>10.1000/1</rdf:value>"));
+             EXPECT_TRUE(Has(dump, "<xmpidq:Scheme>ISBN</xmpidq:Scheme>"));
+             EXPECT_EQ(r.m_usedPropertiesByPrefix.at("xmp")->count("Identifier"), 1u);
+         }},
+        {"a wrong qualified value is reported and left with its qualifiers",
+         Description("<xmpRights:Marked rdf:parseType=\"Resource\"><rdf:value>maybe</rdf:value>"
+                     "<xmpidq:Scheme>S</xmpidq:Scheme></xmpRights:Marked>",
+                     kQualifierDeclaration),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kIncorrectValue, {L"maybe", L"xmpRights:Marked"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<rdf:value>maybe</rdf:value><xmpidq:Scheme>S"));
          }},
         {"an Integer that is not one is removed",
          Description("<tiff:ImageWidth>4.2</tiff:ImageWidth>"),
