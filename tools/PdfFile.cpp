@@ -3,6 +3,8 @@
 
 #include "Text.h"
 
+#include <vector>
+
 namespace pdfxmp::cli {
 
 std::unique_ptr<Document> OpenDocument(const std::string& path,
@@ -21,8 +23,10 @@ std::unique_ptr<Document> OpenDocument(const std::string& path,
 
 namespace {
 bool g_lastOfRun = false;
-// Still reachable when the process exits, so leak checkers do not count it as lost.
-Document* g_keptUntilExit = nullptr;
+// The last file's documents (the input, and the output when it is read again to be checked).
+// Never destroyed, so they are still reachable when the process exits and leak checkers do not
+// count them as lost.
+std::vector<Document*>* g_keptUntilExit = new std::vector<Document*>();
 } // namespace
 
 void SetLastDocumentOfRun(bool last) {
@@ -33,8 +37,7 @@ void Retire(std::unique_ptr<Document> document) {
     if (!g_lastOfRun || document == nullptr) {
         return; // freed here
     }
-    delete g_keptUntilExit;
-    g_keptUntilExit = document.release();
+    g_keptUntilExit->push_back(document.release());
 }
 
 void Fail(const std::string& path, const std::string& reason) {

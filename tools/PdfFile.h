@@ -24,10 +24,10 @@ using qpdfhost::SaveOptions;
 std::unique_ptr<Document> OpenDocument(const std::string& path,
                                        const std::optional<std::string>& password);
 
-// The documents of a run are freed as soon as they are done with, except the last one: the
+// The documents of a run are freed as soon as they are done with, except the last file's: the
 // process exits right after it, and the system takes back its memory at once, where taking
-// qpdf's objects apart one by one costs about a twentieth of a typical sync. RunCommand says
-// which document is the last; Retire ends the life of each.
+// qpdf's objects apart one by one costs about a fifth of the sync of a 2 MB file. RunCommand
+// says which file is the last; Retire ends the life of each document.
 void SetLastDocumentOfRun(bool last);
 void Retire(std::unique_ptr<Document> document);
 
