@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets into DIR/packet, DIR/info and DIR/decode, made
-from the packets, templates and PDFs under tests/data. Usage: make-corpus.py DIR"""
+"""Writes the seed corpora of the fuzz targets into DIR/packet, DIR/validate, DIR/info and
+DIR/decode, made from the packets, templates and PDFs under tests/data. Usage: make-corpus.py
+DIR"""
 import pathlib
 import re
 import sys
@@ -61,9 +62,17 @@ def decode_seeds():
         yield f"{name}_png", bytes([0x0E, 1, 0, 0, 4, 1, 3, 2]) + zlib.compress(rows).hex().encode()
 
 
+def validate_seeds():
+    """Each packet in a part 1 and a part 2 mode, with fixing on and off (the first byte)."""
+    for name, packet in packets():
+        for mode in (0, 2, 8, 10):
+            yield f"{name}_{mode}", bytes([mode]) + packet
+
+
 def main():
     out = pathlib.Path(sys.argv[1])
-    for target, seeds in (("packet", packets()), ("info", info_seeds()), ("decode", decode_seeds())):
+    for target, seeds in (("packet", packets()), ("validate", validate_seeds()),
+                          ("info", info_seeds()), ("decode", decode_seeds())):
         folder = out / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds:

@@ -3,14 +3,14 @@
 # UndefinedBehaviorSanitizer) and runs each for SECONDS (default 60) from the seed corpus made
 # from tests/data. A crash, sanitizer report or broken property stops with the input saved under
 # build/fuzz/findings/. Prints each target's executions per second.
-# Usage: fuzz/run.sh [SECONDS] [TARGET...]   (targets: packet info decode)
+# Usage: fuzz/run.sh [SECONDS] [TARGET...]   (targets: packet validate info decode)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(packet info decode)
+    targets=(packet validate info decode)
 fi
 
 cmake --preset fuzz >/dev/null
