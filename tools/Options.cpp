@@ -6,6 +6,8 @@
 #include "Validation.h"
 
 #include <getopt.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -162,6 +164,27 @@ const OptionRow* OptionOfCode(const GetoptTables& tables, int code) {
     return nullptr;
 }
 
+// Reads one line from standard input. From a terminal it asks for it on standard error and
+// does not echo what is typed, so that the password never shows on the screen.
+bool ReadStandardInputLine(std::string& line) {
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::fputs("Password: ", stderr);
+        std::fflush(stderr);
+        termios quiet = saved;
+        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::getline(std::cin, line);
+    const bool read = !std::cin.fail() || std::cin.eof();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    return read;
+}
+
 // Reads the password from --password-file or PDFXMP_PASSWORD when --password was not given.
 std::string ResolvePassword(Options& options) {
     if (options.password) {
@@ -174,18 +197,19 @@ std::string ResolvePassword(Options& options) {
                 0) {
             return "standard input cannot give both the password and the document";
         }
-        std::ifstream file;
-        if (!fromStandardInput) {
-            file.open(*options.passwordFile, std::ios::binary);
-        }
-        std::istream& in = fromStandardInput ? std::cin : file;
         std::string line;
-        if (in) {
-            std::getline(in, line);
-        }
-        if (!in && !in.eof()) {
-            return fromStandardInput ? "cannot read the password from standard input"
-                                     : "cannot read the password file " + *options.passwordFile;
+        if (fromStandardInput) {
+            if (!ReadStandardInputLine(line)) {
+                return "cannot read the password from standard input";
+            }
+        } else {
+            std::ifstream in(*options.passwordFile, std::ios::binary);
+            if (in) {
+                std::getline(in, line);
+            }
+            if (!in && !in.eof()) {
+                return "cannot read the password file " + *options.passwordFile;
+            }
         }
         // The first line, without its line end: what `echo PW > FILE` leaves.
         if (!line.empty() && line.back() == '\r') {
