@@ -159,7 +159,12 @@ wxXmlNode* QualifiedValueOf(const wxXmlNode* holder) {
     if (first == nullptr || first->GetType() != wxXML_ELEMENT_NODE) {
         return nullptr;
     }
-    const wxXmlNode* fields = first->GetName() == L"rdf:Description" ? first : holder;
+    const wxXmlNode* fields = first->GetName() == L"rdf:Description" ? first
+                              : HasResourceParseType(holder)         ? holder
+                                                                     : nullptr;
+    if (fields == nullptr) {
+        return nullptr;
+    }
     for (wxXmlNode* child = fields->GetChildren(); child != nullptr; child = child->GetNext()) {
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == L"rdf:value") {
             return child;
