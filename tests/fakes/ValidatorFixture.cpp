@@ -48,7 +48,10 @@ void MarkOutOfUse(std::string& xml, const std::string& localName) {
 } // namespace
 
 OutOfUseTemplates::OutOfUseTemplates(const std::vector<std::string>& localNames) {
-    std::string pattern = "/tmp/pdfxmp-templates-XXXXXX";
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+        "/pdfxmp-templates-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
