@@ -1,5 +1,5 @@
-// Pieces shared by the fuzz targets: a helper that exposes what the targets drive, and the
-// check that a written packet loads again.
+// Pieces shared by the fuzz targets: a helper that exposes what the targets drive, the document
+// they start from, and the check that a written packet loads again.
 #pragma once
 
 #include "fakes/RecordingHelper.h"
@@ -35,6 +35,14 @@ inline void Require(bool holds, const char* what) {
         std::fprintf(stderr, "fuzz property broken: %s\n", what);
         std::abort();
     }
+}
+
+// A document whose /Metadata stream holds `packet`, beside a few /Info keys to match.
+inline TestDocument DocumentWith(const std::string& packet) {
+    TestDocument doc;
+    doc.SetInfo({{"Title", "Fuzz"}, {"Author", "A"}, {"CreationDate", "D:20200102030405Z"}});
+    doc.SetMetadata(packet);
+    return doc;
 }
 
 inline CPdfItem* MetadataItem(TestDocument& doc) {

@@ -25,16 +25,9 @@ void ReadEveryField(CMetadataHelperBase& helper) {
     helper.IsPDFA1b();
 }
 
-TestDocument DocumentWith(const std::string& packet) {
-    TestDocument doc;
-    doc.SetInfo({{"Title", "Fuzz"}, {"Author", "A"}, {"CreationDate", "D:20200102030405Z"}});
-    doc.SetMetadata(packet);
-    return doc;
-}
-
 // Loads, reads, matches, removes the label and writes back with one helper.
 void EditAndWrite(const std::string& packet, bool preferInfo) {
-    TestDocument doc = DocumentWith(packet);
+    TestDocument doc = fuzz::DocumentWith(packet);
     bool written = false;
     {
         fuzz::Helper helper(&doc.db(), true);
@@ -56,7 +49,7 @@ void EditAndWrite(const std::string& packet, bool preferInfo) {
 }
 
 void Regenerate(const std::string& packet, bool preferInfo) {
-    TestDocument doc = DocumentWith(packet);
+    TestDocument doc = fuzz::DocumentWith(packet);
     fuzz::Helper helper(&doc.db(), true);
     if (helper.RegenMetadata(!preferInfo, preferInfo)) {
         fuzz::RequireWrittenPacketLoads(doc);
@@ -64,7 +57,7 @@ void Regenerate(const std::string& packet, bool preferInfo) {
 }
 
 void SyncInOneCall(const std::string& packet) {
-    TestDocument doc = DocumentWith(packet);
+    TestDocument doc = fuzz::DocumentWith(packet);
     if (SyncMetadataDocInfo(&doc.db()) != 0) {
         fuzz::RequireWrittenPacketLoads(doc);
     }

@@ -18,24 +18,12 @@ constexpr eFileValidationMode kModes[] = {
     PdfA1b, PdfA1a, PdfA2b, PdfA2a, PdfA2u, PdfA3b, PdfA3a, PdfA3u};
 
 // Every finding accepted.
-class Validator : public RecordingHelperT<CMetadataHelperBaseEx> {
-public:
-    Validator(IPdfObjectDataBase* db, eFileValidationMode mode)
-        : RecordingHelperT<CMetadataHelperBaseEx>(db, nullptr, mode) {
-    }
-};
-
-TestDocument DocumentWith(const std::string& packet) {
-    TestDocument doc;
-    doc.SetInfo({{"Title", "Fuzz"}, {"Author", "A"}, {"CreationDate", "D:20200102030405Z"}});
-    doc.SetMetadata(packet);
-    return doc;
-}
+using Validator = RecordingHelperT<CMetadataHelperBaseEx>;
 
 // Validates (and repairs when `fixing`), reads and writes a property, matches /Info; true when
 // the packet was written back.
 bool ValidateAndWrite(TestDocument& doc, eFileValidationMode mode, bool fixing) {
-    Validator validator(&doc.db(), mode);
+    Validator validator(&doc.db(), nullptr, mode);
     if (!validator.LoadMetaData(fuzz::MetadataItem(doc))) {
         return false;
     }
@@ -60,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakePlatform platform;
     const eFileValidationMode mode = kModes[data[0] % 8];
     const bool fixing = (data[0] & 8) != 0;
-    TestDocument doc = DocumentWith(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    TestDocument doc =
+        fuzz::DocumentWith(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     if (ValidateAndWrite(doc, mode, fixing)) {
         fuzz::RequireWrittenPacketLoads(doc);
     }

@@ -154,7 +154,7 @@ void CheckStructure(ElementCheck& check, wxXmlNode* child) {
 // The rdf:value element of a qualified value held by `holder` (a property element or an array
 // item): rdf:value beside its qualifiers (xmpidq:Scheme, say), in a nested description or in
 // the rdf:parseType="Resource" form. Null when `holder` holds something else.
-wxXmlNode* QualifiedValueOf(const wxXmlNode* holder) {
+const wxXmlNode* QualifiedValueOf(const wxXmlNode* holder) {
     const wxXmlNode* first = FirstNonCommentChild(holder);
     if (first == nullptr || first->GetType() != wxXML_ELEMENT_NODE) {
         return nullptr;
@@ -165,7 +165,8 @@ wxXmlNode* QualifiedValueOf(const wxXmlNode* holder) {
     if (fields == nullptr) {
         return nullptr;
     }
-    for (wxXmlNode* child = fields->GetChildren(); child != nullptr; child = child->GetNext()) {
+    for (const wxXmlNode* child = fields->GetChildren(); child != nullptr;
+         child = child->GetNext()) {
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == L"rdf:value") {
             return child;
         }

@@ -58,17 +58,17 @@ bool RunSync(Document& document, const Options& options, FileReport& report) {
     // The steps of the library's one-call sync, with the findings kept. A parsed packet is
     // matched and written back as it was loaded (read once); otherwise the template stands in
     // and claims no PDF/A conformance.
-    // The fields before and after come from this helper, so the packet is parsed once; without a
-    // parsed packet they are read from the document, as a reader sees them.
+    // The fields before come from this helper's load, parsed or not, and the fields after from
+    // it as well when its packet was written back; a packet built from the template is read
+    // back from the document.
     bool written = false;
     std::vector<Change> changes;
+    const Snapshot before = TakeSnapshot(helper);
     if (state == PacketState::kParsed) {
-        const Snapshot before = TakeSnapshot(helper);
         helper.MatchDocInfoToMetadata(true, options.preferInfo);
         written = helper.ApplyMetadataObject();
         changes = DiffSnapshots(before, TakeSnapshotAfterWrite(helper));
     } else {
-        const Snapshot before = ReadSnapshot(&document.Database());
         written = helper.RegenMetadata(false, options.preferInfo);
         changes = DiffSnapshots(before, ReadSnapshot(&document.Database()));
     }

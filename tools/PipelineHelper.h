@@ -1,5 +1,5 @@
-// The library's writing pipeline run on a helper of the command line: load and parse the
-// catalog's packet, match it with /Info, drop the PDF/A label where asked, write the packet
+// The library's writing pipeline run on a helper of the command line that has loaded the
+// catalog's packet: match it with /Info, drop the PDF/A label where asked, write the packet
 // back. It does what SyncMetadataDocInfo and RegenMetadata do, step for step, so that the
 // fields before and after come from the helper that does the work: the packet is parsed once,
 // not once more for each snapshot. On a packet of megabytes the extra parses were most of the
@@ -16,8 +16,8 @@
 
 namespace pdfxmp::cli {
 
-// `Helper` is CMetadataHelperBase (findings accepted silently) or ReportingHelper (findings
-// recorded). Fixing is on, so that the matching writes the chosen values.
+// `Helper` is a ReportingHelper (findings recorded). Fixing is on, so that the matching writes
+// the chosen values.
 template <class Helper> class PipelineHelper : public Helper {
 public:
     template <class... Args>
@@ -25,13 +25,13 @@ public:
         this->m_doFixing = true;
     }
 
-    // As Run, on the packet this helper has just loaded, and parsed when `parsed`
-    // (LoadDocumentPacket): a command that looked at the packet first does not parse it again.
+    // Runs the pipeline on the packet this helper has just loaded (LoadDocumentPacket), parsed
+    // when `parsed`; true when the packet was written, `changes` then holding what changed.
     bool
     RunLoaded(bool parsed, bool removePdfaLabel, bool preferDocInfo, std::vector<Change>& changes) {
         CPdfItem* item = MetadataItem();
-        // Without a parsed packet the fields before are /Info's alone, as a reader sees them.
-        const Snapshot before = parsed ? TakeSnapshot(*this) : ReadSnapshot(this->m_database);
+        // From this helper's own load, parsed or not: its record holds what a reader sees.
+        const Snapshot before = TakeSnapshot(*this);
         const bool matched = this->MatchDocInfoToMetadata(parsed, preferDocInfo);
         // A packet built from the template must not claim PDF/A conformance.
         bool labelRemoved = false;
