@@ -63,13 +63,14 @@ void Report(CMetadataHelperBase& helper, int severity, const wchar_t* messageId)
     IssueSink::Report(helper, severity, check::kXMPPacketStructure, messageId);
 }
 
-// Reports a finding of severity 2 whose one argument is packet bytes, shown as text.
+// Reports a finding whose one argument is packet bytes, shown as text.
 void ReportWithBytes(CMetadataHelperBase& helper,
                      const wchar_t* checkId,
                      const wchar_t* messageId,
-                     const std::string& bytes) {
+                     const std::string& bytes,
+                     int severity = 2) {
     const std::wstring text = pdfxmp::PacketBytesToText(bytes).ToStdWstring();
-    IssueSink::Report(helper, 2, checkId, messageId, {text.c_str()});
+    IssueSink::Report(helper, severity, checkId, messageId, {text.c_str()});
 }
 
 // The packet's first `length` bytes. A cut that falls inside a UTF-8 sequence drops the
@@ -123,10 +124,13 @@ void CheckBeginWord(CMetadataHelperBase& helper, const std::string& word, Header
         words.ok = false;
         Report(helper, 2, msg::kIncorrect_order_begin_id_in_packet);
     }
+    // No PDF/A rule constrains this value and many real files carry a damaged one (a byte
+    // order mark read as Latin-1 or Windows-1251 and encoded again): worth a warning only. A
+    // packet written again gets the canonical value.
     const std::vector<std::string> pieces = Split(word, kQuotes);
     if (pieces.size() >= 2 && !pieces[1].empty() && pieces[1] != kByteOrderMark) {
         words.ok = false;
-        ReportWithBytes(helper, check::kXMPPacketStructure, msg::kNotUTF8, pieces[1]);
+        ReportWithBytes(helper, check::kXMPPacketStructure, msg::kNotUTF8, pieces[1], 1);
     }
 }
 
@@ -200,11 +204,28 @@ void ReportHeaderSummary(CMetadataHelperBase& helper, const HeaderWords& words) 
     }
 }
 
-// Checks a well-placed header whose "?>" stands at `p`; returns the header's length.
-std::size_t CheckHeader(CMetadataHelperBase& helper, const std::string& packet, std::size_t p) {
-    const std::string inside = p >= 2 ? packet.substr(2, p - 2) : std::string();
+// Checks a well-placed header that begins at `start` and whose "?>" stands at `p`; returns the
+// offset just after the header.
+std::size_t CheckHeader(CMetadataHelperBase& helper,
+                        const std::string& packet,
+                        std::size_t start,
+                        std::size_t p) {
+    const std::string inside =
+        p >= start + 2 ? packet.substr(start + 2, p - start - 2) : std::string();
     ReportHeaderSummary(helper, ScanHeaderWords(helper, inside));
     return p + 2;
+}
+
+// The length of one line break (CR, LF or CR LF) standing before "<?xpacket", else 0. Writers
+// that put the packet on a line of its own leave one there; it is no fault of the header.
+std::size_t LineBreakBeforeHeader(const std::string& packet) {
+    std::size_t length = 0;
+    if (StartsWith(packet, "\r\n")) {
+        length = 2;
+    } else if (StartsWith(packet, "\n") || StartsWith(packet, "\r")) {
+        length = 1;
+    }
+    return length > 0 && packet.compare(length, 9, "<?xpacket") == 0 ? length : 0;
 }
 
 // ---- trailer and padding --------------------------------------------------------------------
@@ -318,11 +339,13 @@ bool CMetadataHelperBase::CheckPacketProperties(std::string& packet) {
         // UTF-8 is decoded in place: a copy would double what loading a large packet holds.
         packet.erase(0, kByteOrderMark.size());
     }
-    const std::size_t p = packet.find("?>");
-    const bool wellPlaced = p != kNotFound && p <= kHeaderSearchLimit && StartsWith(packet, "<?");
+    const std::size_t start = LineBreakBeforeHeader(packet);
+    const std::size_t p = packet.find("?>", start);
+    const bool wellPlaced =
+        p != kNotFound && p <= start + kHeaderSearchLimit && packet.compare(start, 2, "<?") == 0;
     bool located = true;
-    const std::size_t headerEnd =
-        wellPlaced ? CheckHeader(*this, packet, p) : CutAtMissingHeader(*this, packet, p, located);
+    const std::size_t headerEnd = wellPlaced ? CheckHeader(*this, packet, start, p)
+                                             : CutAtMissingHeader(*this, packet, p, located);
     packet.replace(0, headerEnd, kXmlDeclaration);
     CheckTrailerAndPadding(*this, packet);
     return located;

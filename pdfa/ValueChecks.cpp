@@ -53,6 +53,13 @@ bool CheckBoolean(wxString& value, bool* changed) {
     return true;
 }
 
+// How much a readable value in a form other than its type's canonical one weighs. XMP spells a
+// Boolean exactly "True" or "False": "true", "FALSE" or a number is a wrong value, though one
+// a repair can read. A URI made of bare hexadecimal groups only lacks its "uuid:" scheme.
+int RewriteSeverity(const wxString& baseType) {
+    return baseType == L"Boolean" ? 2 : 1;
+}
+
 bool IsAnyText(const wxString& type) {
     static const wchar_t* const kAnyText[] = {L"Text",
                                               L"ProperName",
@@ -358,7 +365,9 @@ bool CheckSimpleValue(CPdfaValidationContext& context,
         return written;
     }
     if (changed) {
-        return ShouldRepair(context, ReportValue(context, 1, original, attributes)) &&
+        return ShouldRepair(
+                   context,
+                   ReportValue(context, RewriteSeverity(baseType), original, attributes)) &&
                WriteValue(node, attribute, value);
     }
     return ApplyPropertyAttributes(context, value, declaredKind, attributes, node, attribute);

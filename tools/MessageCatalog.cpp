@@ -24,7 +24,7 @@ const std::vector<MessageText> kMessages = {
     {kIncorrectOrMissingXMPpacketHeader, 1, "The xpacket header is missing or not at the start of the packet, which begins: {1}"},
     {kIncorrect_order_begin_id_in_packet, 0, "The xpacket header gives its 'id' attribute before 'begin'."},
     // {1}: the value of 'begin'.
-    {kNotUTF8, 1, "The xpacket header's 'begin' attribute holds \"{1}\"; only the UTF-8 byte order mark or nothing is allowed."},
+    {kNotUTF8, 1, "The xpacket header's 'begin' attribute holds \"{1}\"; XMP expects the UTF-8 byte order mark or nothing (a packet written again gets it)."},
     // {1}: the identifier that is required.
     {kIncorrectPacketID, 1, "The xpacket header's 'id' attribute is wrong; it must be \"{1}\"."},
     // {1}: "begin" or "id".

@@ -35,9 +35,12 @@ inline Finding WrongOrder() {
                 pdfxmp::check::kXMPPacketStructure,
                 pdfxmp::msg::kIncorrect_order_begin_id_in_packet);
 }
+// A begin value other than the byte order mark or nothing is worth a warning only.
 inline Finding NotUtf8(const std::wstring& value) {
-    return Make(
-        pdfxmp::kSeverityError, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNotUTF8, {value});
+    return Make(pdfxmp::kSeverityWarning,
+                pdfxmp::check::kXMPPacketStructure,
+                pdfxmp::msg::kNotUTF8,
+                {value});
 }
 inline Finding WrongPacketId() {
     return Make(pdfxmp::kSeverityError,

@@ -76,8 +76,10 @@ const std::string kTitle =
 std::vector<Row> Rows() {
     const auto nothing = [](const std::string&, const CSchemaRegistry&) {};
     const std::string lowerBoolean = Description("<xmpRights:Marked>true</xmpRights:Marked>");
+    // XMP spells a Boolean "True" or "False" only: another case or a number is an error, which
+    // a repair rewrites.
     const Finding booleanFound =
-        F(1, check::kXMPStructure, msg::kIncorrectValue, {L"true", L"xmpRights:Marked"});
+        F(2, check::kXMPStructure, msg::kIncorrectValue, {L"true", L"xmpRights:Marked"});
     const std::string plainTitle = Description("<dc:title>Hello</dc:title>");
     const Finding titleShape =
         F(2, check::kXMPStructure, msg::kArray_Type, {L"simple", L"rdf:Alt", L"dc:title"});
@@ -114,6 +116,20 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, "<xmpRights:Marked>true</xmpRights:Marked>"));
          }},
+        {"a Boolean in capitals is an error in PDF/A-1 too",
+         Description("<xmpRights:Marked>FALSE</xmpRights:Marked>"),
+         Mode::kNotFixing,
+         {F(2, check::kXMPStructure, msg::kIncorrectValue, {L"FALSE", L"xmpRights:Marked"})},
+         nothing,
+         PdfA1b},
+        {"a Boolean written as a number is an error and becomes False",
+         Description("<xmpRights:Marked>0</xmpRights:Marked>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kIncorrectValue, {L"0", L"xmpRights:Marked"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<xmpRights:Marked>False</xmpRights:Marked>"));
+         },
+         PdfA3b},
         {"qualified items keep their values and qualifiers, in either form",
          Description("<xmp:Identifier><rdf:Bag><rdf:li><rdf:Description>"
                      "<rdf:value>10.1000/1</rdf:value><xmpidq:Scheme>DOI</xmpidq:Scheme>"
