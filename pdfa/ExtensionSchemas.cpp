@@ -6,6 +6,7 @@
 #include "pdfa/ExtensionSchemas.h"
 
 #include "core/QualifiedName.h"
+#include "pdfa/AboutChecks.h"
 #include "pdfa/ExtensionEntries.h"
 #include "pdfa/ExtensionValueTypes.h"
 #include "pdfa/PrefixRenaming.h"
@@ -39,7 +40,8 @@ bool IsTemplate(const CPdfaValidationContext& context, const CSchemaRegistry* re
     return registry == &context.m_templateRegistry;
 }
 
-// rdf:about of a block's description: the right name and an empty value.
+// rdf:about of a block's description: the right name, and the value the packet's other
+// descriptions carry.
 void CheckAbout(CPdfaValidationContext& context, wxXmlNode* description, wxXmlAttribute* a) {
     if (a->GetName() != L"rdf:about" && ShouldRepair(context,
                                                      Report(context,
@@ -50,14 +52,7 @@ void CheckAbout(CPdfaValidationContext& context, wxXmlNode* description, wxXmlAt
                                                             description->GetName()))) {
         a->SetName("rdf:about");
     }
-    if (!a->GetValue().empty() && ShouldRepair(context,
-                                               Report(context,
-                                                      2,
-                                                      check::kRDFQualifiedAttribute,
-                                                      message::kIncorrectRDFabout,
-                                                      a->GetValue()))) {
-        a->SetValue(wxString());
-    }
+    CheckPacketAbout(context, a);
 }
 
 // A namespace declaration of a block's description; true when it is to be deleted.

@@ -8,6 +8,7 @@
 #include "pdfa/PropertyChecks.h"
 
 #include "core/QualifiedName.h"
+#include "pdfa/AboutChecks.h"
 #include "pdfa/DeclarationChecks.h"
 #include "pdfa/DescriptionWalk.h"
 #include "pdfa/PrefixRenaming.h"
@@ -57,7 +58,9 @@ bool CheckUnqualifiedAttribute(CPdfaValidationContext& context, wxXmlAttribute* 
     return !rdfName;
 }
 
-void CheckAbout(CPdfaValidationContext& context, wxXmlAttribute* a) {
+// rdf:about of a description nested as a property value: it describes no resource of its own,
+// so it stays empty.
+void CheckNestedAbout(CPdfaValidationContext& context, wxXmlAttribute* a) {
     if (a->GetValue().empty()) {
         return;
     }
@@ -155,8 +158,10 @@ wxXmlAttribute* CheckDescriptionAttributes(DescriptionWalk& walk) {
             continue;
         }
         SplitQualifiedName(a->GetName(), prefix, local);
-        if (local == L"about") {
-            CheckAbout(walk.context, a);
+        if (local == L"about" && walk.nested) {
+            CheckNestedAbout(walk.context, a);
+        } else if (local == L"about") {
+            CheckPacketAbout(walk.context, a);
         } else if (prefix == L"xmlns") {
             if (CheckDeclaration(walk, a, local)) {
                 toDelete.push_back(a->GetName());

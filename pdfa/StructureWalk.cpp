@@ -4,6 +4,8 @@
 // "x:xmpmeta") is taken for a misspelling of it: reported, and renamed when fixing.
 #include "pdfa/StructureWalk.h"
 
+#include "pdfa/AboutChecks.h"
+
 #include "core/QualifiedName.h"
 #include "pdfa/ExtensionSchemas.h"
 #include "pdfa/PropertyChecks.h"
@@ -289,6 +291,7 @@ bool WalkPacket(CPdfaValidationContext& context,
     }
     wxXmlNode* rdfRoot = first->GetParent();
     registry->m_rdfRoot = rdfRoot;
+    context.m_packetAbout = PacketAboutValue(rdfRoot);
     ReadDescriptions(context, first, registry);
     if (registry == context.m_documentRegistry) {
         CheckDuplicatedSchemas(context);

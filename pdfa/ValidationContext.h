@@ -52,6 +52,8 @@ public:
     std::set<wxString> m_basicValueTypes;
     // Template properties whose status is "required" or "recommended", by schema prefix.
     std::map<wxString, DeepPtr<PropertyMap>> m_requiredPropertiesByPrefix;
+    // The rdf:about every top-level description of the packet being walked is to carry.
+    wxString m_packetAbout;
     wxString m_currentProperty;
     wxString m_currentField;
     eFileValidationMode m_lastMode = PdfA1b;

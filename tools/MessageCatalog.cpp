@@ -59,6 +59,8 @@ const std::vector<MessageText> kMessages = {
     {kPrefixNotRequired, 2, "The prefix {1} is not the one registered for its namespace ({2})."},
     // {1}: the rdf:about value.
     {kIncorrectRDFabout, 1, "rdf:about should be empty but holds \"{1}\"."},
+    // {1}: this description's rdf:about; {2}: the one the packet's descriptions are to share.
+    {kRDFaboutDiffers, 2, "rdf:about holds \"{1}\" where the packet's other descriptions hold \"{2}\"."},
     // {1}: the prefix.
     {kNoSchemaDefinition, 1, "No schema is known for the prefix {1}."},
     // {1}: the schemas element; {2}: the list found.

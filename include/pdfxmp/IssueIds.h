@@ -48,6 +48,7 @@
     X(kIncorrectNamespace, L"PDFA_LOG_MSG_Metadata_IncorrectNamespace", 2) \
     X(kPrefixNotRequired, L"PDFA_LOG_MSG_Metadata_PrefixNotRequired", 2) \
     X(kIncorrectRDFabout, L"PDFA_LOG_MSG_Metadata_IncorrectRDFabout", 1) \
+    X(kRDFaboutDiffers, L"PDFA_LOG_MSG_Metadata_RDFaboutDiffers", 2) \
     X(kNoSchemaDefinition, L"PDFA_LOG_MSG_Metadata_NoSchemaDefinition", 1) \
     X(kIncorrectValueType, L"PDFA_LOG_MSG_Metadata_IncorrectValueType", 2) \
     X(kTheOnlyNodeMustBe, L"PDFA_LOG_MSG_Metadata_TheOnlyNodeMustBe", 1) \

@@ -30,10 +30,16 @@ std::string Packet(const std::string& descriptions) {
            descriptions + "</rdf:RDF></x:xmpmeta>";
 }
 
-// An extension-schema block holding `list` (the rdf:Bag and its entries).
+// The description of an extension-schema block holding `list` (the rdf:Bag and its entries).
+std::string BlockDescription(const std::string& list,
+                             const std::string& attributes = " rdf:about=\"\"") {
+    return "<rdf:Description" + attributes + kNamespaces + "><pdfaExtension:schemas>" + list +
+           "</pdfaExtension:schemas></rdf:Description>";
+}
+
+// A packet of that one block.
 std::string Block(const std::string& list, const std::string& attributes = " rdf:about=\"\"") {
-    return Packet("<rdf:Description" + attributes + kNamespaces + "><pdfaExtension:schemas>" +
-                  list + "</pdfaExtension:schemas></rdf:Description>");
+    return Packet(BlockDescription(list, attributes));
 }
 
 std::string Bag(const std::string& entries) {
@@ -186,13 +192,28 @@ std::vector<Row> Rows() {
              EXPECT_EQ(o.registry.m_prefixByValueType.at("MyStruct"), "myst");
              EXPECT_TRUE(o.registry.m_undefinedValueTypes.empty());
          }},
-        {"a non-empty rdf:about is emptied",
+        {"a block's rdf:about may be a URI when it is the packet's",
          Block(Bag(Schema(kMyUri, "my", Property("a", "Text"))), " rdf:about=\"uuid:1\""),
          Mode::kFixing,
-         {F(2, check::kRDFQualifiedAttribute, msg::kIncorrectRDFabout, {L"uuid:1"})},
+         {},
          [](const Outcome& o) {
-             EXPECT_TRUE(Has(o.dump, "rdf:about=\"\""));
+             EXPECT_TRUE(Has(o.dump, "rdf:about=\"uuid:1\""));
          }},
+        {"a block's rdf:about that differs from the packet's takes it",
+         Packet("<rdf:Description rdf:about=\"uuid:1\"/>" +
+                BlockDescription(Bag(Schema(kMyUri, "my", Property("a", "Text"))),
+                                 " rdf:about=\"uuid:2\"")),
+         Mode::kFixing,
+         {F(2, check::kRDFQualifiedAttribute, msg::kRDFaboutDiffers, {L"uuid:2", L"uuid:1"})},
+         [](const Outcome& o) {
+             EXPECT_FALSE(Has(o.dump, "uuid:2"));
+         }},
+        {"an empty block rdf:about beside a URI is a warning",
+         Packet("<rdf:Description rdf:about=\"uuid:1\"/>" +
+                BlockDescription(Bag(Schema(kMyUri, "my", Property("a", "Text"))))),
+         Mode::kNotFixing,
+         {F(1, check::kRDFQualifiedAttribute, msg::kRDFaboutDiffers, {L"", L"uuid:1"})},
+         [](const Outcome&) {}},
         {"a misnamed about is renamed",
          Block(Bag(Schema(kMyUri, "my", Property("a", "Text"))), " about=\"\""),
          Mode::kFixing,

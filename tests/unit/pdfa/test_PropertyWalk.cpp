@@ -43,6 +43,17 @@ std::string Description(const std::string& properties,
                   "</rdf:Description>");
 }
 
+// Two descriptions with the given rdf:about values, one holding the title, the other the PDF/A
+// identification.
+std::string TwoDescriptions(const std::string& first, const std::string& second) {
+    return Packet("<rdf:Description rdf:about=\"" + first + "\"" + kDeclarations + ">" +
+                  "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">T</rdf:li></rdf:Alt>"
+                  "</dc:title></rdf:Description><rdf:Description rdf:about=\"" +
+                  second + "\"" + kDeclarations +
+                  "><pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>"
+                  "</rdf:Description>");
+}
+
 std::string Alt(const std::string& items) {
     return "<rdf:Alt>" + items + "</rdf:Alt>";
 }
@@ -355,21 +366,65 @@ std::vector<Row> Rows() {
             msg::kPropertyFieldDuplicated,
             {L"xmpMM:Versions", L"stVer:version"})},
          nothing},
-        {"a UUID in rdf:about becomes the instance identifier",
+        {"one description may name the document by its UUID",
          Description(kTitle, " rdf:about=\"uuid:0a1b-2c3d\""),
          Mode::kFixing,
-         {F(2, check::kRDFQualifiedAttribute, msg::kIncorrectRDFabout, {L"uuid:0a1b-2c3d"})},
+         {},
          [](const std::string& dump, const CSchemaRegistry& r) {
-             EXPECT_EQ(r.m_propertiesToSet.at("xmpMM:InstanceID"), "uuid:0a1b-2c3d");
-             EXPECT_TRUE(Has(dump, "rdf:about=\"\""));
+             EXPECT_EQ(r.m_propertiesToSet.count("xmpMM:InstanceID"), 0u);
+             EXPECT_TRUE(Has(dump, "rdf:about=\"uuid:0a1b-2c3d\""));
          }},
+        {"descriptions sharing one URI",
+         TwoDescriptions("uuid:0a1b", "uuid:0a1b"),
+         Mode::kNotFixing,
+         {},
+         nothing},
+        {"an empty rdf:about beside a URI is a warning, and takes the URI",
+         TwoDescriptions("uuid:0a1b", ""),
+         Mode::kFixing,
+         {F(1, check::kRDFQualifiedAttribute, msg::kRDFaboutDiffers, {L"", L"uuid:0a1b"})},
+         [](const std::string& dump, const CSchemaRegistry& r) {
+             EXPECT_FALSE(Has(dump, "rdf:about=\"\"")) << dump;
+             EXPECT_EQ(r.m_propertiesToSet.at("xmpMM:InstanceID"), "uuid:0a1b");
+         }},
+        {"a URI after an empty rdf:about is what the empty one takes",
+         TwoDescriptions("", "http://example.com/doc"),
+         Mode::kFixing,
+         {F(1,
+            check::kRDFQualifiedAttribute,
+            msg::kRDFaboutDiffers,
+            {L"", L"http://example.com/doc"})},
+         [](const std::string& dump, const CSchemaRegistry& r) {
+             EXPECT_FALSE(Has(dump, "rdf:about=\"\"")) << dump;
+             EXPECT_EQ(r.m_propertiesToSet.count("xmpMM:InstanceID"), 0u);
+         }},
+        {"two different URIs are an error; the second takes the first",
+         TwoDescriptions("uuid:0a1b", "uuid:2c3d"),
+         Mode::kFixing,
+         {F(2, check::kRDFQualifiedAttribute, msg::kRDFaboutDiffers, {L"uuid:2c3d", L"uuid:0a1b"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_FALSE(Has(dump, "uuid:2c3d")) << dump;
+         }},
+        {"two different URIs stay without fixing",
+         TwoDescriptions("uuid:0a1b", "uuid:2c3d"),
+         Mode::kNotFixing,
+         {F(2, check::kRDFQualifiedAttribute, msg::kRDFaboutDiffers, {L"uuid:2c3d", L"uuid:0a1b"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "uuid:2c3d"));
+         }},
+        {"a nested description carries no rdf:about",
+         Description("<xmpMM:DerivedFrom><rdf:Description rdf:about=\"x\">"
+                     "<stRef:documentID>uuid:0a</stRef:documentID>"
+                     "</rdf:Description></xmpMM:DerivedFrom>"),
+         Mode::kFixing,
+         {F(2, check::kRDFQualifiedAttribute, msg::kIncorrectRDFabout, {L"x"})},
+         nothing},
         {"an unqualified about",
          Description(kTitle, " about=\"x\""),
          Mode::kFixing,
-         {F(1, check::kRDFQualifiedAttribute, msg::kUsedNonQualifiedName, {L"about"}),
-          F(2, check::kRDFQualifiedAttribute, msg::kIncorrectRDFabout, {L"x"})},
+         {F(1, check::kRDFQualifiedAttribute, msg::kUsedNonQualifiedName, {L"about"})},
          [](const std::string& dump, const CSchemaRegistry& r) {
-             EXPECT_TRUE(Has(dump, "rdf:about=\"\""));
+             EXPECT_TRUE(Has(dump, "rdf:about=\"x\""));
              EXPECT_EQ(r.m_propertiesToSet.count("xmpMM:InstanceID"), 0u);
          }},
         {"a prefix that is not the preferred one",

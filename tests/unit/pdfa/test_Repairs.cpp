@@ -187,10 +187,12 @@ TEST_F(ARepairStep, GivesAPacketTheNextValidationPasses) {
 
 TEST_F(ARepairStep, WritesASubstituteOnlyWhereThePacketLacksIt) {
     const std::string uuid = "uuid:0a1b2c3d-0000-1111-2222-333344445555";
-    const Finding about = F(2,
+    // The identification's description has an empty rdf:about beside the UUID: it takes the
+    // UUID, which names the document's instance where the packet has no instance ID.
+    const Finding about = F(1,
                             check::kRDFQualifiedAttribute,
-                            msg::kIncorrectRDFabout,
-                            {std::wstring(uuid.begin(), uuid.end())});
+                            msg::kRDFaboutDiffers,
+                            {L"", std::wstring(uuid.begin(), uuid.end())});
     const std::string pdfaid =
         Desc(kPdfaid, "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>");
     {
