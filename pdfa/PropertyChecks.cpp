@@ -79,6 +79,20 @@ void CheckNestedAbout(CPdfaValidationContext& context, wxXmlAttribute* a) {
     }
 }
 
+// A namespace bound to a prefix other than its preferred one. Any prefix will do for most
+// schemas, but the PDF/A identification must be written with "pdfaid" (as the extension
+// schema prefixes with theirs): readers find the claim by that name.
+bool ReportOtherPrefix(CPdfaValidationContext& context,
+                       const wxString& declared,
+                       const wxString& preferred) {
+    if (preferred == L"pdfaid") {
+        return Report(
+            context, 2, check::kXMPNamespaces, message::kPrefixNotRequired, declared, preferred);
+    }
+    return Report(
+        context, 1, check::kXMPNamespaces, message::kPrefixNotPreferred, declared, preferred);
+}
+
 // A namespace declaration xmlns:p; true when it is to be deleted.
 bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& declared) {
     CPdfaValidationContext& context = walk.context;
@@ -99,13 +113,8 @@ bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& 
         a->SetValue(uri);
     }
     walk.namespaces[declared] = preferred;
-    if (preferred == declared || !ShouldRepair(context,
-                                               Report(context,
-                                                      1,
-                                                      check::kXMPNamespaces,
-                                                      message::kPrefixNotPreferred,
-                                                      declared,
-                                                      preferred))) {
+    if (preferred == declared ||
+        !ShouldRepair(context, ReportOtherPrefix(context, declared, preferred))) {
         return false;
     }
     // The names written with the old prefix follow the declaration, and only then: a name

@@ -2,10 +2,13 @@
 #include "Validation.h"
 
 #include "PdfFile.h"
+#include "core/QualifiedName.h"
+#include "core/XmlNamespaces.h"
 
 #include <pdfxmp/IssueIds.h>
 
 #include <qpdf/QPDF.hh>
+#include <wx/xml/xml.h>
 
 #include <cstring>
 
@@ -70,6 +73,50 @@ void CheckInfoLengths(qpdfhost::Document& document, std::vector<Finding>& findin
     }
 }
 
+constexpr wchar_t kPdfaIdNamespace[] = L"http://www.aiim.org/pdfa/ns/id/";
+
+bool IsPartText(const wxString& text) {
+    return text == L"1" || text == L"2" || text == L"3";
+}
+
+// The part one description claims, as an attribute or as an element; L' ' when it claims none
+// that reads.
+wchar_t PartOfDescription(const wxXmlNode* description) {
+    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (GetLocalName(a->GetName()) == L"part" &&
+            AttributeNamespace(description, a->GetName()) == kPdfaIdNamespace &&
+            IsPartText(a->GetValue())) {
+            return static_cast<wchar_t>(a->GetValue()[0]);
+        }
+    }
+    for (const wxXmlNode* c = description->GetChildren(); c != nullptr; c = c->GetNext()) {
+        const wxXmlNode* text = c->GetChildren();
+        if (IsElementNamed(c, kPdfaIdNamespace, L"part") && text != nullptr &&
+            IsPartText(text->GetContent())) {
+            return static_cast<wchar_t>(text->GetContent()[0]);
+        }
+    }
+    return L' ';
+}
+
+// The part the packet claims when its conformance is missing or not one of the part's: the
+// record holds an identification only when both read.
+wchar_t PartAlone(const MetadataNodesToSet& fields) {
+    if (fields.m_rdfNode == nullptr) {
+        return L' ';
+    }
+    for (const wxXmlNode* d = fields.m_rdfNode->GetChildren(); d != nullptr; d = d->GetNext()) {
+        if (d->GetType() != wxXML_ELEMENT_NODE) {
+            continue;
+        }
+        const wchar_t part = PartOfDescription(d);
+        if (part != L' ') {
+            return part;
+        }
+    }
+    return L' ';
+}
+
 } // namespace
 
 std::optional<eFileValidationMode> ModeByName(const std::string& name) {
@@ -100,11 +147,14 @@ eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found) {
     return ModeOfFields(*fields, found);
 }
 
+// A file whose conformance is damaged is still validated against the part it claims (in
+// that part's B mode): validating a PDF/A-1 file as PDF/A-2 would only report its part as wrong.
 eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found) {
     found = false;
+    const wchar_t part = fields.m_hasPdfaId ? fields.m_pdfaPart : PartAlone(fields);
     const ModeRow* partOnly = nullptr;
     for (const ModeRow& row : kModes) {
-        if (row.part != fields.m_pdfaPart) {
+        if (row.part != part) {
             continue;
         }
         if (row.conformance == fields.m_pdfaConformance) {

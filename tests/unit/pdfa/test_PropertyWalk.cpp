@@ -427,6 +427,14 @@ std::vector<Row> Rows() {
              EXPECT_TRUE(Has(dump, "rdf:about=\"x\""));
              EXPECT_EQ(r.m_propertiesToSet.count("xmpMM:InstanceID"), 0u);
          }},
+        {"the PDF/A identification under another prefix is an error, renamed by fix",
+         Packet("<rdf:Description rdf:about=\"\" xmlns:pdfa=\"http://www.aiim.org/pdfa/ns/id/\""
+                " pdfa:part=\"2\" pdfa:conformance=\"B\"/>"),
+         Mode::kFixing,
+         {F(2, check::kXMPNamespaces, msg::kPrefixNotRequired, {L"pdfa", L"pdfaid"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "pdfaid:part=\"2\"")) << dump;
+         }},
         {"a prefix that is not the preferred one",
          Packet("<rdf:Description rdf:about=\"\" xmlns:xap=\"http://ns.adobe.com/xap/1.0/\">"
                 "<xap:CreateDate>2011-05-06</xap:CreateDate></rdf:Description>"),
