@@ -304,6 +304,31 @@ bool SchemaPartPresent(CPdfaValidationContext& context, bool present, const wcha
         context, 2, check::kXMPStructure, message::kMissingRequiredSchemaProperty, element);
 }
 
+// pdfaSchema:schema, the schema's name, is optional in PDF/A-1 and required from PDF/A-2 on,
+// where every element of the schema table must be present. Its absence leaves the declarations
+// usable, so the entry stays valid; the repair names the schema after its prefix.
+void CheckSchemaName(CPdfaValidationContext& context,
+                     const SchemaEntry& schema,
+                     wxXmlNode* container,
+                     const CSchemaRegistry* registry) {
+    const bool partOne = context.m_lastMode == PdfA1b || context.m_lastMode == PdfA1a;
+    if (!schema.name.empty() || partOne || IsTemplate(context, registry) ||
+        !ShouldRepair(context,
+                      Report(context,
+                             2,
+                             check::kXMPStructure,
+                             message::kMissingRequiredSchemaProperty,
+                             L"pdfaSchema:schema"))) {
+        return;
+    }
+    auto* element = new wxXmlNode(wxXML_ELEMENT_NODE, "pdfaSchema:schema");
+    element->AddChild(
+        new wxXmlNode(wxXML_TEXT_NODE,
+                      "text",
+                      schema.prefix.empty() ? wxString("extension schema") : schema.prefix));
+    container->InsertChild(element, container->GetChildren());
+}
+
 void RegisterSchema(CPdfaValidationContext& context,
                     SchemaEntry& schema,
                     CSchemaRegistry* registry) {
@@ -340,6 +365,7 @@ void ReadSchemaEntry(CPdfaValidationContext& context, wxXmlNode* li, CSchemaRegi
         SchemaPartPresent(context, !schema.prefix.empty(), L"pdfaSchema:prefix") && schema.valid;
     schema.valid =
         SchemaPartPresent(context, !schema.uri.empty(), L"pdfaSchema:namespaceURI") && schema.valid;
+    CheckSchemaName(context, schema, container, registry);
     RegisterSchema(context, schema, registry);
 }
 

@@ -122,7 +122,16 @@ struct Row {
     Mode mode;
     std::vector<Finding> findings;
     std::function<void(const Outcome&)> check;
+    eFileValidationMode validation = PdfA2b;
 };
+
+// A schema entry without pdfaSchema:schema.
+std::string
+UnnamedSchema(const std::string& uri, const std::string& prefix, const std::string& properties) {
+    const std::string named = SchemaBody(uri, prefix, properties);
+    const std::string name = "<pdfaSchema:schema>S</pdfaSchema:schema>";
+    return "<rdf:li rdf:parseType=\"Resource\">" + named.substr(name.size()) + "</rdf:li>";
+}
 
 const PropertyMap* Declared(const CSchemaRegistry& registry, const char* prefix) {
     auto found = registry.m_propertiesByPrefix.find(prefix);
@@ -214,6 +223,30 @@ std::vector<Row> Rows() {
          Mode::kNotFixing,
          {F(1, check::kRDFQualifiedAttribute, msg::kRDFaboutDiffers, {L"", L"uuid:1"})},
          [](const Outcome&) {}},
+        {"a schema without its name is an error from PDF/A-2 on; fix names it by its prefix",
+         Block(Bag(UnnamedSchema(kMyUri, "my", Property("a", "Text")))),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kMissingRequiredSchemaProperty, {L"pdfaSchema:schema"})},
+         [](const Outcome& o) {
+             EXPECT_TRUE(Has(o.dump, "<pdfaSchema:schema>my</pdfaSchema:schema>")) << o.dump;
+             EXPECT_EQ(Declared(o.registry, "my")->count("a"), 1u);
+         },
+         PdfA3b},
+        {"a schema without its name is an error in PDF/A-2 without fixing too",
+         Block(Bag(UnnamedSchema(kMyUri, "my", Property("a", "Text")))),
+         Mode::kNotFixing,
+         {F(2, check::kXMPStructure, msg::kMissingRequiredSchemaProperty, {L"pdfaSchema:schema"})},
+         [](const Outcome& o) {
+             EXPECT_FALSE(Has(o.dump, "pdfaSchema:schema>"));
+         }},
+        {"a schema may go without its name in PDF/A-1",
+         Block(Bag(UnnamedSchema(kMyUri, "my", Property("a", "Text")))),
+         Mode::kFixing,
+         {},
+         [](const Outcome& o) {
+             EXPECT_EQ(Declared(o.registry, "my")->count("a"), 1u);
+         },
+         PdfA1b},
         {"a misnamed about is renamed",
          Block(Bag(Schema(kMyUri, "my", Property("a", "Text"))), " about=\"\""),
          Mode::kFixing,
@@ -508,7 +541,7 @@ TEST_F(AnExtensionSchemaBlock, IsReadReportedAndRepaired) {
     TestDocument pdf;
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.name);
-        RecordingValidator validator(&pdf.db(), nullptr, PdfA2b);
+        RecordingValidator validator(&pdf.db(), nullptr, row.validation);
         if (row.mode == Mode::kRefused) {
             validator.consent = [](const Finding&) {
                 return false;
