@@ -250,13 +250,14 @@ wxString ShownValue(const wxString& value) {
 
 bool ReportFailedConstraint(CPdfaValidationContext& context,
                             const wxString& value,
-                            const TextMap& attributes) {
+                            const TextMap& attributes,
+                            int severity) {
     wxString clause;
     wxString standard;
     GetClauseAndStandard(attributes, clause, standard);
     if (context.m_currentField.empty()) {
         return ReportWithRule(context,
-                              2,
+                              severity,
                               check::kXMPValueCheck,
                               {clause.wc_str(), standard.wc_str()},
                               message::kIncorrectValue,
@@ -264,7 +265,7 @@ bool ReportFailedConstraint(CPdfaValidationContext& context,
                               context.m_currentProperty);
     }
     return ReportWithRule(context,
-                          2,
+                          severity,
                           check::kXMPValueCheck,
                           {clause.wc_str(), standard.wc_str()},
                           message::kIncorrectFieldValue,
@@ -278,7 +279,8 @@ bool ApplyConstraint(CPdfaValidationContext& context,
                      wxString& value,
                      const TextMap& attributes,
                      wxXmlNode* node,
-                     wxXmlAttribute* attribute) {
+                     wxXmlAttribute* attribute,
+                     int severity) {
     const wxString* constraint = Find(attributes, L"constraint");
     if (constraint == nullptr) {
         return true;
@@ -289,7 +291,7 @@ bool ApplyConstraint(CPdfaValidationContext& context,
     }
     // A refused finding leaves the value, and the property, as found. Writes are made only with
     // fixing on: a validation without repairs leaves every value as it is.
-    if (!ReportFailedConstraint(context, value, attributes)) {
+    if (!ReportFailedConstraint(context, value, attributes, severity)) {
         return true;
     }
     if (!context.m_doFixing || node == nullptr) {
@@ -332,7 +334,8 @@ bool ApplyPropertyAttributes(CPdfaValidationContext& context,
                              const unsigned* declaredKind,
                              const TextMap& attributes,
                              wxXmlNode* node,
-                             wxXmlAttribute* attribute) {
+                             wxXmlAttribute* attribute,
+                             int constraintSeverity) {
     if (attributes.empty()) {
         return true;
     }
@@ -342,7 +345,7 @@ bool ApplyPropertyAttributes(CPdfaValidationContext& context,
     }
     ApplyCount(context, attributes, declaredKind, node);
     ApplyObject(context, attributes, node, keep);
-    if (!ApplyConstraint(context, value, attributes, node, attribute)) {
+    if (!ApplyConstraint(context, value, attributes, node, attribute, constraintSeverity)) {
         return false;
     }
     return keep;

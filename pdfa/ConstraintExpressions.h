@@ -21,13 +21,15 @@ namespace pdfxmp {
 
 // Applies `attributes` to a value that passed its type check. `value` may be rewritten;
 // `declaredKind` is the declared array kind. `node` holds the value (`attribute` when it is
-// written as one). False asks the walk to drop the value.
+// written as one). False asks the walk to drop the value. A value failing its constraint is
+// reported with `constraintSeverity`.
 bool ApplyPropertyAttributes(CPdfaValidationContext& context,
                              wxString& value,
                              const unsigned* declaredKind,
                              const TextMap& attributes,
                              wxXmlNode* node,
-                             wxXmlAttribute* attribute);
+                             wxXmlAttribute* attribute,
+                             int constraintSeverity = 2);
 
 // True when `value` satisfies `constraint`. A base64 value that decodes only when invalid
 // characters are skipped is rewritten in its clean form and `*changed` set.

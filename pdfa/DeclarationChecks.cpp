@@ -301,6 +301,7 @@ bool CheckProperty(CPdfaValidationContext& context,
                    wxXmlAttribute* attribute) {
     const CPropertyDecl* declared =
         FindEntry(PropertiesOfPrefix(&context.m_templateRegistry, prefix), local);
+    valueContext.m_identification = prefix == L"pdfaid";
     if (declared != nullptr &&
         !CheckValueAgainstType(context, *declared, valueContext, value, node, attribute)) {
         return false;

@@ -244,6 +244,13 @@ bool CheckLanguages(CPdfaValidationContext& context,
     return true;
 }
 
+// Only value types decide whether a value is valid: one that has its type but stands outside a
+// closed choice is worth a warning. The PDF/A identification is the exception, its part and
+// conformance being what the file claims.
+int ConstraintSeverity(unsigned choiceKind, const ValueContext& valueContext) {
+    return choiceKind == kClosedChoice && !valueContext.m_identification ? 1 : 2;
+}
+
 } // namespace
 
 unsigned ArrayKindOf(const wxString& name) {
@@ -352,7 +359,8 @@ bool CheckSimpleValue(CPdfaValidationContext& context,
                       const unsigned* declaredKind,
                       const TextMap& attributes,
                       wxXmlNode* node,
-                      wxXmlAttribute* attribute) {
+                      wxXmlAttribute* attribute,
+                      int constraintSeverity) {
     const wxString original = value;
     bool changed = false;
     if (!CheckBasicValue(value, baseType, &changed)) {
@@ -370,7 +378,8 @@ bool CheckSimpleValue(CPdfaValidationContext& context,
                    ReportValue(context, RewriteSeverity(baseType), original, attributes)) &&
                WriteValue(node, attribute, value);
     }
-    return ApplyPropertyAttributes(context, value, declaredKind, attributes, node, attribute);
+    return ApplyPropertyAttributes(
+        context, value, declaredKind, attributes, node, attribute, constraintSeverity);
 }
 
 bool CheckValueAgainstType(CPdfaValidationContext& context,
@@ -388,14 +397,19 @@ bool CheckValueAgainstType(CPdfaValidationContext& context,
             context, decl.m_valueType, &base, &declaredKind, &choiceKind, &langAlt, &structured)) {
         return false;
     }
-    bool keep = structured
-                    ? !Report(context,
-                              2,
-                              check::kXMPStructure,
-                              message::kWrongValueForTypeWithFields,
-                              decl.m_valueType)
-                    : CheckSimpleValue(
-                          context, value, base, &declaredKind, decl.m_attributes, node, attribute);
+    bool keep = structured ? !Report(context,
+                                     2,
+                                     check::kXMPStructure,
+                                     message::kWrongValueForTypeWithFields,
+                                     decl.m_valueType)
+                           : CheckSimpleValue(context,
+                                              value,
+                                              base,
+                                              &declaredKind,
+                                              decl.m_attributes,
+                                              node,
+                                              attribute,
+                                              ConstraintSeverity(choiceKind, valueContext));
     if (!keep) {
         return false;
     }

@@ -17,6 +17,8 @@ struct ValueContext {
     wxXmlNode* m_xDefaultItem = nullptr;
     // Set when the check replaced the whole array by a simple value: the array's items are gone.
     bool m_arrayCollapsed = false;
+    // The value is part of the PDF/A identification, whose choices are rules of their own.
+    bool m_identification = false;
 };
 
 unsigned ArrayKindOf(const wxString& name);
@@ -31,13 +33,16 @@ bool CheckValueAgainstType(CPdfaValidationContext& context,
                            wxXmlNode* node,
                            wxXmlAttribute* attribute);
 
+// `constraintSeverity` weighs a value that has its type but fails the declaration's
+// constraint.
 bool CheckSimpleValue(CPdfaValidationContext& context,
                       wxString& value,
                       const wxString& baseType,
                       const unsigned* declaredKind,
                       const TextMap& attributes,
                       wxXmlNode* node,
-                      wxXmlAttribute* attribute);
+                      wxXmlAttribute* attribute,
+                      int constraintSeverity = 2);
 
 // True when `value` is acceptable for the basic type `baseType`; `*changed` is set when a
 // canonical form exists and `value` was rewritten to it.
