@@ -1,7 +1,8 @@
 # bash completion for pdfxmp
 _pdfxmp() {
     local cur prev words cword
-    _init_completion || return
+    # "=" does not split a word here, so that --mode=<TAB> and --color=<TAB> complete values.
+    _init_completion -n = || return
 
     local commands="show sync regen validate fix get set"
     local common="--json --password= --password-file= --quiet --color= --help"
@@ -40,8 +41,8 @@ _pdfxmp() {
         sync) options="$common $writing --prefer-info --check --dry-run --replace-unreadable" ;;
         regen) options="$common $writing --remove-pdfa-label --prefer-info --replace-unreadable" ;;
         validate) options="$common --mode=" ;;
-        fix) options="$common $writing --mode=" ;;
-        set) options="$common $writing" ;;
+        fix) options="$common $writing --mode= --replace-unreadable" ;;
+        set) options="$common $writing --replace-unreadable" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -32,6 +32,8 @@ class DocInfoMatcher {
 public:
     DocInfoMatcher(CMetadataHelperBase& helper, bool metadataParsed, bool preferDocInfo);
     void Run();
+    // Only the stamp of a changed document, for an edit the matching did not make.
+    void StampChanged();
 
 private:
     using Setter = void (CMetadataHelperBase::*)(MetadataNodesToSet*, wxString&);

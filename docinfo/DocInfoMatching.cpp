@@ -55,6 +55,14 @@ void DocInfoMatcher::Run() {
     StampModification();
 }
 
+void DocInfoMatcher::StampChanged() {
+    ReadClock();
+    m_stampAllowed = true;
+    m_changed = true;
+    m_hadModDate = ReadInfoSide("ModDate").held;
+    StampModification();
+}
+
 void DocInfoMatcher::MatchTextKey(const TextKey& key) {
     const WellKnownProperty& property = PropertyOf(key.entry);
     if (!KeyUsable(property)) {
@@ -136,4 +144,9 @@ bool CMetadataHelperBase::MatchDocInfoToMetadata(bool metadataParsed, bool prefe
     pdfxmp::detail::DocInfoMatcher matcher(*this, metadataParsed, preferDocInfo);
     matcher.Run();
     return true;
+}
+
+void CMetadataHelperBase::StampModification() {
+    pdfxmp::detail::DocInfoMatcher matcher(*this, true, false);
+    matcher.StampChanged();
 }

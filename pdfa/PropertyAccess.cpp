@@ -6,7 +6,9 @@
 #include "core/TextConversion.h"
 #include "core/XmlNamespaces.h"
 #include "docinfo/DateConversion.h"
+#include "docinfo/PropertyNodes.h"
 #include "docinfo/XmlNodeText.h"
+#include "pdfa/PresentProperties.h"
 #include "pdfa/Repairs.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidationContext.h"
@@ -22,70 +24,8 @@ namespace pdfxmp {
 
 namespace {
 
-// The present property `name` names, after the last validation.
-struct FoundProperty {
-    wxString name; // completed with its prefix
-    wxString prefix;
-    wxString local;
-    PresentPropertyMap* map = nullptr;
-    PresentProperty entry;
-};
-
-// The name of the attribute that holds `found` on its description: the preferred name, or one
-// with another prefix bound to the same namespace (a packet validated without fixing keeps
-// the prefix it was written with).
-wxString AttributeNameOf(const FoundProperty& found) {
-    const wxXmlNode* description = found.entry.m_node;
-    if (description->HasAttribute(found.name)) {
-        return found.name;
-    }
-    const wxString uri = NamespaceOfPrefix(description, found.prefix);
-    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (GetLocalName(a->GetName()) == found.local &&
-            AttributeNamespace(description, a->GetName()) == uri) {
-            return a->GetName();
-        }
-    }
-    return found.name;
-}
-
 bool IsDatePropertyName(const wxString& local) {
     return local == L"CreateDate" || local == L"ModifyDate" || local == L"MetadataDate";
-}
-
-// Finds `name` ("prefix:local", or a bare local name looked up under every prefix in order).
-bool FindPresentProperty(const wxString& name, FoundProperty& found) {
-    CSchemaRegistry* registry = g_validationContext.m_documentRegistry;
-    found.name = name;
-    if (!SplitQualifiedName(name, found.prefix, found.local)) {
-        found.local = name;
-    }
-    if (registry == nullptr) {
-        return false;
-    }
-    for (auto& [prefix, map] : registry->m_usedPropertiesByPrefix) {
-        if (!map || (!found.prefix.empty() && prefix != found.prefix)) {
-            continue;
-        }
-        auto entry = map->find(found.local);
-        if (entry == map->end()) {
-            continue;
-        }
-        found.prefix = prefix;
-        found.name = MakeQualifiedName(prefix, found.local);
-        found.map = map.get();
-        found.entry = entry->second;
-        return true;
-    }
-    return false;
-}
-
-// An element whose content is an array (its first child an element) holds its value in the
-// first item; any other holds it as its text. Reading the node tells, so that a property the
-// template does not declare reads and writes as the packet has it.
-bool HoldsArray(const wxXmlNode* element) {
-    const wxXmlNode* content = FirstNonCommentChild(element);
-    return content != nullptr && content->GetType() == wxXML_ELEMENT_NODE;
 }
 
 wxString ReadPropertyValue(const FoundProperty& found) {
@@ -127,7 +67,14 @@ bool WritePropertyValue(CMetadataHelperBaseEx* owner, const wxString& name, wxSt
         SetAttributeText(node, AttributeNameOf(found), value);
     } else if (!HoldsArray(node)) {
         SetNodeText(node, value);
-    } else if (wxXmlNode* item = FirstNonCommentChild(FirstNonCommentChild(node))) {
+    } else {
+        // An empty container gets its first item: a write that stores nothing is no success.
+        wxXmlNode* container = FirstNonCommentChild(node);
+        wxXmlNode* item = FirstNonCommentChild(container);
+        if (item == nullptr) {
+            const bool alternative = GetLocalName(container->GetName()) == wxS("Alt");
+            item = AddArrayItem(container, alternative ? ValueShape::kLangAlt : ValueShape::kSeq);
+        }
         SetNodeText(item, value);
     }
     return true;

@@ -1,14 +1,19 @@
-// pdfxmp get and pdfxmp set: XMP properties read and written by qualified name, dates as PDF
-// date strings. set keeps /Info in step for the properties it mirrors.
+// pdfxmp get and pdfxmp set: XMP properties read and written by qualified name, whole (every
+// item of a list, every language), dates as PDF date strings. set keeps /Info in step for the
+// properties it mirrors and stamps the document as changed, as sync does.
 #include "Commands.h"
 #include "FieldSnapshot.h"
 #include "Options.h"
+#include "PacketGuard.h"
 #include "PdfFile.h"
+#include "PropertyEdits.h"
 #include "ReportModel.h"
 #include "Validation.h"
 
 #include "core/WellKnownProperties.h"
 #include "host/Utf8.h"
+
+#include <pdfxmp/IssueIds.h>
 
 #include <algorithm>
 #include <vector>
@@ -18,16 +23,23 @@ namespace pdfxmp::cli {
 namespace {
 
 // A validator over the document whose last validation (fixing off) has recorded the packet's
-// properties. A document without a usable packet gets one built from /Info, for set to write
-// into; get then finds only what /Info gave it.
+// properties. A document without a packet gets one built from /Info, for set to write into
+// (one whose packet cannot be read only with --replace-unreadable); get then finds only what
+// /Info gave it.
 class PropertyHelper : public ValidatingHelper {
 public:
     explicit PropertyHelper(Document& document)
         : ValidatingHelper(&document.Database(), ModeFor(document)) {
-        PacketState state = LoadDocumentPacket();
+        m_state = LoadDocumentPacket();
         // The fields before any change, from this helper: the packet is parsed once.
         m_before = TakeSnapshot(*this);
-        if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
+    }
+    PacketState State() const {
+        return m_state;
+    }
+    // Builds a packet from /Info where there is none to read or write.
+    void Prepare() {
+        if (m_state == PacketState::kAbsent || m_state == PacketState::kUnusable) {
             SetFixing(true);
             RegenMetadata(false, false);
             SetFixing(false);
@@ -55,12 +67,59 @@ public:
             buffer.resize(size + 1);
         }
     }
+    // The property whole: a simple value as GetPropertyValue gives it (dates as PDF dates),
+    // any other with its form and items.
+    PropertyValue Read(const std::string& name) {
+        PropertyValue property;
+        property.name = name;
+        ePropertyForm form = ePropertyForm::kText;
+        std::vector<PropertyItem> items;
+        if (!GetPropertyItems(name.c_str(), form, items)) {
+            return property;
+        }
+        if (form == ePropertyForm::kText) {
+            property.value = Get(name);
+            return property;
+        }
+        property.form = form;
+        property.items = std::move(items);
+        return property;
+    }
+    void ParseRecord() {
+        ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr);
+    }
     void SetInfo(const char* key, const std::string& value) {
         const std::wstring text = DecodeUtf8(value);
         const bool ascii = std::all_of(text.begin(), text.end(), [](wchar_t c) {
             return c < 0x80;
         });
         SetDocInfoField(key, text, ascii);
+    }
+    // The type of what /Info holds under `key` when it is not a text string (nor null), else
+    // null.
+    const char* InfoValueType(const char* key) {
+        CPdfDictionary* info = GetDocInfoDict();
+        CPdfItem* item =
+            info != nullptr ? m_database->ResolveValue(info->GetDictionaryItem(key)) : nullptr;
+        if (item == nullptr || item->GetType() == kPdfString || item->GetType() == kPdfNull) {
+            return nullptr;
+        }
+        switch (item->GetType()) {
+        case kPdfBoolean:
+            return "boolean";
+        case kPdfDictionary:
+            return "dictionary";
+        case kPdfArray:
+            return "array";
+        case kPdfStream:
+            return "stream";
+        case kPdfNumber:
+            return "number";
+        case kPdfName:
+            return "name";
+        default:
+            return "object";
+        }
     }
 
 private:
@@ -69,6 +128,7 @@ private:
         return ModeOfDocument(document.Database(), found);
     }
 
+    PacketState m_state = PacketState::kAbsent;
     Snapshot m_before;
 };
 
@@ -84,54 +144,205 @@ const char* MirroringInfoKey(const std::string& name) {
     return nullptr;
 }
 
-void CheckName(const Document& document, const std::string& name) {
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) {
-            return c > 0x20 && c < 0x7F && c != '=';
-        })) {
-        Fail(document.Path(), "'" + name + "' is not a property name (prefix:name, in ASCII)");
+bool IsStampName(const std::string& name) {
+    for (const char* stamped : {"xmp:ModifyDate", "xmp:MetadataDate", "xmpMM:InstanceID"}) {
+        if (name == stamped ||
+            name == std::string(stamped).substr(std::string(stamped).find(':') + 1)) {
+            return true;
+        }
     }
+    return false;
+}
+
+void CheckName(const Document& document, const std::string& name) {
+    if (!IsPropertyName(name)) {
+        Fail(document.Path(),
+             "'" + name + "' is not a property name (an XML qualified name, prefix:name)");
+    }
+}
+
+// Why the library refused to write `name`: the one reason that applies.
+std::string WhyNotWritten(const std::string& name, const std::string& value) {
+    const std::size_t colon = name.find(':');
+    const std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
+    if (local == "CreateDate" || local == "ModifyDate" || local == "MetadataDate") {
+        return "cannot set " + name + " to '" + value +
+               "': a date is written D:YYYYMMDDHHmmSS or as an XMP date";
+    }
+    if (colon == std::string::npos) {
+        return "cannot create " + name + ": a new property needs a prefix (prefix:" + name + ")";
+    }
+    return "cannot create " + name + ": its prefix '" + name.substr(0, colon) +
+           "' has no namespace known here or declared in the packet";
+}
+
+bool SameItems(const std::vector<PropertyItem>& a, const std::vector<PropertyItem>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const PropertyItem& x, const PropertyItem& y) {
+            return x.text == y.text && x.language == y.language;
+        });
+}
+
+// Makes one edit; false when it changed nothing.
+bool ApplyOne(PropertyHelper& helper, const Document& document, const PropertyEdit& edit) {
+    PropertyValue present = helper.Read(edit.name);
+    std::optional<ePropertyForm> form = present.form;
+    if (present.value) {
+        form = ePropertyForm::kText;
+        present.items = {{*present.value, "", "", 0}};
+    }
+    std::vector<PropertyItem> items = present.items;
+    const std::string why = ApplyEdit(edit, form, items);
+    if (!why.empty()) {
+        Fail(document.Path(), why);
+    }
+    if ((!form && items.empty()) || (form && SameItems(items, present.items))) {
+        return false; // nothing to remove, or the value it already has
+    }
+    bool written = false;
+    if ((!form || form == ePropertyForm::kText) && items.size() <= 1 &&
+        (items.empty() || items.front().language.empty())) {
+        // A simple value, or one new item: dates are converted here.
+        written = helper.SetPropertyValue(edit.name.c_str(),
+                                          items.empty() ? "" : items.front().text.c_str());
+    } else {
+        written = helper.SetPropertyItems(edit.name.c_str(), items);
+    }
+    if (!written) {
+        Fail(document.Path(), WhyNotWritten(edit.name, edit.value));
+    }
+    helper.Refresh();
+    return true;
 }
 
 } // namespace
 
 bool RunGet(Document& document, const Options& options, FileReport& report) {
-    PropertyHelper helper(document);
-    report.properties.emplace();
     for (const std::string& name : options.arguments) {
         CheckName(document, name);
-        report.properties->push_back({name, helper.Get(name)});
+    }
+    PropertyHelper helper(document);
+    helper.Prepare();
+    report.properties.emplace();
+    for (const std::string& name : options.arguments) {
+        report.properties->push_back(helper.Read(name));
     }
     return true;
 }
 
-bool RunSet(Document& document, const Options& options, FileReport& report) {
-    PropertyHelper helper(document);
-    std::vector<std::pair<std::string, std::string>> assignments;
+namespace {
+
+std::vector<PropertyEdit> ParseEdits(const Document& document, const Options& options) {
+    std::vector<PropertyEdit> edits;
     for (const std::string& argument : options.arguments) {
-        const std::size_t equals = argument.find('=');
-        if (equals == std::string::npos) {
-            Fail(document.Path(), "'" + argument + "' is not NAME=VALUE");
+        PropertyEdit edit;
+        const std::string why = ParseEdit(argument, edit);
+        if (!why.empty()) {
+            Fail(document.Path(), why);
         }
-        assignments.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
-        CheckName(document, assignments.back().first);
+        edits.push_back(edit);
     }
-    for (const auto& [name, value] : assignments) {
-        if (!helper.SetPropertyValue(name.c_str(), value.c_str()) && !value.empty()) {
-            Fail(document.Path(),
-                 "cannot set " + name + " to '" + value +
-                     "' (a date is written D:YYYYMMDDHHmmSS or as an XMP date; a new "
-                     "property needs a prefix whose namespace is known)");
+    return edits;
+}
+
+// The text /Info holds for a property: its value, a list's items joined by "; " (the form
+// /Info gives several authors), a language alternative's default item.
+std::string InfoTextOf(const PropertyValue& property) {
+    if (property.value) {
+        return *property.value;
+    }
+    if (property.form == ePropertyForm::kLangAlt) {
+        for (const PropertyItem& item : property.items) {
+            if (item.language == "x-default") {
+                return item.text;
+            }
         }
+        return property.items.empty() ? std::string() : property.items.front().text;
+    }
+    std::string joined;
+    for (const PropertyItem& item : property.items) {
+        joined += (joined.empty() ? "" : "; ") + item.text;
+    }
+    return joined;
+}
+
+} // namespace
+
+namespace {
+
+// /Info takes the value the packet now holds for each mirrored property that was edited. A
+// key that holds something other than a text string is left as it is and reported, as sync
+// reports it: the run then exits 1 rather than leave the two sides silently apart.
+void MirrorInfo(PropertyHelper& helper,
+                const std::vector<PropertyEdit>& edits,
+                FileReport& report) {
+    for (const PropertyEdit& edit : edits) {
+        const char* key = MirroringInfoKey(edit.name);
+        if (key == nullptr) {
+            continue;
+        }
+        if (const char* type = helper.InfoValueType(key)) {
+            report.findings.push_back(
+                MakeFinding(kSeverityError,
+                            check::kDocInfoSync,
+                            msg::kDocInfoValueNotText,
+                            {DecodeUtf8(key).c_str(), DecodeUtf8(type).c_str()},
+                            nullptr,
+                            nullptr));
+            report.unresolved = true;
+            continue;
+        }
+        helper.SetInfo(key, InfoTextOf(helper.Read(edit.name)));
+    }
+}
+
+// Stamps the changed document as sync does; a date or identifier the user set in this run
+// keeps the user's value.
+void Stamp(PropertyHelper& helper,
+           const Document& document,
+           const std::vector<PropertyEdit>& edits) {
+    helper.ParseRecord();
+    helper.StampModification();
+    helper.Refresh();
+    for (const PropertyEdit& edit : edits) {
+        if (IsStampName(edit.name)) {
+            ApplyOne(helper, document, edit);
+        }
+    }
+}
+
+} // namespace
+
+bool RunSet(Document& document, const Options& options, FileReport& report) {
+    const std::vector<PropertyEdit> edits = ParseEdits(document, options);
+    PropertyHelper helper(document);
+    // A packet that cannot be read is not replaced by one built from /Info unless asked.
+    if (helper.State() == PacketState::kUnusable &&
+        !GuardUnreadablePacket(document, helper.State(), helper.GetFindings(), options, report)) {
+        return false;
+    }
+    const bool rebuilt =
+        helper.State() == PacketState::kAbsent || helper.State() == PacketState::kUnusable;
+    helper.Prepare();
+    bool changed = rebuilt;
+    for (const PropertyEdit& edit : edits) {
+        changed = ApplyOne(helper, document, edit) || changed;
+    }
+    if (changed) {
+        Stamp(helper, document, edits);
+        MirrorInfo(helper, edits, report);
     }
     helper.WriteBack();
-    // Read back what was stored, for the report and for /Info (dates in their PDF form).
+    // Read back what was stored, for the report.
     helper.Refresh();
     report.properties.emplace();
-    for (const auto& [name, value] : assignments) {
-        const std::optional<std::string> stored = helper.Get(name);
-        report.properties->push_back({name, stored});
-        if (const char* key = MirroringInfoKey(name)) {
-            helper.SetInfo(key, stored.value_or(std::string()));
+    for (const PropertyEdit& edit : edits) {
+        const bool listed = std::any_of(
+            report.properties->begin(), report.properties->end(), [&](const PropertyValue& p) {
+                return p.name == edit.name;
+            });
+        if (!listed) {
+            report.properties->push_back(helper.Read(edit.name));
         }
     }
     report.changes = helper.Changes();

@@ -16,7 +16,7 @@ bool RunRegen(Document& document, const Options& options, FileReport& report) {
     // packet, by the validator's property creation.
     PipelineHelper<PropertyCreatingHelper> helper(&document.Database());
     const PacketState state = helper.LoadDocumentPacket();
-    if (!GuardUnreadablePacket(document, state, helper, options, report)) {
+    if (!GuardUnreadablePacket(document, state, helper.GetFindings(), options, report)) {
         return false;
     }
     std::vector<Change> changes;

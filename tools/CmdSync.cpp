@@ -52,7 +52,7 @@ public:
 bool RunSync(Document& document, const Options& options, FileReport& report) {
     SyncHelper helper(&document.Database());
     const PacketState state = helper.LoadDocumentPacket();
-    if (!GuardUnreadablePacket(document, state, helper, options, report)) {
+    if (!GuardUnreadablePacket(document, state, helper.GetFindings(), options, report)) {
         return false;
     }
     // The steps of the library's one-call sync, with the findings kept. A parsed packet is

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "FieldSnapshot.h"
 #include "Options.h"
+#include "PacketGuard.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
 #include "Validation.h"
@@ -36,6 +37,12 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
     ValidatingHelper helper(&document.Database(), *ModeByName(*options.mode));
     helper.SetFixing(true);
     PacketState state = helper.LoadDocumentPacket();
+    // A packet that cannot be read is not replaced by one built from /Info unless asked. One
+    // that loads but is not understood is repaired in place, which loses nothing.
+    if (state == PacketState::kUnusable &&
+        !GuardUnreadablePacket(document, state, helper.GetFindings(), options, report)) {
+        return false;
+    }
     // The fields before and after come from this helper, so the packet is parsed once.
     const Snapshot before = TakeSnapshot(helper);
     if (state == PacketState::kAbsent || state == PacketState::kUnusable) {

@@ -55,25 +55,35 @@ const char kFixDescription[] =
 validates with every repair made (missing PDF/A identification and required
 properties added, attribute forms and wrong shapes rewritten, schemas
 declared), brings /Info into step with the repaired packet and writes the
-file. A file without a usable packet gets a new one built from /Info. The
+file. A file without a packet gets a new one built from /Info; one whose
+packet cannot be read is left alone unless --replace-unreadable is given. The
 written file is then validated again and what remains is printed.
 )";
 
 const char kGetDescription[] =
     R"(Prints the value of each XMP property NAME of FILE: a qualified name such as
 dc:title or xmp:CreateDate (a bare local name finds the first schema that has
-it). An array gives its first item; the dates xmp:CreateDate, xmp:ModifyDate
-and xmp:MetadataDate are printed as PDF date strings. Never changes FILE.
+it). A list gives every item, a language alternative every language (with
+--json: an array of strings, and an object keyed by language), a structure
+every field; the dates xmp:CreateDate, xmp:ModifyDate and xmp:MetadataDate are
+printed as PDF date strings. Never changes FILE.
 )";
 
 const char kSetDescription[] =
-    R"(Writes each XMP property NAME of FILE: VALUE replaces its value (an array's
-first item), a missing property is created in the shape PDF/A declares for
-it, and an empty VALUE deletes it. Dates are given as PDF date strings
-(D:20240301120000+01'00') or as XMP dates. A property that /Info mirrors
-(dc:title, dc:creator, dc:description, pdf:Keywords, xmp:CreatorTool,
-pdf:Producer, xmp:CreateDate, xmp:ModifyDate) is written to /Info too, so the
-two stay in step. Prints what changed.
+    R"(Writes XMP properties of FILE. NAME=VALUE replaces the whole value (a list
+then holds VALUE alone), NAME+=VALUE appends an item to a list, NAME-=VALUE
+removes the items equal to VALUE, NAME[lang]=VALUE sets the item of one
+language of a language alternative such as dc:title. A missing property is
+created in the shape PDF/A declares for it, and an empty VALUE deletes it.
+Dates are given as PDF date strings (D:20240301120000+01'00') or as XMP dates.
+NAME must be an XML qualified name whose prefix is known or declared in the
+packet. A property that /Info mirrors (dc:title, dc:creator, dc:description,
+pdf:Keywords, xmp:CreatorTool, pdf:Producer, xmp:CreateDate, xmp:ModifyDate)
+is written to /Info too, so the two stay in step; when something changed, the
+modification dates become the time of the run (SOURCE_DATE_EPOCH, when set)
+and the packet gets a new instance ID, as sync does. An XMP packet that cannot
+be read is left alone unless --replace-unreadable is given. Prints what
+changed.
 )";
 
 const char kValidateExit[] =
@@ -104,6 +114,13 @@ step), 2 a file could not be read or written, or the command line is wrong.
 Without --in-place the input is never modified.
 )";
 
+const char kSetExit[] =
+    R"(Exit status: 0 success, 1 something is left out of step (an XMP packet that
+cannot be read, an /Info value that is not text), 2 a file could not be read
+or written, a value cannot be written, or the command line is wrong. Without
+--in-place the input is never modified.
+)";
+
 // clang-format off
 const std::vector<CommandRow> kCommands = {
     {"show", "[OPTIONS] FILE...",
@@ -122,13 +139,13 @@ const std::vector<CommandRow> kCommands = {
      kValidateDescription, kValidateExit, false, false, false, {"mode"}, RunValidate},
     {"fix", "FILE --mode M (-o OUT | --in-place) [OPTIONS]",
      "repair the metadata for a PDF/A part and conformance",
-     kFixDescription, kFixExit, true, false, false, {"mode"}, RunFix, true, false, VerifyFix},
+     kFixDescription, kFixExit, true, false, false, {"mode", "replace-unreadable"}, RunFix, true, false, VerifyFix},
     {"get", "[OPTIONS] FILE NAME...",
      "print XMP properties by name",
      kGetDescription, kGetExit, false, false, false, {}, RunGet, false, true},
     {"set", "FILE NAME=VALUE... (-o OUT | --in-place) [OPTIONS]",
      "write XMP properties by name, keeping /Info in step",
-     kSetDescription, kWriteExit, true, false, false, {}, RunSet, true, true},
+     kSetDescription, kSetExit, true, false, false, {"replace-unreadable"}, RunSet, true, true},
 };
 // clang-format on
 

@@ -76,7 +76,7 @@ bool Unsuccessful(const CommandRow& command, const FileReport& report) {
     return !command.writes && report.properties &&
            std::any_of(
                report.properties->begin(), report.properties->end(), [](const PropertyValue& p) {
-                   return !p.value;
+                   return !p.Present();
                });
 }
 

@@ -120,6 +120,48 @@ void WriteVerdict(JsonWriter& json, const Verdict& verdict) {
     json.EndObject();
 }
 
+// A language alternative as an object keyed by language; a structure as an object keyed by
+// field.
+void WriteKeyedItems(JsonWriter& json, const std::vector<PropertyItem>& items, bool byLanguage) {
+    json.BeginObject();
+    for (const PropertyItem& item : items) {
+        json.Key(byLanguage ? item.language : item.field);
+        json.String(item.text);
+    }
+    json.EndObject();
+}
+
+// A list as an array of strings, or of objects for items that are structures.
+void WriteList(JsonWriter& json, const std::vector<PropertyItem>& items) {
+    json.BeginArray();
+    for (std::size_t i = 0; i < items.size();) {
+        if (items[i].field.empty()) {
+            json.String(items[i++].text);
+            continue;
+        }
+        std::size_t end = i;
+        while (end < items.size() && items[end].index == items[i].index) {
+            ++end;
+        }
+        WriteKeyedItems(json, {items.begin() + i, items.begin() + end}, false);
+        i = end;
+    }
+    json.EndArray();
+}
+
+void WritePropertyValue(JsonWriter& json, const PropertyValue& property) {
+    if (property.value) {
+        json.String(*property.value);
+    } else if (!property.form) {
+        json.Null();
+    } else if (*property.form == ePropertyForm::kLangAlt ||
+               *property.form == ePropertyForm::kStructure) {
+        WriteKeyedItems(json, property.items, *property.form == ePropertyForm::kLangAlt);
+    } else {
+        WriteList(json, property.items);
+    }
+}
+
 void WriteProperties(JsonWriter& json, const std::vector<PropertyValue>& properties) {
     json.BeginArray();
     for (const PropertyValue& property : properties) {
@@ -127,11 +169,7 @@ void WriteProperties(JsonWriter& json, const std::vector<PropertyValue>& propert
         json.Key("name");
         json.String(property.name);
         json.Key("value");
-        if (property.value) {
-            json.String(*property.value);
-        } else {
-            json.Null();
-        }
+        WritePropertyValue(json, property);
         json.EndObject();
     }
     json.EndArray();

@@ -10,7 +10,7 @@
 
 namespace pdfxmp::cli {
 
-inline constexpr int kJsonFormat = 1;
+inline constexpr int kJsonFormat = 2;
 
 class JsonReport {
 public:

@@ -57,7 +57,7 @@ std::string ScanPdfaClaim(const std::string& packet) {
 
 bool GuardUnreadablePacket(Document& document,
                            PacketState state,
-                           const ReportingHelper& probe,
+                           const std::vector<Finding>& findings,
                            const Options& options,
                            FileReport& report) {
     if (state != PacketState::kUnusable && state != PacketState::kLoaded) {
@@ -75,7 +75,7 @@ bool GuardUnreadablePacket(Document& document,
             (claim.empty() ? "" : ", its " + claim + " identification included");
         return true;
     }
-    report.findings = probe.GetFindings();
+    report.findings = findings;
     report.leftAlone = what +
                        "; nothing was written (--replace-unreadable rebuilds the packet from "
                        "/Info, dropping its content)";

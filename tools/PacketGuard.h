@@ -14,15 +14,15 @@ namespace pdfxmp::cli {
 // element's text or an attribute's value, by the digit and the letter. Empty when it holds none.
 std::string ScanPdfaClaim(const std::string& packet);
 
-// Checks the catalog's XMP packet before a command rewrites it; `probe` has just loaded it
-// (LoadDocumentPacket) with the result `state`. A packet that is present but cannot be loaded,
-// or whose structure is not understood, is left alone: the report then says why (with the
-// packet's findings and what it claimed) and is marked unresolved, and the result is false.
-// With --replace-unreadable the result is true and the report records what the replacement
-// drops. A readable packet, or none, gives true and changes nothing.
+// Checks the catalog's XMP packet before a command rewrites it; a helper has just loaded it
+// (LoadDocumentPacket) with the result `state` and the findings `findings`. A packet that is
+// present but cannot be loaded, or whose structure is not understood, is left alone: the report
+// then says why (with the packet's findings and what it claimed) and is marked unresolved, and the
+// result is false. With --replace-unreadable the result is true and the report records what the
+// replacement drops. A readable packet, or none, gives true and changes nothing.
 bool GuardUnreadablePacket(Document& document,
                            PacketState state,
-                           const ReportingHelper& probe,
+                           const std::vector<Finding>& findings,
                            const Options& options,
                            FileReport& report);
 

@@ -35,7 +35,15 @@ struct Verdict {
 // A property read or written by name.
 struct PropertyValue {
     std::string name;
-    std::optional<std::string> value; // UTF-8; no value: absent
+    // A simple value, UTF-8 (dates as PDF dates).
+    std::optional<std::string> value;
+    // A list, a language alternative or a structure: its form and every item. A property with
+    // neither a value nor a form is absent.
+    std::optional<ePropertyForm> form;
+    std::vector<PropertyItem> items;
+    bool Present() const {
+        return value || form;
+    }
 };
 
 struct FileReport {

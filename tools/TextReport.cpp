@@ -158,11 +158,59 @@ std::string VerdictText(const Verdict& verdict, const Style& style) {
     return out;
 }
 
+std::string Quoted(const std::string& text) {
+    return "\"" + ShowValue(text, 0, nullptr) + "\"";
+}
+
+// A list on one line: its items quoted, a language alternative's with their languages (a lone
+// default item is shown as a plain value).
+std::string ListText(const PropertyValue& property) {
+    if (property.items.empty()) {
+        return "(empty)";
+    }
+    const bool loneDefault =
+        property.items.size() == 1 && property.items.front().language == "x-default";
+    std::string text;
+    for (const PropertyItem& item : property.items) {
+        text += (text.empty() ? "" : ", ") + Quoted(item.text);
+        if (!item.language.empty() && !loneDefault) {
+            text += " (" + ShowValue(item.language, 0, nullptr) + ")";
+        }
+    }
+    return text;
+}
+
+bool HasFields(const PropertyValue& property) {
+    return std::any_of(property.items.begin(), property.items.end(), [](const PropertyItem& i) {
+        return !i.field.empty();
+    });
+}
+
+// A structure (or a list of structures): one line per field, "name/field" or "name[2]/field".
+void AppendFields(std::string& out, const PropertyValue& property) {
+    const std::string name = ShowValue(property.name, 0, nullptr);
+    for (const PropertyItem& item : property.items) {
+        std::string label = name;
+        if (item.index != 0) {
+            label += "[" + std::to_string(item.index) + "]";
+        }
+        if (!item.field.empty()) {
+            label += "/" + ShowValue(item.field, 0, nullptr);
+        }
+        out += "  " + label + ": " + Quoted(item.text) + "\n";
+    }
+}
+
 void AppendProperties(std::string& out, const std::vector<PropertyValue>& properties) {
     for (const PropertyValue& property : properties) {
+        if (property.form && HasFields(property)) {
+            AppendFields(out, property);
+            continue;
+        }
         out += "  " + ShowValue(property.name, 0, nullptr) + ": " +
-               (property.value ? "\"" + ShowValue(*property.value, 0, nullptr) + "\""
-                               : std::string(kAbsentText)) +
+               (property.value  ? Quoted(*property.value)
+                : property.form ? ListText(property)
+                                : std::string(kAbsentText)) +
                "\n";
     }
 }

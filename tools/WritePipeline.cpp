@@ -6,6 +6,7 @@
 
 #include "IncrementalSave.h"
 #include "PdfFile.h"
+#include "ReportingHelper.h"
 
 #include <fstream>
 #include <iterator>
@@ -139,6 +140,16 @@ void WriteUnchanged(const Document& document, const OutputTarget& target, const 
     qpdfhost::SaveBytes(bytes, target, qpdfhost::SaveOptions{});
 }
 
+// The packet about to be written must load again: one that would not (a name XML cannot
+// carry, a broken structure) loses every value in it for every reader, so nothing is written.
+void ProveWrittenPacketLoads(Document& document) {
+    ReportingHelper probe(&document.Database());
+    if (probe.LoadDocumentPacket() == PacketState::kUnusable) {
+        Fail(document.Path(),
+             "the XMP packet it would write does not load again; nothing was written");
+    }
+}
+
 // Writes the result: a copy of the input (or nothing, in place) when nothing changed, else the
 // document with the library's changes stored into it.
 void WriteResult(Document& document,
@@ -153,6 +164,7 @@ void WriteResult(Document& document,
         report.warnings = document.TakeWarnings();
         return;
     }
+    ProveWrittenPacketLoads(document);
     document.StoreChanges();
     report.warnings = document.TakeWarnings();
     WriteDocument(document, target, options, copy, report);

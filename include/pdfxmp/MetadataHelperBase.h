@@ -138,6 +138,13 @@ public:
     // step is left as it is. Invalidates: what the setters it calls invalidate, in the record it
     // writes to.
     bool MatchDocInfoToMetadata(bool metadataParsed, bool preferDocInfo);
+    // Stamps the document as changed by an edit made outside the matching (a property written
+    // by name): xmp:ModifyDate and xmp:MetadataDate become the time of the call, the packet gets
+    // a fresh xmpMM:InstanceID, and /Info ModDate and the catalog's /PieceInfo stamp take the
+    // same time (/Info ModDate when /Info has one, or takes new keys: not in a PDF 2.0 file).
+    // Works on the document's field record, whatever the fixing setting: parse the packet into
+    // it first. Invalidates: what the three setters invalidate.
+    void StampModification();
     // Reloads the packet, reconciles it with /Info and writes it back; true when written.
     // Invalidates: as LoadMetaData (the packet is loaded afresh), then as the setters and
     // DeletePDFALabel.

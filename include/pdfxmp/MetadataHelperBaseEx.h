@@ -20,11 +20,32 @@
 #include <pdfxmp/ValidationMode.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace pdfxmp {
 class CSchemaRegistry;
 class ValidatorAccess;
 } // namespace pdfxmp
+
+// The form of a property's value as the packet holds it.
+enum class ePropertyForm {
+    kText,      // a simple value, as element content or as an attribute
+    kSeq,       // an ordered array (rdf:Seq)
+    kBag,       // an unordered array (rdf:Bag)
+    kAlt,       // alternatives without languages (rdf:Alt)
+    kLangAlt,   // a language alternative: rdf:Alt whose items carry xml:lang
+    kStructure, // fields (rdf:parseType="Resource" or a nested rdf:Description)
+};
+
+// One piece of a property's value: the value of a simple property, an item of an array, or a
+// field of a structure (also one inside an array item).
+struct PropertyItem {
+    std::string text;     // UTF-8
+    std::string language; // an item of a language alternative: its xml:lang
+    std::string field;    // a structure's field: its qualified name, "outer/inner" when nested
+    unsigned index = 0;   // an array's item: its number from 1; 0 outside arrays
+};
 
 class PDFXMP_EXPORT CMetadataHelperBaseEx : public CMetadataHelperBase {
 public:
@@ -89,6 +110,23 @@ public:
     // stored back into the document when the helper is destroyed, at the latest. Works on the
     // packet of the last ValidateMetadata; a property created here is found by the next one.
     bool SetPropertyValue(const char* name, const char* value);
+    // Reads the whole value of the property `name` (as for GetPropertyValue) as the last
+    // ValidateMetadata found it: its form, and every item in document order (dates as the
+    // packet writes them). A qualified value gives its rdf:value. False when the property is
+    // absent or `name` is null; `form` and `items` are then left alone.
+    bool GetPropertyItems(const char* name, ePropertyForm& form, std::vector<PropertyItem>& items);
+    // Replaces the whole value of the property `name` by `items` (their text and, in a language
+    // alternative, their language; the other members are not used): an array keeps its
+    // container and gets exactly these items, a simple value takes the one item's text, and a
+    // missing property is created as SetPropertyValue creates it, then filled. No items deletes
+    // the property. False, with nothing changed, for a structure, for several items or a
+    // language given to a simple value, for a language given to an array that is not a
+    // language alternative, and where SetPropertyValue fails. The packet is written back as
+    // for SetPropertyValue; a property created here is found by the next ValidateMetadata.
+    bool SetPropertyItems(const char* name, const std::vector<PropertyItem>& items);
+    // The qualified names of every property the last ValidateMetadata found in the packet,
+    // ordered by prefix and name.
+    std::vector<std::string> GetPropertyNames();
 
 protected:
     // The document's registry: what the last validation learnt from the packet (its extension

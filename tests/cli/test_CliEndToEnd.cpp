@@ -300,7 +300,7 @@ TEST(TheShowCommand, PrintsOneJsonObjectPerFileAndAnErrorForABadOne) {
     EXPECT_EQ(run.exitCode, 2);
     JSON document = JSON::parse(run.out);
     std::string format;
-    EXPECT_TRUE(Member(document, "format").getNumber(format) && format == "1") << run.out;
+    EXPECT_TRUE(Member(document, "format").getNumber(format) && format == "2") << run.out;
     EXPECT_EQ(Text(Member(document, "command")), "show");
     JSON all = Member(document, "files");
     ASSERT_EQ(Count(all), 3) << run.out;

@@ -72,3 +72,46 @@ TEST(TheManPageAndCompletion, MatchTheHelpOfEveryCommand) {
         EXPECT_EQ(helpOptions.count(option), 1u) << "the man page documents --" << option;
     }
 }
+
+namespace {
+
+// The options the completion offers after `command`: its line `command) options="..."` with
+// the shared lists it names spelled out.
+std::string CompletedOptions(const std::string& completion, const std::string& command) {
+    std::smatch match;
+    std::string line;
+    if (std::regex_search(
+            completion, match, std::regex("\\n\\s*" + command + "\\) options=\"([^\"]*)\""))) {
+        line = match[1].str();
+    } else {
+        line = "$common"; // the default for a command without a line of its own
+    }
+    for (const char* list : {"common", "writing"}) {
+        std::smatch shared;
+        if (std::regex_search(
+                completion, shared, std::regex(std::string("local ") + list + "=\"([^\"]*)\""))) {
+            line = std::regex_replace(line, std::regex(std::string("\\$") + list), shared[1].str());
+        }
+    }
+    return line + " ";
+}
+
+} // namespace
+
+TEST(TheCompletion, OffersEachCommandItsOwnOptions) {
+    const std::string completion =
+        ReadFile(std::string(PDFXMP_SOURCE_DIR) + "/completions/pdfxmp.bash");
+    for (const std::string& command : Commands()) {
+        SCOPED_TRACE(command);
+        const std::string offered = CompletedOptions(completion, command);
+        RunResult help = RunCli({command, "--help"});
+        for (const std::string& option : LongOptions(Section(help.out, "Options:", "\n\n"), "-")) {
+            if (option == "help" || option == "version") {
+                continue;
+            }
+            EXPECT_TRUE(Contains(offered, "--" + option + " ") ||
+                        Contains(offered, "--" + option + "= "))
+                << "--" << option << " not offered after " << command;
+        }
+    }
+}

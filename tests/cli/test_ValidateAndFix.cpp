@@ -246,8 +246,9 @@ TEST(TheSetCommand, WritesADateInPdfFormThatGetAndInfoRead) {
     EXPECT_EQ(get.exitCode, 0);
     JSON properties = Member(FirstFile(get), "properties");
     EXPECT_EQ(Text(Member(Item(properties, 0), "value")), "D:20240301120000+01'00'");
-    EXPECT_EQ(Text(Member(Item(properties, 1), "value")), "Neu");
-    EXPECT_EQ(Text(Member(Item(properties, 2), "value")), "Neu");
+    // A language alternative reads as an object keyed by language.
+    EXPECT_EQ(Text(Member(Member(Item(properties, 1), "value"), "x-default")), "Neu");
+    EXPECT_EQ(Text(Member(Member(Item(properties, 2), "value"), "x-default")), "Neu");
     RunResult show = RunCli({"show", "--json", dir.File("out.pdf")});
     JSON fields = Member(FirstFile(show), "fields");
     EXPECT_EQ(Text(Member(Member(fields, "modificationDate"), "info")), "D:20240301120000+01'00'")

@@ -1,0 +1,294 @@
+// A property of the validated packet read and written whole: every item of an array, every
+// language of a language alternative, every field of a structure. Properties are found through
+// what the last validation recorded (PresentProperties.h); items are removed only through the
+// validation context, which keeps them alive until the next walk.
+#include <pdfxmp/MetadataHelperBaseEx.h>
+
+#include "core/QualifiedName.h"
+#include "core/TextConversion.h"
+#include "core/XmlNamespaces.h"
+#include "docinfo/PropertyNodes.h"
+#include "docinfo/XmlNodeText.h"
+#include "pdfa/PresentProperties.h"
+#include "pdfa/StructureWalk.h"
+#include "pdfa/ValidationContext.h"
+#include "pdfa/ValidatorReport.h"
+
+#include <wx/xml/xml.h>
+
+#include <cstring>
+
+namespace pdfxmp {
+
+namespace {
+
+// Nested structures deeper than this are not read further: a packet's depth is bounded when it
+// loads, and no real property nests this far.
+constexpr int kMaxFieldDepth = 16;
+
+const wchar_t* const kLanguageAttribute = L"xml:lang";
+
+std::string Utf8(const wxString& text) {
+    std::string bytes = TextToUtf8Bytes(text);
+    bytes.resize(std::strlen(bytes.c_str()));
+    return bytes;
+}
+
+bool IsRdf(const wxXmlNode* node, const wchar_t* local) {
+    return node != nullptr && IsElementNamed(node, kRdfNamespace, local);
+}
+
+// rdf:parseType="Resource", under whatever prefix the packet gives RDF.
+bool IsResource(const wxXmlNode* node) {
+    for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (GetLocalName(a->GetName()) == wxS("parseType") &&
+            AttributeNamespace(node, a->GetName()) == kRdfNamespace) {
+            return a->GetValue() == wxS("Resource");
+        }
+    }
+    return false;
+}
+
+// The element that holds a structure's fields: the node itself (rdf:parseType="Resource") or
+// its nested rdf:Description. Null when `node` holds no structure.
+const wxXmlNode* FieldHolder(const wxXmlNode* node) {
+    if (IsResource(node)) {
+        return node;
+    }
+    const wxXmlNode* content = FirstNonCommentChild(node);
+    return IsRdf(content, L"Description") ? content : nullptr;
+}
+
+// The rdf:value of a qualified value, or null.
+const wxXmlNode* QualifiedValue(const wxXmlNode* holder) {
+    for (const wxXmlNode* c = holder->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (IsRdf(c, L"value")) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void ReadValue(const wxXmlNode* node,
+               const std::string& field,
+               unsigned index,
+               int depth,
+               std::vector<PropertyItem>& items);
+
+// The fields of a structure: its element children and, on a nested description, its
+// attributes other than namespace declarations and RDF's own.
+void ReadFields(const wxXmlNode* holder,
+                const std::string& path,
+                unsigned index,
+                int depth,
+                std::vector<PropertyItem>& items) {
+    for (const wxXmlAttribute* a = holder->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (!IsNamespaceDeclaration(a->GetName()) &&
+            AttributeNamespace(holder, a->GetName()) != kRdfNamespace) {
+            items.push_back({Utf8(a->GetValue()), "", path + Utf8(a->GetName()), index});
+        }
+    }
+    for (const wxXmlNode* c = holder->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE) {
+            ReadValue(c, path + Utf8(c->GetName()), index, depth + 1, items);
+        }
+    }
+}
+
+// The value of `node` (a property element, an array item or a field) as items.
+void ReadValue(const wxXmlNode* node,
+               const std::string& field,
+               unsigned index,
+               int depth,
+               std::vector<PropertyItem>& items) {
+    if (depth > kMaxFieldDepth) {
+        return;
+    }
+    const std::string language = Utf8(node->GetAttribute(kLanguageAttribute));
+    const wxXmlNode* holder = FieldHolder(node);
+    if (holder == nullptr) {
+        const wxXmlNode* content = FirstNonCommentChild(node);
+        if (content != nullptr && content->GetType() == wxXML_ELEMENT_NODE) {
+            return; // an array inside a field: not read as text
+        }
+        items.push_back({Utf8(GetNodeText(node)), language, field, index});
+        return;
+    }
+    if (const wxXmlNode* value = QualifiedValue(holder)) {
+        items.push_back({Utf8(GetNodeText(value)), language, field, index});
+        return;
+    }
+    ReadFields(holder, field.empty() ? field : field + "/", index, depth, items);
+}
+
+ePropertyForm FormOfArray(const wxXmlNode* container) {
+    if (IsRdf(container, L"Seq")) {
+        return ePropertyForm::kSeq;
+    }
+    if (IsRdf(container, L"Bag")) {
+        return ePropertyForm::kBag;
+    }
+    // An empty rdf:Alt reads as a language alternative: nearly every alternative in the
+    // schemas PDF files use is one (dc:title, dc:description, dc:rights), and its first item
+    // written by name is then the "x-default" one.
+    bool empty = true;
+    for (const wxXmlNode* c = container->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (IsRdf(c, L"li") && c->HasAttribute(kLanguageAttribute)) {
+            return ePropertyForm::kLangAlt;
+        }
+        empty = empty && !IsRdf(c, L"li");
+    }
+    return empty ? ePropertyForm::kLangAlt : ePropertyForm::kAlt;
+}
+
+// The array container of a property element, or null when it holds none.
+wxXmlNode* ArrayOf(const wxXmlNode* element) {
+    wxXmlNode* content = FirstNonCommentChild(element);
+    if (IsRdf(content, L"Seq") || IsRdf(content, L"Bag") || IsRdf(content, L"Alt")) {
+        return content;
+    }
+    return nullptr;
+}
+
+ePropertyForm ReadProperty(const FoundProperty& found, std::vector<PropertyItem>& items) {
+    const wxXmlNode* node = found.entry.m_node;
+    if (found.entry.m_attributeForm) {
+        items.push_back({Utf8(GetAttributeText(node, AttributeNameOf(found))), "", "", 0});
+        return ePropertyForm::kText;
+    }
+    if (const wxXmlNode* array = ArrayOf(node)) {
+        unsigned index = 0;
+        for (const wxXmlNode* c = array->GetChildren(); c != nullptr; c = c->GetNext()) {
+            if (IsRdf(c, L"li")) {
+                ReadValue(c, "", ++index, 0, items);
+            }
+        }
+        return FormOfArray(array);
+    }
+    ReadValue(node, "", 0, 0, items);
+    return FieldHolder(node) != nullptr && QualifiedValue(FieldHolder(node)) == nullptr
+               ? ePropertyForm::kStructure
+               : ePropertyForm::kText;
+}
+
+// Replaces the items of `array` by `items`; each item takes its language when it has one.
+void FillArray(wxXmlNode* array, const std::vector<PropertyItem>& items) {
+    std::vector<wxXmlNode*> old;
+    for (wxXmlNode* c = array->GetChildren(); c != nullptr; c = c->GetNext()) {
+        old.push_back(c);
+    }
+    for (wxXmlNode* c : old) {
+        RemoveNode(g_validationContext, c);
+    }
+    for (const PropertyItem& item : items) {
+        wxXmlNode* li = AddArrayItem(array, ValueShape::kSeq);
+        if (!item.language.empty()) {
+            li->AddAttribute(kLanguageAttribute, PacketBytesToText(item.language));
+        }
+        SetNodeText(li, PacketBytesToText(item.text));
+    }
+}
+
+bool AnyLanguage(const std::vector<PropertyItem>& items) {
+    for (const PropertyItem& item : items) {
+        if (!item.language.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writes `items` into the present property `found`, within what its form allows.
+bool WriteItems(const FoundProperty& found, const std::vector<PropertyItem>& items) {
+    wxXmlNode* node = found.entry.m_node;
+    wxXmlNode* array = found.entry.m_attributeForm ? nullptr : ArrayOf(node);
+    if (array == nullptr) {
+        if (items.size() != 1 || !items.front().language.empty() ||
+            (!found.entry.m_attributeForm && FieldHolder(node) != nullptr)) {
+            return false;
+        }
+        const wxString text = PacketBytesToText(items.front().text);
+        if (found.entry.m_attributeForm) {
+            SetAttributeText(node, AttributeNameOf(found), text);
+        } else {
+            SetNodeText(node, text);
+        }
+        return true;
+    }
+    if (AnyLanguage(items) && !IsRdf(array, L"Alt")) {
+        return false;
+    }
+    FillArray(array, items);
+    return true;
+}
+
+} // namespace
+
+} // namespace pdfxmp
+
+bool CMetadataHelperBaseEx::GetPropertyItems(const char* name,
+                                             ePropertyForm& form,
+                                             std::vector<PropertyItem>& items) {
+    using namespace pdfxmp;
+    if (name == nullptr) {
+        return false;
+    }
+    BindValidationContext();
+    FoundProperty found;
+    if (!FindPresentProperty(wxString::FromUTF8(name), found)) {
+        return false;
+    }
+    std::vector<PropertyItem> read;
+    form = ReadProperty(found, read);
+    items = std::move(read);
+    return true;
+}
+
+bool CMetadataHelperBaseEx::SetPropertyItems(const char* name,
+                                             const std::vector<PropertyItem>& items) {
+    using namespace pdfxmp;
+    if (name == nullptr) {
+        return false;
+    }
+    if (items.empty()) {
+        return SetPropertyValue(name, nullptr);
+    }
+    BindValidationContext();
+    FoundProperty found;
+    if (!FindPresentProperty(wxString::FromUTF8(name), found)) {
+        // Created with its first item in the shape it is declared with, then filled.
+        if (!SetPropertyValue(name, items.front().text.c_str())) {
+            return false;
+        }
+        if (items.size() == 1 && items.front().language.empty()) {
+            return true;
+        }
+        ValidateMetadata(false);
+        BindValidationContext();
+        if (!FindPresentProperty(wxString::FromUTF8(name), found)) {
+            return false;
+        }
+    }
+    const bool written = WriteItems(found, items);
+    m_modified = m_modified || written;
+    return written;
+}
+
+std::vector<std::string> CMetadataHelperBaseEx::GetPropertyNames() {
+    using namespace pdfxmp;
+    std::vector<std::string> names;
+    BindValidationContext();
+    CSchemaRegistry* registry = g_validationContext.m_documentRegistry;
+    if (registry == nullptr) {
+        return names;
+    }
+    for (const auto& [prefix, map] : registry->m_usedPropertiesByPrefix) {
+        if (!map) {
+            continue;
+        }
+        for (const auto& entry : *map) {
+            names.push_back(Utf8(MakeQualifiedName(prefix, entry.first)));
+        }
+    }
+    return names;
+}
