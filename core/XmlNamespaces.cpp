@@ -45,18 +45,27 @@ wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
 }
 
 wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
+    const wxXmlAttribute* declaration = DeclarationOfPrefix(node, prefix);
+    return declaration != nullptr ? declaration->GetValue() : wxString();
+}
+
+wxXmlAttribute*
+DeclarationOfPrefix(const wxXmlNode* node, const wxString& prefix, const wxXmlNode** holder) {
     const wxString declaration = prefix.empty() ? kXmlns : kXmlns + L":" + prefix;
     for (; node != nullptr; node = node->GetParent()) {
         if (node->GetType() != wxXML_ELEMENT_NODE) {
             continue;
         }
-        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        for (wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
             if (a->GetName() == declaration) {
-                return a->GetValue();
+                if (holder != nullptr) {
+                    *holder = node;
+                }
+                return a;
             }
         }
     }
-    return wxString();
+    return nullptr;
 }
 
 wxString ElementNamespace(const wxXmlNode* element) {

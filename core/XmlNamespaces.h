@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+class wxXmlAttribute;
 class wxXmlNode;
 
 namespace pdfxmp {
@@ -26,6 +27,11 @@ wxString DeclaredPrefix(const wxString& attributeName);
 wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix);
 // The same, by declarations alone: empty for a well-known prefix that nothing declares.
 wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix);
+// The declaration of `prefix` in scope at `node` (on it or its nearest ancestor that has one),
+// or null; `holder`, when given, receives the element that carries it.
+wxXmlAttribute* DeclarationOfPrefix(const wxXmlNode* node,
+                                    const wxString& prefix,
+                                    const wxXmlNode** holder = nullptr);
 // The namespace of an element's name.
 wxString ElementNamespace(const wxXmlNode* element);
 // The namespace of the attribute `name` of `owner`. An attribute without a prefix is in no

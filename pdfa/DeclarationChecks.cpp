@@ -1,6 +1,7 @@
 // Declaration checks of properties and structure fields.
 #include "pdfa/DeclarationChecks.h"
 
+#include "pdfa/CustomSchemas.h"
 #include "pdfa/ValidatorReport.h"
 #include "pdfa/ValueTypes.h"
 
@@ -333,6 +334,9 @@ bool CheckProperty(CPdfaValidationContext& context,
         }
         return true;
     }
+    if (declared == nullptr && documented == nullptr && IsCustomNamespace(context, prefix)) {
+        return KeepCustomProperty(context, prefix, local, valueContext, node);
+    }
     if (declared == nullptr && documented == nullptr) {
         return !Report(
             context, 2, check::kSchemaEmbedding, message::kPropertyShallUseEmbeddedSchema, q);
@@ -374,6 +378,11 @@ bool CheckPropertyField(CPdfaValidationContext& context,
                                   value,
                                   valueNode,
                                   removeProperty);
+    }
+    if (keep && facts.templateProperty == nullptr && !facts.propertyByDocument &&
+        IsCustomNamespace(context, prefix) && IsCustomNamespace(context, fieldPrefix)) {
+        return KeepCustomField(
+            context, facts.property, facts.field, valueContext.m_arrayKind, container);
     }
     if (keep) {
         keep = ReportFieldFindings(context, facts, removeProperty);

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct DescriptionWalk {
     // description's declarations, as XML scoping has it.
     std::map<wxString, wxString> namespaces;
     std::set<wxString> attributeNames; // local names of attribute-form properties
+    // The prefixes that the names inside the description use, gathered when first asked for.
+    std::optional<std::set<wxString>> usedPrefixes;
     bool attributeForm = false;
     struct Recreation {
         wxString name;

@@ -106,6 +106,7 @@ bool CMetadataHelperBaseEx::RunValidationSteps() {
            ApplyPropertiesToSet(g_validationContext, *m_registry) &&
            EmbedPropertyDeclarations(g_validationContext, *m_registry) &&
            EmbedValueTypeDeclarations(g_validationContext, *m_registry) &&
+           DeclareCustomSchemas(g_validationContext, *m_registry) &&
            CheckRequiredFields(g_validationContext, *m_registry);
 }
 

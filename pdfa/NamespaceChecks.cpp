@@ -129,6 +129,10 @@ bool FindPrefixForNamespace(CPdfaValidationContext& context, wxString* prefix, w
 }
 
 bool ResolveNamespace(CPdfaValidationContext& context, wxString* prefix, wxString& uri) {
+    // A URI a schema declares exactly as written is known, whatever it ends with.
+    if (HasUriScheme(uri) && FindPrefixForNamespace(context, prefix, uri)) {
+        return true;
+    }
     bool noSeparator = false;
     bool extensionCut = false;
     if (!CheckNamespaceURI(uri, &noSeparator, &extensionCut)) {

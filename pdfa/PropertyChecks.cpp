@@ -12,6 +12,7 @@
 #include "pdfa/DeclarationChecks.h"
 #include "pdfa/DescriptionWalk.h"
 #include "pdfa/PrefixRenaming.h"
+#include "pdfa/ScopedDeclarations.h"
 #include "pdfa/ValidatorReport.h"
 #include "pdfa/ValueTypes.h"
 
@@ -98,10 +99,12 @@ bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& 
     CPdfaValidationContext& context = walk.context;
     wxString preferred = declared;
     wxString uri = a->GetValue();
-    if (!ResolveNamespace(context, &preferred, uri)) {
-        return ShouldRepair(
-            context,
-            Report(context, 2, check::kSchemaEmbedding, message::kNoSchemaDefinition, declared));
+    const bool known = ResolveNamespace(context, &preferred, uri);
+    if ((!known || uri != a->GetValue()) && !UsesPrefix(walk, declared)) {
+        return CheckUnusedDeclaration(walk, declared);
+    }
+    if (!known) {
+        return AdoptUnknownNamespace(walk, declared, a->GetValue());
     }
     if (uri != a->GetValue() && ShouldRepair(context,
                                              Report(context,
@@ -293,6 +296,7 @@ bool WalkDescription(CPdfaValidationContext& context,
         walk.namespaces = parent->namespaces;
     }
     wxXmlAttribute* first = CheckDescriptionAttributes(walk);
+    MapDeclarationsInScope(walk);
     CheckAttributeProperties(walk, first);
     CheckBothNotations(walk);
     CheckPropertyElements(walk);

@@ -12,6 +12,12 @@ bool ApplyPropertiesToSet(CPdfaValidationContext& context, CSchemaRegistry& regi
 bool EmbedPropertyDeclarations(CPdfaValidationContext& context, CSchemaRegistry& registry);
 // Embeds the value type declarations that are needed (m_unembeddedValueTypes).
 bool EmbedValueTypeDeclarations(CPdfaValidationContext& context, CSchemaRegistry& registry);
+// Declares, in an embedded schema of their own, the properties of namespaces no schema knows
+// (m_customProperties), so that the values the packet holds are kept.
+bool DeclareCustomSchemas(CPdfaValidationContext& context, CSchemaRegistry& registry);
+// The rdf:Bag of the packet's extension-schema block, made (with the template block's
+// namespace declarations) when the packet has none; null without a template.
+wxXmlNode* PacketSchemaList(const CPdfaValidationContext& context, const CSchemaRegistry& registry);
 // Reports the required fields missing from the structured values met (m_structuredValues)
 // and, when fixing, adds them with their defaults.
 bool CheckRequiredFields(CPdfaValidationContext& context, CSchemaRegistry& registry);

@@ -167,6 +167,11 @@ wxXmlNode* SchemaEntry(const CPdfaValidationContext& context,
 
 } // namespace
 
+wxXmlNode* PacketSchemaList(const CPdfaValidationContext& context,
+                            const CSchemaRegistry& registry) {
+    return SchemaList(context, registry);
+}
+
 bool EmbedPropertyDeclarations(CPdfaValidationContext& context, CSchemaRegistry& registry) {
     if (registry.m_unembeddedProperties.empty() || !context.m_doFixing) {
         return true;

@@ -60,6 +60,15 @@ struct PresentProperty {
     bool m_attributeForm = false;
 };
 
+// A property of a namespace no schema declares, as the packet holds it: what a declaration
+// made for it must say (its array kind, 0 for a simple value, and for a structure its fields).
+struct CustomProperty {
+    unsigned m_arrayKind = 0;
+    bool m_langAlt = false;
+    bool m_structured = false;
+    std::map<wxString, unsigned> m_fields; // qualified field name to its array kind
+};
+
 // A structured value met in the document: its property and the fields seen in it.
 struct StructuredValue {
     wxString m_property;
@@ -99,6 +108,10 @@ public:
     wxXmlNode* m_rdfRoot = nullptr;
     std::set<wxString> m_undefinedValueTypes;
     std::map<const wxXmlNode*, StructuredValue> m_structuredValues;
+    // Namespaces of the packet that no schema declares, kept by a repair that declares them
+    // (prefix to URI), and their properties as met (qualified name to shape).
+    TextMap m_customNamespaces;
+    std::map<wxString, CustomProperty> m_customProperties;
 };
 
 // The entry of `key` in `map`; null when `map` is null or holds no such key.

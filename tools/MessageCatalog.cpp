@@ -63,6 +63,9 @@ const std::vector<MessageText> kMessages = {
     {kRDFaboutDiffers, 2, "rdf:about holds \"{1}\" where the packet's other descriptions hold \"{2}\"."},
     // {1}: the prefix.
     {kNoSchemaDefinition, 1, "No schema is known for the prefix {1}."},
+    {kUnusedNamespaceDeclaration,
+     1,
+     "The namespace declaration of the prefix {1} is not used by any property."},
     // {1}: the schemas element; {2}: the list found.
     {kIncorrectValueType, 2, "{1} must hold an rdf:Bag, not {2}."},
     // {1}: the element name.

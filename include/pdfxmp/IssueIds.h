@@ -50,6 +50,7 @@
     X(kIncorrectRDFabout, L"PDFA_LOG_MSG_Metadata_IncorrectRDFabout", 1) \
     X(kRDFaboutDiffers, L"PDFA_LOG_MSG_Metadata_RDFaboutDiffers", 2) \
     X(kNoSchemaDefinition, L"PDFA_LOG_MSG_Metadata_NoSchemaDefinition", 1) \
+    X(kUnusedNamespaceDeclaration, L"PDFA_LOG_MSG_Metadata_UnusedNamespaceDeclaration", 1) \
     X(kIncorrectValueType, L"PDFA_LOG_MSG_Metadata_IncorrectValueType", 2) \
     X(kTheOnlyNodeMustBe, L"PDFA_LOG_MSG_Metadata_TheOnlyNodeMustBe", 1) \
     X(kMissingParseTypeAttribute, L"PDFA_LOG_MSG_Metadata_MissingParseTypeAttribute", 1) \

@@ -289,9 +289,18 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, "<dc:format>application/pdf</dc:format>"));
          }},
-        {"an undeclared namespace and its property",
+        {"an undeclared namespace: its property is kept, to be declared",
          Description("<foo:bar xmlns:foo=\"http://example.com/foo/\">x</foo:bar>",
                      " rdf:about=\"\" xmlns:foo=\"http://example.com/foo/\""),
+         Mode::kFixing,
+         {F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"foo"}),
+          F(2, check::kSchemaEmbedding, msg::kPropertyShallUseEmbeddedSchema, {L"foo:bar"})},
+         [](const std::string& dump, const CSchemaRegistry& r) {
+             EXPECT_TRUE(Has(dump, "<foo:bar xmlns:foo=\"http://example.com/foo/\">x</foo:bar>"));
+             EXPECT_EQ(r.m_customProperties.count("foo:bar"), 1u);
+         }},
+        {"a namespace bound to a text that is no URI: its property goes",
+         Description("<foo:bar>x</foo:bar>", " rdf:about=\"\" xmlns:foo=\"no uri\""),
          Mode::kFixing,
          {F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"foo"}),
           F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"foo:bar"})},
@@ -503,6 +512,29 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, "<pdf:Producer>P</pdf:Producer>"));
          }},
+        // A declaration nothing uses is never an error, whatever its URI.
+        {"an unused declaration of a malformed URI is a warning, and goes",
+         Description("<dc:format>application/pdf</dc:format>",
+                     " rdf:about=\"\" xmlns:stX=\"http:ns.adobe.com/xap/1.0/sType/Dimensions#\""),
+         Mode::kFixing,
+         {F(1, check::kXMPNamespaces, msg::kUnusedNamespaceDeclaration, {L"stX"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_FALSE(Has(dump, "xmlns:stX"));
+         }},
+        {"an unused declaration of an unknown namespace is a warning",
+         Description("<dc:format>application/pdf</dc:format>",
+                     " rdf:about=\"\" xmlns:foo=\"http://example.com/foo/\""),
+         Mode::kNotFixing,
+         {F(1, check::kXMPNamespaces, msg::kUnusedNamespaceDeclaration, {L"foo"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "xmlns:foo"));
+         }},
+        {"an unused declaration of a wrong variant of a known URI is a warning",
+         Description("<dc:format>application/pdf</dc:format>",
+                     " rdf:about=\"\" xmlns:xmpG=\"http://ns.adobe.com/xap/1.0/g\""),
+         Mode::kNotFixing,
+         {F(1, check::kXMPNamespaces, msg::kUnusedNamespaceDeclaration, {L"xmpG"})},
+         nothing},
     };
 }
 
