@@ -13,11 +13,16 @@ Pairs, with the targets:
 The small input needs sync to write (its packet lacks a document ID), so each sync run writes.
 Not a test: run it by hand. Without the inputs (../shared absent) it is skipped.
 
-Usage: bench/startup.py [PDFXMP] [INPUT_DIR] [RUNS]
+With BASE, a second table pairs each pdfxmp command with the same command of BASE (another
+build, of the main branch say): the time a change saved.
+
+Usage: bench/startup.py [PDFXMP] [INPUT_DIR] [RUNS] [BASE]
   PDFXMP     the program (default: build/ci/tools/pdfxmp)
   INPUT_DIR  folder with small.pdf (default: ../shared/bench-inputs)
   RUNS       pairs per line, at least 11 (default: 41)
+  BASE       another build of pdfxmp to compare with
 """
+import json
 import os
 import shutil
 import statistics
@@ -60,7 +65,6 @@ def metadata_object(qpdf, path):
     """The object number of the catalog's /Metadata stream."""
     text = subprocess.run([qpdf, "--json", "--json-key=qpdf", path], capture_output=True,
                           text=True, check=True).stdout
-    import json
     objects = json.loads(text)["qpdf"][1]
     root = objects["trailer"]["value"]["/Root"]
     ref = objects["obj:" + root]["value"]["/Metadata"]
@@ -72,12 +76,14 @@ def main():
         os.path.join(ROOT, "build/ci/tools/pdfxmp")
     inputs = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "../shared/bench-inputs")
     runs = max(11, int(sys.argv[3])) if len(sys.argv) > 3 else 41
+    base = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
     small = os.path.join(inputs, "small.pdf")
     if not os.path.isfile(small):
         print(f"no benchmark inputs at {inputs}: skipped")
         return 0
     qpdf = shutil.which("qpdf")
-    if qpdf is None or not os.access(pdfxmp, os.X_OK):
+    if qpdf is None or not os.access(pdfxmp, os.X_OK) or \
+            (base is not None and not os.access(base, os.X_OK)):
         sys.exit("needs qpdf and a built pdfxmp")
     os.sched_setaffinity(0, {sorted(os.sched_getaffinity(0))[-1]})
     work = tempfile.mkdtemp()
@@ -96,6 +102,12 @@ def main():
         for name, a, b, target in rows:
             ta, tb, ratio = paired(a, b, runs)
             print(f"{name:<10} {ta:>10.2f} {tb:>10.2f} {ratio:>7.3f} {target:>7.2f}")
+        if base is not None:
+            print(f"\n{'command':<10} {'pdfxmp ms':>10} {'base ms':>10} {'ratio':>7}")
+            for name, a, _, _ in rows:
+                other = [base] + a[1:]
+                ta, tb, ratio = paired(a, other, runs)
+                print(f"{name:<10} {ta:>10.2f} {tb:>10.2f} {ratio:>7.3f}")
     finally:
         shutil.rmtree(work)
     print(f"median of {runs} paired runs on one core; ratio = median of the per-pair ratios")
