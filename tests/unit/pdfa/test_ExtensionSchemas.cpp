@@ -285,6 +285,15 @@ std::vector<Row> Rows() {
              EXPECT_NE(Declared(o.registry, "my"), nullptr);
              EXPECT_TRUE(Has(o.dump, "<rdf:Bag><rdf:li rdf:parseType=\"Resource\">"));
          }},
+        {"an entry with another rdf:parseType has it replaced, not doubled",
+         Block(Bag("<rdf:li rdf:parseType=\"Bogus\">" +
+                   SchemaBody(kMyUri, "my", Property("a", "Text")) + "</rdf:li>")),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kMissingParseTypeAttribute, {L"pdfaSchema:schema"})},
+         [](const Outcome& o) {
+             EXPECT_TRUE(Has(o.dump, "<rdf:Bag><rdf:li rdf:parseType=\"Resource\"><pdfaSchema"));
+             EXPECT_FALSE(Has(o.dump, "Bogus"));
+         }},
         {"a value type in the wrong case is registered corrected",
          seqText,
          Mode::kNotFixing,
