@@ -182,6 +182,24 @@ public:
     }
 
 private:
+    static void ReportParseFailure(CMetadataHelperBase& helper, const XmlParseFailure& failure) {
+        if (failure.kind == XmlParseFailure::kTooDeep) {
+            IssueSink::Report(helper,
+                              kSeverityError,
+                              check::kXMLCorrect,
+                              message::kXMLNestedTooDeep,
+                              std::to_wstring(kMaxXmlDepth).c_str());
+        } else if (failure.kind == XmlParseFailure::kNamespaceError) {
+            IssueSink::Report(helper,
+                              kSeverityError,
+                              check::kXMLCorrect,
+                              message::kXMLNamespaceError,
+                              wxString::FromUTF8(failure.detail).wc_str());
+        } else {
+            IssueSink::Report(helper, kSeverityError, check::kXMLCorrect, message::kXMLCorrupted);
+        }
+    }
+
     // Replaces the document's packet by the parse of `packet`; false (and no document) when
     // the XML is corrupted. Bytes that are not UTF-8 go through text so that they reach the
     // parser in their ASCII reading; valid UTF-8 goes as it is, which is what that round trip
@@ -190,6 +208,7 @@ private:
     // beyond expat's limits (XmlParsing.h).
     static bool Parse(CMetadataHelperBase& helper, const std::string& packet) {
         bool readAsLatin1 = false;
+        XmlParseFailure failure;
         std::unique_ptr<wxXmlDocument> document;
         {
             LogSilencer silencer;
@@ -199,14 +218,15 @@ private:
             helper.ReplaceMetadataDoc(nullptr);
             helper.m_metadataFields = MetadataNodesToSet();
             if (IsValidUtf8(packet)) {
-                document = ParseXmlBytes(packet);
+                document = ParseXmlBytes(packet, &failure);
             } else {
-                document = ParseXmlBytes(TextToUtf8Bytes(PacketBytesToText(packet, &readAsLatin1)));
+                document = ParseXmlBytes(TextToUtf8Bytes(PacketBytesToText(packet, &readAsLatin1)),
+                                         &failure);
             }
         }
         // Reported with logging restored, so a host callback that logs through wx is heard.
         if (document == nullptr) {
-            IssueSink::Report(helper, kSeverityError, check::kXMLCorrect, message::kXMLCorrupted);
+            ReportParseFailure(helper, failure);
             return false;
         }
         if (readAsLatin1) {

@@ -16,7 +16,37 @@ size_t PrefixColon(const wxString& name) {
     return colon;
 }
 
+bool InRange(wxUniChar::value_type c, wxUniChar::value_type low, wxUniChar::value_type high) {
+    return c >= low && c <= high;
+}
+
+// The characters that may begin an XML name, the colon left out.
+bool IsNameStartChar(wxUniChar::value_type c) {
+    return InRange(c, 'A', 'Z') || InRange(c, 'a', 'z') || c == '_' || InRange(c, 0xC0, 0xD6) ||
+           InRange(c, 0xD8, 0xF6) || InRange(c, 0xF8, 0x2FF) || InRange(c, 0x370, 0x37D) ||
+           InRange(c, 0x37F, 0x1FFF) || InRange(c, 0x200C, 0x200D) || InRange(c, 0x2070, 0x218F) ||
+           InRange(c, 0x2C00, 0x2FEF) || InRange(c, 0x3001, 0xD7FF) || InRange(c, 0xF900, 0xFDCF) ||
+           InRange(c, 0xFDF0, 0xFFFD) || InRange(c, 0x10000, 0xEFFFF);
+}
+
+bool IsNameChar(wxUniChar::value_type c) {
+    return IsNameStartChar(c) || InRange(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 ||
+           InRange(c, 0x300, 0x36F) || InRange(c, 0x203F, 0x2040);
+}
+
 } // namespace
+
+bool IsNcName(const wxString& name) {
+    if (name.empty() || !IsNameStartChar(name[0].GetValue())) {
+        return false;
+    }
+    for (wxString::const_iterator it = name.begin() + 1; it != name.end(); ++it) {
+        if (!IsNameChar((*it).GetValue())) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool SplitQualifiedName(const wxString& name, wxString& prefix, wxString& local) {
     const size_t colon = PrefixColon(name);

@@ -12,5 +12,8 @@ bool SplitQualifiedName(const wxString& name, wxString& prefix, wxString& local)
 wxString GetNamePrefix(const wxString& name);
 wxString GetLocalName(const wxString& name);
 wxString MakeQualifiedName(const wxString& prefix, const wxString& local);
+// True when `name` is an XML name without a colon (an NCName), so that it can stand as a prefix
+// or a local name.
+bool IsNcName(const wxString& name);
 
 } // namespace pdfxmp

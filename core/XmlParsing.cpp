@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace pdfxmp {
 
@@ -50,6 +51,7 @@ struct TreeBuilder {
     std::string pendingWhite;       // white space seen while no text node is open
     int depth = 0;
     bool tooDeep = false;
+    std::string namespaceError; // the first name or declaration that breaks the namespace rules
     wxString version;
     wxString encoding = wxS("UTF-8");
     wxXmlDoctype doctype;
@@ -105,15 +107,76 @@ wxXmlAttribute* MakeAttributes(const XML_Char** attributes) {
     return first;
 }
 
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+// A name is a namespace QName when it has at most one colon with something on either side.
+bool IsQualifiedName(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos) {
+        return true;
+    }
+    return colon > 0 && colon + 1 < name.size() &&
+           name.find(':', colon + 1) == std::string_view::npos;
+}
+
+// True when the declaration `name`="`value`" is allowed by the namespace rules. Binding a prefix
+// to nothing ("undeclaring" it) is an XML 1.1 feature; in XML 1.0 no reader can resolve it.
+bool IsAllowedDeclaration(std::string_view name, std::string_view value) {
+    if (name == "xmlns") {
+        return value != kXmlNamespace && value != kXmlnsNamespace;
+    }
+    const std::string_view prefix = name.substr(6);
+    if (prefix == "xmlns" || value.empty() || value == kXmlnsNamespace) {
+        return false;
+    }
+    return (prefix == "xml") == (value == kXmlNamespace);
+}
+
+// The first name or declaration of a start tag that breaks the namespace rules, or empty.
+std::string NamespaceFault(const XML_Char* name, const XML_Char** attributes) {
+    if (!IsQualifiedName(name)) {
+        return name;
+    }
+    for (const XML_Char** pair = attributes; pair != nullptr && *pair != nullptr; pair += 2) {
+        const std::string_view attribute = pair[0];
+        const bool declaration = attribute == "xmlns" || attribute.rfind("xmlns:", 0) == 0;
+        if (!IsQualifiedName(attribute) ||
+            (declaration && !IsAllowedDeclaration(attribute, pair[1]))) {
+            return std::string(attribute) + "=\"" + pair[1] + "\"";
+        }
+    }
+    return std::string();
+}
+
+// True once the parse was stopped: expat may still report the end of an empty element whose
+// start was refused, and nothing more may enter the tree.
+bool Stopped(const TreeBuilder& builder) {
+    return builder.tooDeep || !builder.namespaceError.empty();
+}
+
+// Stops the parse when the start tag cannot take its place in the tree: too deep, or not
+// namespace-well-formed.
+bool RefuseStartTag(TreeBuilder& builder, const XML_Char* name, const XML_Char** attributes) {
+    if (builder.depth >= kMaxXmlDepth) {
+        builder.tooDeep = true;
+    } else {
+        builder.namespaceError = NamespaceFault(name, attributes);
+        if (builder.namespaceError.empty()) {
+            return false;
+        }
+    }
+    XML_StopParser(builder.parser, XML_FALSE);
+    return true;
+}
+
 void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto& builder = *static_cast<TreeBuilder*>(data);
-    if (builder.tooDeep) {
+    if (Stopped(builder)) {
         return;
     }
     CloseText(builder);
-    if (builder.depth >= kMaxXmlDepth) {
-        builder.tooDeep = true;
-        XML_StopParser(builder.parser, XML_FALSE);
+    if (RefuseStartTag(builder, name, attributes)) {
         return;
     }
     auto* element =
@@ -169,7 +232,7 @@ void KeepOnlyTheValue(wxXmlNode* element) {
 
 void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
     auto& builder = *static_cast<TreeBuilder*>(data);
-    if (builder.tooDeep) {
+    if (Stopped(builder)) {
         return;
     }
     // An element with nothing in it but white space keeps that white space as its text.
@@ -189,7 +252,7 @@ void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
 // between elements).
 void XMLCALL OnCharacterData(void* data, const XML_Char* text, int length) {
     auto& builder = *static_cast<TreeBuilder*>(data);
-    if (builder.tooDeep || length <= 0) {
+    if (Stopped(builder) || length <= 0) {
         return;
     }
     if (builder.openText == nullptr) {
@@ -285,11 +348,29 @@ bool Feed(XML_Parser parser, const std::string& bytes) {
     return true;
 }
 
+// Why the parse stopped, or kNone when it did not.
+XmlParseFailure FailureOf(const TreeBuilder& builder, bool fed) {
+    XmlParseFailure failure;
+    if (builder.tooDeep) {
+        failure.kind = XmlParseFailure::kTooDeep;
+    } else if (!builder.namespaceError.empty()) {
+        failure.kind = XmlParseFailure::kNamespaceError;
+        failure.detail = builder.namespaceError;
+    } else if (!fed) {
+        failure.kind = XmlParseFailure::kNotWellFormed;
+    }
+    return failure;
+}
+
 } // namespace
 
-std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes) {
+std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes, XmlParseFailure* failure) {
+    XmlParseFailure ignored;
+    XmlParseFailure& result = failure != nullptr ? *failure : ignored;
+    result = XmlParseFailure();
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (parser == nullptr) {
+        result.kind = XmlParseFailure::kNotWellFormed;
         return nullptr;
     }
     auto root = std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString());
@@ -297,9 +378,10 @@ std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes) {
     builder.parser = parser;
     builder.node = root.get();
     InstallHandlers(parser, builder);
-    const bool parsed = Feed(parser, bytes) && !builder.tooDeep;
+    const bool fed = Feed(parser, bytes);
     XML_ParserFree(parser);
-    if (!parsed) {
+    result = FailureOf(builder, fed);
+    if (result.kind != XmlParseFailure::kNone) {
         return nullptr;
     }
     CloseText(builder);
@@ -309,6 +391,7 @@ std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes) {
     document->SetDoctype(builder.doctype);
     document->SetDocumentNode(root.release());
     if (document->GetRoot() == nullptr) {
+        result.kind = XmlParseFailure::kNotWellFormed;
         return nullptr;
     }
     return document;

@@ -19,8 +19,28 @@ namespace pdfxmp {
 // recursive walk of the tree (its destruction among them) stays far from the end of the stack.
 inline constexpr int kMaxXmlDepth = 256;
 
+// Why a parse gave no document.
+struct XmlParseFailure {
+    enum Kind {
+        kNone,           // parsed
+        kNotWellFormed,  // not well-formed XML, or no root element
+        kTooDeep,        // nested deeper than kMaxXmlDepth (whether well-formed or not)
+        kNamespaceError, // well-formed, but a name or declaration breaks the namespace rules
+    };
+    Kind kind = kNone;
+    std::string detail; // kNamespaceError: the name or declaration at fault, as written
+};
+
 // The document parsed from UTF-8 `bytes`, or null when they are not well-formed XML, nest
-// deeper than kMaxXmlDepth or have no root element. Writes no log.
-std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes);
+// deeper than kMaxXmlDepth, are not namespace-well-formed or have no root element; `failure`,
+// when given, says which. Writes no log.
+//
+// Names are kept as written (no namespace processing), but a packet whose names could not be
+// resolved by any namespace-aware reader is refused: a prefixed declaration with an empty
+// value (xmlns:dc=""), a declaration of the reserved prefix xmlns, the prefix xml bound to
+// another namespace or another prefix bound to xml's, and a name with more than one colon or an
+// empty prefix or local part.
+std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes,
+                                             XmlParseFailure* failure = nullptr);
 
 } // namespace pdfxmp

@@ -20,15 +20,23 @@ wxXmlNode* NewElement(wxXmlNode* parent, const wxString& name) {
     return element;
 }
 
+// True when `element` itself carries a declaration of `prefix` (whatever its value): a second
+// one on the same element would make the packet unreadable.
+bool DeclaresOnItself(const wxXmlNode* element, const wxString& prefix) {
+    return element->HasAttribute("xmlns:" + prefix);
+}
+
 // Binds `prefix` to `uri` for `element`, a child of `description`: nothing when it is bound so
 // there already; on the description when nothing in scope binds the prefix; else (the prefix
-// means another namespace there) on the element alone, so that no other name changes meaning.
+// means another namespace there, or nothing) on the element alone, so that no other name
+// changes meaning.
 void Bind(wxXmlNode* description, wxXmlNode* element, const wxString& prefix, const wxString& uri) {
     const wxString bound = DeclaredNamespaceOfPrefix(description, prefix);
     if (bound == uri) {
         return;
     }
-    (bound.empty() ? description : element)->AddAttribute("xmlns:" + prefix, uri);
+    const bool onDescription = bound.empty() && !DeclaresOnItself(description, prefix);
+    (onDescription ? description : element)->AddAttribute("xmlns:" + prefix, uri);
 }
 
 // The value of an array property: its container of one item.
@@ -100,7 +108,7 @@ bool BindOnDescription(wxXmlNode* description,
                        const wxString& prefix,
                        const wxString& namespaceUri) {
     const wxString bound = DeclaredNamespaceOfPrefix(description, prefix);
-    if (bound.empty()) {
+    if (bound.empty() && !DeclaresOnItself(description, prefix)) {
         description->AddAttribute("xmlns:" + prefix, namespaceUri);
         return true;
     }

@@ -29,8 +29,8 @@ wxXmlNode* AddBoundElement(wxXmlNode* description,
 
 // Declares `prefix` as `namespaceUri` on `description` when nothing in scope declares it, for a
 // property written as an attribute of the description. False when the prefix means another
-// namespace there: the property cannot be written as an attribute without changing the meaning
-// of other names.
+// namespace there (or the description binds it to nothing): the property cannot be written as
+// an attribute without changing the meaning of other names.
 bool BindOnDescription(wxXmlNode* description,
                        const wxString& prefix,
                        const wxString& namespaceUri);

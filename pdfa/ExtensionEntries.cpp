@@ -2,6 +2,7 @@
 #include "pdfa/ExtensionEntries.h"
 
 #include "core/QualifiedName.h"
+#include "docinfo/XmlNodeText.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidatorReport.h"
 #include "pdfa/ValueTypes.h"
@@ -73,7 +74,8 @@ ResolveEntryContainer(CPdfaValidationContext& context, wxXmlNode* li, bool skipC
             context,
             Report(context, 2, check::kXMPStructure, message::kMissingParseTypeAttribute, named)) &&
         first != nullptr) {
-        li->AddAttribute("rdf:parseType", "Resource");
+        // Another rdf:parseType may stand there already: replaced, never doubled.
+        SetAttributeText(li, "rdf:parseType", "Resource");
     }
     return first != nullptr ? li : nullptr;
 }

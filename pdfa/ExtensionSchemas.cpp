@@ -329,6 +329,23 @@ void CheckSchemaName(CPdfaValidationContext& context,
     container->InsertChild(element, container->GetChildren());
 }
 
+// A declared prefix must be one XML can carry: the packet's names are renamed to it. One that
+// is not an NCName (or is reserved to XML) makes the entry invalid whatever the host answers,
+// since renaming to it would leave the packet unreadable.
+bool PrefixUsable(CPdfaValidationContext& context, const wxString& prefix) {
+    if (prefix.empty() || (IsNcName(prefix) && prefix != L"xml" && prefix != L"xmlns")) {
+        return true;
+    }
+    Report(context,
+           2,
+           check::kSchemaEmbedding,
+           message::kIncorrectFieldValue,
+           prefix,
+           L"pdfaSchema:prefix",
+           L"pdfaExtension:schemas");
+    return false;
+}
+
 void RegisterSchema(CPdfaValidationContext& context,
                     SchemaEntry& schema,
                     CSchemaRegistry* registry) {
@@ -363,6 +380,7 @@ void ReadSchemaEntry(CPdfaValidationContext& context, wxXmlNode* li, CSchemaRegi
     }
     schema.valid =
         SchemaPartPresent(context, !schema.prefix.empty(), L"pdfaSchema:prefix") && schema.valid;
+    schema.valid = PrefixUsable(context, schema.prefix) && schema.valid;
     schema.valid =
         SchemaPartPresent(context, !schema.uri.empty(), L"pdfaSchema:namespaceURI") && schema.valid;
     CheckSchemaName(context, schema, container, registry);

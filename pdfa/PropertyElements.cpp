@@ -1,6 +1,7 @@
 // The element properties of a description: simple values, arrays, structures written with
 // rdf:parseType="Resource" or as nested descriptions, and arrays of structures.
 #include "core/QualifiedName.h"
+#include "docinfo/XmlNodeText.h"
 #include "pdfa/DeclarationChecks.h"
 #include "pdfa/DescriptionWalk.h"
 #include "pdfa/ExtensionEntries.h"
@@ -146,7 +147,8 @@ void CheckStructure(ElementCheck& check, wxXmlNode* child) {
                             check::kXMPStructure,
                             message::kMissingParseTypeAttribute,
                             check.element->GetName()))) {
-        check.element->AddAttribute("rdf:parseType", "Resource");
+        // Another rdf:parseType may stand there already: replaced, never doubled.
+        SetAttributeText(check.element, "rdf:parseType", "Resource");
     }
     CheckField(check, child, child->GetChildren(), check.Container());
 }

@@ -166,14 +166,29 @@ void CheckRdfNamespace(CPdfaValidationContext& context, wxXmlNode* rdf) {
     }
 }
 
-// The rdf:RDF element inside the wrapper `root`, or null when the structure is unusable.
-wxXmlNode* RdfInsideWrapper(const wxXmlNode* root) {
+// True when nothing but comments and processing instructions follows the root element: XML
+// allows both after it, and neither is part of the packet's content.
+bool OnlyMarkupFollowsRoot(const wxXmlNode* root) {
     for (const wxXmlNode* s = root->GetNext(); s != nullptr; s = s->GetNext()) {
-        if (s->GetType() != wxXML_PI_NODE) {
-            return nullptr;
+        if (s->GetType() != wxXML_PI_NODE && s->GetType() != wxXML_COMMENT_NODE) {
+            return false;
         }
     }
-    return FirstNonCommentChild(root);
+    return true;
+}
+
+// The rdf:RDF element inside the wrapper `root`, or null when the structure is unusable.
+wxXmlNode* RdfInsideWrapper(const wxXmlNode* root) {
+    return OnlyMarkupFollowsRoot(root) ? FirstNonCommentChild(root) : nullptr;
+}
+
+// Inside the wrapper nothing but an xpacket instruction may follow rdf:RDF; a bare rdf:RDF is the
+// root, which comments and instructions may follow.
+bool RdfStandsAlone(const wxXmlNode* rdf, bool isRoot) {
+    if (isRoot) {
+        return OnlyMarkupFollowsRoot(rdf);
+    }
+    return rdf->GetNext() == nullptr || rdf->GetNext()->GetName() == L"xpacket";
 }
 
 // Hands every extension-schema block of `description` to the reader.
@@ -271,7 +286,7 @@ wxXmlNode* CheckPacketStructure(CPdfaValidationContext& context, wxXmlDocument* 
             return StructureFailure(context);
         }
     }
-    if (rdf->GetNext() != nullptr && rdf->GetNext()->GetName() != L"xpacket") {
+    if (!RdfStandsAlone(rdf, rdf == root)) {
         return StructureFailure(context);
     }
     if (!CheckRdfName(context, rdf)) {

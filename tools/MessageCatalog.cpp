@@ -20,6 +20,10 @@ const std::vector<MessageText> kMessages = {
     {kWrongReference, 0, "The catalog's /Metadata entry does not lead to a metadata stream."},
     {kHasFilter, 0, "The metadata stream is encoded (it has a /Filter); PDF/A wants the XMP packet stored unencoded."},
     {kXMLCorrupted, 0, "The XMP packet is not well-formed XML."},
+    // {1}: the nesting limit.
+    {kXMLNestedTooDeep, 1, "The XMP packet is nested deeper than {1} levels, more than this reader follows."},
+    // {1}: the name or declaration at fault.
+    {kXMLNamespaceError, 1, "The XMP packet breaks the XML namespace rules at {1}, so no reader can resolve its names."},
     // {1}: the beginning of the packet.
     {kIncorrectOrMissingXMPpacketHeader, 1, "The xpacket header is missing or not at the start of the packet, which begins: {1}"},
     {kIncorrect_order_begin_id_in_packet, 0, "The xpacket header gives its 'id' attribute before 'begin'."},

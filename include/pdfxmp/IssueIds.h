@@ -26,6 +26,10 @@
     X(kWrongReference, L"PDFA_LOG_MSG_WrongReference", 0) \
     X(kHasFilter, L"PDFA_LOG_MSG_Metadata_HasFilter", 0) \
     X(kXMLCorrupted, L"PDFA_LOG_MSG_Metadata_XMLCorrupted", 0) \
+    /* Well-formed as far as read, but nested deeper than the reader follows: the limit. */ \
+    X(kXMLNestedTooDeep, L"PDFA_LOG_MSG_Metadata_XMLNestedTooDeep", 1) \
+    /* Well-formed, but not namespace-well-formed: the name or declaration at fault. */ \
+    X(kXMLNamespaceError, L"PDFA_LOG_MSG_Metadata_XMLNamespaceError", 1) \
     X(kIncorrectOrMissingXMPpacketHeader, L"PDFA_LOG_MSG_Metadata_IncorrectOrMissingXMPpacketHeader", 1) \
     X(kIncorrect_order_begin_id_in_packet, L"PDFA_LOG_MSG_Metadata_Incorrect_order_begin_id_in_packet", 0) \
     X(kNotUTF8, L"PDFA_LOG_MSG_Metadata_NotUTF8", 1) \

@@ -84,6 +84,18 @@ inline Finding HasFilter() {
 inline Finding XmlCorrupted() {
     return Make(pdfxmp::kSeverityError, pdfxmp::check::kXMLCorrect, pdfxmp::msg::kXMLCorrupted);
 }
+inline Finding XmlTooDeep() {
+    return Make(pdfxmp::kSeverityError,
+                pdfxmp::check::kXMLCorrect,
+                pdfxmp::msg::kXMLNestedTooDeep,
+                {L"256"});
+}
+inline Finding XmlNamespaceError(const std::wstring& fault) {
+    return Make(pdfxmp::kSeverityError,
+                pdfxmp::check::kXMLCorrect,
+                pdfxmp::msg::kXMLNamespaceError,
+                {fault});
+}
 
 inline const std::string kHeader = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>";
 inline const std::string kTrailer = "<?xpacket end='w'?>";

@@ -267,12 +267,21 @@ TEST_F(LoadMetaDataTest, FailsCleanlyOnBadInput) {
         {"a UTF-16 packet that is only a header",
          std::string("\xFE\xFF\0<\0?\0x\0p\0a\0c\0k\0e\0t\0?\0>", 24),
          {MissingAttribute(L"begin"), MissingAttribute(L"id"), BadTrailer(), XmlCorrupted()}},
+        // Too deep is said as such, with the limit, whether or not the rest is well-formed.
         {"a million unclosed start tags",
          kHeader + "<x:xmpmeta>" + Repeated("<a>", 1'000'000),
-         {BadTrailer(), XmlCorrupted()}},
+         {BadTrailer(), XmlTooDeep()}},
         {"nesting deeper than any packet needs",
          WrapPacket(XmpBody(Repeated("<a>", 300) + Repeated("</a>", 300))),
-         {XmlCorrupted()}},
+         {XmlTooDeep()}},
+        // Well-formed XML that no namespace-aware reader can resolve: read through, it would be
+        // written back with a second declaration of the same prefix.
+        {"a prefix bound to the empty namespace",
+         WrapPacket(XmpBody(Description("xmlns:dc=\"\"", "<dc:format>f</dc:format>"))),
+         {XmlNamespaceError(L"xmlns:dc=\"\"")}},
+        {"a name with two colons",
+         WrapPacket(XmpBody(Description(kDc, "<dc:format:x>f</dc:format:x>"))),
+         {XmlNamespaceError(L"dc:format:x")}},
         {"an entity bomb in an attribute",
          ReadTestData("core/packet_entity_bomb_attribute.xmp"),
          {XmlCorrupted()}},

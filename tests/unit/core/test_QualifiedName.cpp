@@ -51,3 +51,26 @@ TEST(AQualifiedName, AlwaysWritesTheColonWhenJoining) {
     EXPECT_EQ(pdfxmp::MakeQualifiedName("dc", "title"), "dc:title");
     EXPECT_EQ(pdfxmp::MakeQualifiedName("", "title"), ":title");
 }
+
+TEST(AnNcName, IsAnXmlNameWithoutAColon) {
+    const struct {
+        const wchar_t* name;
+        bool valid;
+    } rows[] = {
+        {L"dc", true},
+        {L"_x-1.y", true},
+        {L"\u00E9t\u00E9", true},
+        {L"a\u00B7b", true},
+        {L"", false},
+        {L"1a", false},
+        {L"-a", false},
+        {L"a:b", false},
+        {L"a b", false},
+        {L"\x7F", false},
+        {L"a+", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(wxString(row.name).utf8_string());
+        EXPECT_EQ(pdfxmp::IsNcName(row.name), row.valid);
+    }
+}

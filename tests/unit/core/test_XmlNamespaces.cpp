@@ -17,7 +17,7 @@ namespace {
 // x:xmpmeta > rdf:RDF > rdf:Description (the scope's node) > elements.
 const char* const kPacket = R"(<x:xmpmeta xmlns:x="adobe:ns:meta/" xmlns:a="urn:outer">
 <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:b="urn:rdf">
-<rdf:Description xmlns:a="urn:near" xmlns="urn:default" xmlns:e=""
+<rdf:Description xmlns:a="urn:near" xmlns="urn:default"
     a:x="1" b:x="2" xmp:x="3" u:x="4" x="5" e:x="6">
 <a:el/><b:el xmlns:b="urn:own"/><el/><xmp:el/><u:el/>
 </rdf:Description></rdf:RDF></x:xmpmeta>)";
@@ -32,6 +32,8 @@ TEST(ANamespaceScope, ResolvesNamesAsTheLookupOneByOne) {
     std::unique_ptr<wxXmlDocument> doc = pdfxmp::ParseXmlBytes(kPacket);
     ASSERT_NE(doc, nullptr);
     wxXmlNode* description = Description(*doc);
+    // The parser refuses an empty binding; a tree built in memory may still hold one.
+    description->AddAttribute("xmlns:e", "");
     const NamespaceScope scope(description);
     struct Row {
         const char* attribute;

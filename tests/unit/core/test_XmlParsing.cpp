@@ -142,6 +142,43 @@ TEST(APacketXmlParser, RefusesWhatIsNotWellFormed) {
     }
 }
 
+TEST(APacketXmlParser, SaysWhyItRefusesADocument) {
+    using pdfxmp::XmlParseFailure;
+    struct Row {
+        std::string xml;
+        XmlParseFailure::Kind kind;
+        std::string detail;
+    };
+    const std::vector<Row> rows = {
+        {"<a xmlns='' xmlns:x='u'><x:b xml:lang='en'/></a>", XmlParseFailure::kNone, ""},
+        {"<a xmlns:xml='http://www.w3.org/XML/1998/namespace'/>", XmlParseFailure::kNone, ""},
+        {"<a>", XmlParseFailure::kNotWellFormed, ""},
+        {Nested(pdfxmp::kMaxXmlDepth + 1), XmlParseFailure::kTooDeep, ""},
+        {"<a xmlns:dc=''/>", XmlParseFailure::kNamespaceError, "xmlns:dc=\"\""},
+        {"<a xmlns:xmlns='u'/>", XmlParseFailure::kNamespaceError, "xmlns:xmlns=\"u\""},
+        {"<a xmlns:xml='u'/>", XmlParseFailure::kNamespaceError, "xmlns:xml=\"u\""},
+        {"<a xmlns:x='http://www.w3.org/XML/1998/namespace'/>",
+         XmlParseFailure::kNamespaceError,
+         "xmlns:x=\"http://www.w3.org/XML/1998/namespace\""},
+        {"<a xmlns='http://www.w3.org/2000/xmlns/'/>",
+         XmlParseFailure::kNamespaceError,
+         "xmlns=\"http://www.w3.org/2000/xmlns/\""},
+        {"<a><b:c:d/></a>", XmlParseFailure::kNamespaceError, "b:c:d"},
+        {"<a :b='1'/>", XmlParseFailure::kNamespaceError, ":b=\"1\""},
+        {"<a b:='1'/>", XmlParseFailure::kNamespaceError, "b:=\"1\""},
+        // A fault inside an empty element: nothing of it, nor its end, enters a tree.
+        {"<a><b/><c xmlns:p=''/><d/></a>", XmlParseFailure::kNamespaceError, "xmlns:p=\"\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        XmlParseFailure failure;
+        const bool parsed = ParseXmlBytes(row.xml, &failure) != nullptr;
+        EXPECT_EQ(parsed, row.kind == XmlParseFailure::kNone);
+        EXPECT_EQ(failure.kind, row.kind);
+        EXPECT_EQ(failure.detail, row.detail);
+    }
+}
+
 TEST(APacketXmlParser, BoundsTheNesting) {
     EXPECT_NE(ParseXmlBytes(Nested(pdfxmp::kMaxXmlDepth)), nullptr);
     EXPECT_EQ(ParseXmlBytes(Nested(pdfxmp::kMaxXmlDepth + 1)), nullptr);

@@ -81,6 +81,15 @@ TEST(AnAddedProperty, UsesThePreferredPrefixDeclaredWhereNeededAndReloadsWithIts
          "<dc:creator xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><rdf:Seq><rdf:li>Alice</rdf:li>"
          "</rdf:Seq></dc:creator>",
          "<rdf:Description rdf:about=\"\">"},
+        // A tree built in memory (the parser refuses it) may bind the prefix to nothing on the
+        // description itself: a second declaration there would make the packet unreadable.
+        {"the description binds the prefix to nothing: declared on the element",
+         Packet("", "<rdf:Description rdf:about=\"\" xmlns:dc=\"\"/>"),
+         &MetadataNodesToSet::m_title,
+         "Report",
+         "<dc:title xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><rdf:Alt>"
+         "<rdf:li xml:lang=\"x-default\">Report</rdf:li></rdf:Alt></dc:title>",
+         "<rdf:Description rdf:about=\"\" xmlns:dc=\"\">"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -101,6 +101,8 @@ std::string Field(const std::string& name, const std::string& type) {
 }
 
 const std::string kMyUri = "http://example.com/my/";
+const wchar_t* const kPrefixField = L"pdfaSchema:prefix";
+const wchar_t* const kList = L"pdfaExtension:schemas";
 
 enum class Mode { kFixing, kNotFixing, kRefused };
 
@@ -281,6 +283,28 @@ std::vector<Row> Rows() {
          [](const Outcome& o) {
              EXPECT_TRUE(Has(o.dump, "xmlns:dc="));
          }},
+        // A prefix XML cannot carry would make every name renamed to it unreadable.
+        {"a declared prefix that is not an XML name is refused and nothing is renamed to it",
+         Packet("<rdf:Description rdf:about=\"\"" + kNamespaces + "><pdfaExtension:schemas>" +
+                Bag(Schema(kMyUri, "\x7F", Property("a", "Text")) +
+                    Schema("http://example.com/two/", "xmlns", Property("a", "Text"))) +
+                "</pdfaExtension:schemas></rdf:Description><rdf:Description rdf:about=\"\" "
+                "xmlns:my=\"" +
+                kMyUri +
+                "\" xmlns:my2=\"http://example.com/two/\"><my:a>v</my:a>"
+                "<my2:a>w</my2:a></rdf:Description>"),
+         Mode::kFixing,
+         {F(2, check::kSchemaEmbedding, msg::kIncorrectFieldValue, {L"\x7F", kPrefixField, kList}),
+          F(2, check::kSchemaEmbedding, msg::kIncorrectFieldValue, {L"xmlns", kPrefixField, kList}),
+          // The properties of a namespace without a usable declaration go, as any undeclared.
+          F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"my"}),
+          F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"my2"}),
+          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"my:a"}),
+          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"my2:a"})},
+         [](const Outcome& o) {
+             EXPECT_FALSE(Has(o.dump, "xmlns:\x7F"));
+             EXPECT_FALSE(Has(o.dump, "xmlns:xmlns"));
+         }},
         {"an unknown namespace is deleted",
          Block(Bag(""), " rdf:about=\"\" xmlns:zz=\"http://example.com/zz/\""),
          Mode::kFixing,
@@ -338,6 +362,15 @@ std::vector<Row> Rows() {
          [](const Outcome& o) {
              EXPECT_NE(Declared(o.registry, "my"), nullptr);
              EXPECT_TRUE(Has(o.dump, "<rdf:Bag><rdf:li rdf:parseType=\"Resource\">"));
+         }},
+        {"an entry with another rdf:parseType has it replaced, not doubled",
+         Block(Bag("<rdf:li rdf:parseType=\"Bogus\">" +
+                   SchemaBody(kMyUri, "my", Property("a", "Text")) + "</rdf:li>")),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kMissingParseTypeAttribute, {L"pdfaSchema:schema"})},
+         [](const Outcome& o) {
+             EXPECT_TRUE(Has(o.dump, "<rdf:Bag><rdf:li rdf:parseType=\"Resource\"><pdfaSchema"));
+             EXPECT_FALSE(Has(o.dump, "Bogus"));
          }},
         {"a value type in the wrong case is registered corrected",
          seqText,

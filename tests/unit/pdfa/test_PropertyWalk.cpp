@@ -98,6 +98,20 @@ std::vector<Row> Rows() {
     const Finding partFound =
         F(2, check::kXMPValueCheck, msg::kIncorrectValue, {L"1", L"pdfaid:part"});
     return {
+        {"a structure with another rdf:parseType has it replaced once, not once per field",
+         Description("<xmpMM:DerivedFrom rdf:parseType=\"Bogus\"><stRef:documentID>d"
+                     "</stRef:documentID><stRef:instanceID>i</stRef:instanceID>"
+                     "</xmpMM:DerivedFrom>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kMissingParseTypeAttribute, {L"xmpMM:DerivedFrom"}),
+          F(1,
+            check::kXMPValueCheck,
+            msg::kIncorrectFieldValue,
+            {L"d", L"stRef:documentID", L"xmpMM:DerivedFrom"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<xmpMM:DerivedFrom rdf:parseType=\"Resource\"><stRef:"));
+             EXPECT_FALSE(Has(dump, "Bogus"));
+         }},
         {"a valid packet",
          Description(kTitle + "<dc:creator><rdf:Seq><rdf:li>A</rdf:li></rdf:Seq></dc:creator>"
                               "<xmp:CreateDate>2011-05-06T07:08:09+02:00</xmp:CreateDate>"
