@@ -296,11 +296,12 @@ std::vector<Row> Rows() {
          Mode::kFixing,
          {F(2, check::kSchemaEmbedding, msg::kIncorrectFieldValue, {L"\x7F", kPrefixField, kList}),
           F(2, check::kSchemaEmbedding, msg::kIncorrectFieldValue, {L"xmlns", kPrefixField, kList}),
-          // The properties of a namespace without a usable declaration go, as any undeclared.
+          // The properties of a namespace without a usable declaration are treated as any
+          // undeclared custom property.
           F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"my"}),
           F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"my2"}),
-          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"my:a"}),
-          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"my2:a"})},
+          F(2, check::kSchemaEmbedding, msg::kPropertyShallUseEmbeddedSchema, {L"my:a"}),
+          F(2, check::kSchemaEmbedding, msg::kPropertyShallUseEmbeddedSchema, {L"my2:a"})},
          [](const Outcome& o) {
              EXPECT_FALSE(Has(o.dump, "xmlns:\x7F"));
              EXPECT_FALSE(Has(o.dump, "xmlns:xmlns"));
