@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Measures pdfxmp validate against a corpus of PDF/A test files with known verdicts.
 
-Usage: validate_corpus.py [PDFXMP [CORPUS]]
+Usage: validate_corpus.py [--fix] [PDFXMP [CORPUS]]
 
 PDFXMP defaults to build/ci/tools/pdfxmp, CORPUS to ../shared/corpus (relative to the source
 tree). The corpus's MANIFEST.tsv names each file with its PDF/A part and level, the clause it
 tests and whether it is expected to pass or fail. Every file is validated in the mode of its
 part and level; the table gives, per clause, on how many files the verdict agrees, and the
-files where it does not follow, with the findings that decided. A measurement, not a test: it
+files where it does not follow, with the findings that decided. With --fix it measures fix
+instead: every file expected to fail is fixed in its mode, the written file validated again,
+and the files that still fail are listed with what remains. A measurement, not a test: it
 prints "skipped" and exits 0 when the corpus is absent.
 """
 import collections
@@ -16,6 +18,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
@@ -23,9 +26,10 @@ BATCH = 50
 
 
 def arguments():
-    pdfxmp = sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build/ci/tools/pdfxmp")
-    corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(SOURCE, "..", "shared", "corpus")
-    return pdfxmp, corpus
+    args = [a for a in sys.argv[1:] if a != "--fix"]
+    pdfxmp = args[0] if len(args) > 0 else os.path.join(SOURCE, "build/ci/tools/pdfxmp")
+    corpus = args[1] if len(args) > 1 else os.path.join(SOURCE, "..", "shared", "corpus")
+    return pdfxmp, corpus, "--fix" in sys.argv[1:]
 
 
 def manifest(corpus):
@@ -64,15 +68,45 @@ def deciding(result):
     return "; ".join(errors)[:300] or "no finding of severity 2"
 
 
+def fix_one(pdfxmp, row, out):
+    """What remains after fixing the file of `row`: empty when the written file is clean."""
+    mode = row["pdfa_part"] + row["level"]
+    done = subprocess.run([pdfxmp, "fix", "--json", row["full"], "--mode", mode, "-o", out],
+                          capture_output=True)
+    if done.returncode not in (0, 1):
+        return f"fix stopped with status {done.returncode}: {done.stderr[-200:]!r}"
+    checked = validate(pdfxmp, mode, [out])[out]
+    return "" if verdict(checked) == "pass" else deciding(checked)
+
+
+def measure_fix(pdfxmp, rows):
+    failing = [r for r in rows if r["expected"] == "fail"]
+    left = []
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "fixed.pdf")
+        for row in failing:
+            remains = fix_one(pdfxmp, row, out)
+            if remains:
+                left.append((row, remains))
+    print(f"fix: {len(failing) - len(left)} of {len(failing)} fail files validate clean afterwards")
+    for row, remains in left:
+        print(f"  [{row['pdfa_part']}{row['level']} {row['clause']}] {os.path.basename(row['path'])}")
+        print(f"      remains: {remains}")
+    return 0
+
+
 def main():
-    pdfxmp, corpus = arguments()
+    pdfxmp, corpus, fix = arguments()
     if not os.path.isfile(os.path.join(corpus, "MANIFEST.tsv")):
         print(f"skipped: no corpus at {corpus}")
         return 0
     rows = manifest(corpus)
-    by_mode = collections.defaultdict(list)
     for row in rows:
         row["full"] = os.path.join(corpus, row["path"])
+    if fix:
+        return measure_fix(pdfxmp, rows)
+    by_mode = collections.defaultdict(list)
+    for row in rows:
         by_mode[row["pdfa_part"] + row["level"]].append(row)
     results = {}
     for mode, mode_rows in sorted(by_mode.items()):

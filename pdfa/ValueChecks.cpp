@@ -251,6 +251,35 @@ int ConstraintSeverity(unsigned choiceKind, const ValueContext& valueContext) {
     return choiceKind == kClosedChoice && !valueContext.m_identification ? 1 : 2;
 }
 
+// A declaration's value type, analysed.
+struct DeclaredType {
+    wxString base;
+    unsigned arrayKind = kNoArray;
+    unsigned choiceKind = kNoChoice;
+    bool langAlt = false;
+    bool structured = false;
+};
+
+// False when the value type text does not analyse. A custom type declared without fields is
+// checked as Text.
+bool AnalyseDeclaredType(CPdfaValidationContext& context,
+                         const CPropertyDecl& decl,
+                         DeclaredType& type) {
+    if (!AnalyseValueType(context,
+                          decl.m_valueType,
+                          &type.base,
+                          &type.arrayKind,
+                          &type.choiceKind,
+                          &type.langAlt,
+                          &type.structured)) {
+        return false;
+    }
+    if (!type.structured && IsFieldlessValueType(context, type.base)) {
+        type.base = "Text";
+    }
+    return true;
+}
+
 } // namespace
 
 unsigned ArrayKindOf(const wxString& name) {
@@ -388,38 +417,34 @@ bool CheckValueAgainstType(CPdfaValidationContext& context,
                            wxString& value,
                            wxXmlNode* node,
                            wxXmlAttribute* attribute) {
-    wxString base;
-    unsigned declaredKind = kNoArray;
-    unsigned choiceKind = kNoChoice;
-    bool langAlt = false;
-    bool structured = false;
-    if (!AnalyseValueType(
-            context, decl.m_valueType, &base, &declaredKind, &choiceKind, &langAlt, &structured)) {
+    DeclaredType type;
+    if (!AnalyseDeclaredType(context, decl, type)) {
         return false;
     }
-    bool keep = structured ? !Report(context,
-                                     2,
-                                     check::kXMPStructure,
-                                     message::kWrongValueForTypeWithFields,
-                                     decl.m_valueType)
-                           : CheckSimpleValue(context,
-                                              value,
-                                              base,
-                                              &declaredKind,
-                                              decl.m_attributes,
-                                              node,
-                                              attribute,
-                                              ConstraintSeverity(choiceKind, valueContext));
+    bool keep = type.structured
+                    ? !Report(context,
+                              2,
+                              check::kXMPStructure,
+                              message::kWrongValueForTypeWithFields,
+                              decl.m_valueType)
+                    : CheckSimpleValue(context,
+                                       value,
+                                       type.base,
+                                       &type.arrayKind,
+                                       decl.m_attributes,
+                                       node,
+                                       attribute,
+                                       ConstraintSeverity(type.choiceKind, valueContext));
     if (!keep) {
         return false;
     }
     bool wrapped = false;
-    if (valueContext.m_arrayKind != declaredKind) {
+    if (valueContext.m_arrayKind != type.arrayKind) {
         keep = CheckArrayKind(
-            context, valueContext, declaredKind, langAlt, value, node, attribute, wrapped);
+            context, valueContext, type.arrayKind, type.langAlt, value, node, attribute, wrapped);
     }
-    if (keep && langAlt && !wrapped && node != nullptr && !valueContext.m_arrayCollapsed) {
-        keep = CheckLanguages(context, valueContext, declaredKind, value, node);
+    if (keep && type.langAlt && !wrapped && node != nullptr && !valueContext.m_arrayCollapsed) {
+        keep = CheckLanguages(context, valueContext, type.arrayKind, value, node);
     }
     return keep;
 }

@@ -126,7 +126,19 @@ bool AnalyseChoiceWord(const std::vector<wxString>& words,
     return true;
 }
 
-bool DeclaresStructure(const CSchemaRegistry* registry, const wxString& name) {
+const CValueTypeDecl* FindValueTypeDecl(const CSchemaRegistry* registry, const wxString& name) {
+    if (registry == nullptr) {
+        return nullptr;
+    }
+    for (const auto& [prefix, types] : registry->m_valueTypesByPrefix) {
+        if (const CValueTypeDecl* found = FindEntry(types.get(), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool DeclaresValueType(const CSchemaRegistry* registry, const wxString& name) {
     if (registry == nullptr) {
         return false;
     }
@@ -134,7 +146,30 @@ bool DeclaresStructure(const CSchemaRegistry* registry, const wxString& name) {
     return found != registry->m_valueTypeNodes.end() && found->second != nullptr;
 }
 
+// A declared value type is a structure only when it has fields: one declared without any is
+// a name for text.
+bool DeclaresStructure(const CSchemaRegistry* registry, const wxString& name) {
+    if (!DeclaresValueType(registry, name)) {
+        return false;
+    }
+    const CValueTypeDecl* decl = FindValueTypeDecl(registry, name);
+    return decl == nullptr || !decl->m_fields.empty();
+}
+
+bool DeclaresTextType(const CSchemaRegistry* registry, const wxString& name) {
+    if (!DeclaresValueType(registry, name)) {
+        return false;
+    }
+    const CValueTypeDecl* decl = FindValueTypeDecl(registry, name);
+    return decl != nullptr && decl->m_fields.empty();
+}
+
 } // namespace
+
+bool IsFieldlessValueType(const CPdfaValidationContext& context, const wxString& name) {
+    return DeclaresTextType(context.m_documentRegistry, name) ||
+           DeclaresTextType(&context.m_templateRegistry, name);
+}
 
 bool NormalizeValueType(wxString& valueType, wxString& baseType, bool* corrected) {
     std::vector<wxString> slots = SplitWords(valueType);

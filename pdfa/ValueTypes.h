@@ -25,7 +25,8 @@ bool NormalizeValueType(wxString& valueType, wxString& baseType, bool* corrected
 
 // Analyses a normalised value type, word for word and case-sensitively. Only ever sets the
 // outputs (kinds to non-zero, flags to true); callers initialise them. `isStructured` is set
-// for a single word naming a value type declared in the document or template registry. False
+// for a single word naming a value type with fields declared in the document or template
+// registry. False
 // when "Lang" is not followed by "Alt" or "open"/"closed" not by "Choice".
 bool AnalyseValueType(CPdfaValidationContext& context,
                       const wxString& valueType,
@@ -34,6 +35,10 @@ bool AnalyseValueType(CPdfaValidationContext& context,
                       unsigned* choiceKind,
                       bool* isLangAlt,
                       bool* isStructured);
+
+// True when `name` is a value type the document or template registry declares without any
+// field: its values are text.
+bool IsFieldlessValueType(const CPdfaValidationContext& context, const wxString& name);
 
 // True when `text` begins with a URI scheme (a letter, then letters, digits, "+", "-" or ".",
 // then ":").

@@ -3,6 +3,7 @@
 // result.
 #include "Commands.h"
 #include "Options.h"
+#include "PacketChanges.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "PipelineHelper.h"
@@ -24,6 +25,7 @@ bool RunRegen(Document& document, const Options& options, FileReport& report) {
         state == PacketState::kParsed, options.removePdfaLabel, options.preferInfo, changes);
     report.findings = helper.GetFindings();
     if (written) {
+        AppendHeaderChange(report.findings, changes);
         report.changes = std::move(changes);
     }
     return written;

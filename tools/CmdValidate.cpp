@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "FieldSnapshot.h"
 #include "Options.h"
+#include "PacketChanges.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
@@ -45,6 +46,7 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
     }
     // The fields before and after come from this helper, so the packet is parsed once.
     const Snapshot before = TakeSnapshot(helper);
+    const PropertyTexts valuesBefore = SimplePropertyTexts(helper);
     if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
         // A new packet from /Info; the repairs below give it the mode's identification.
         helper.RegenMetadata(false, false);
@@ -71,6 +73,8 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
         return false;
     }
     report.changes = DiffSnapshots(before, TakeSnapshotAfterWrite(helper));
+    AppendPropertyChanges(valuesBefore, SimplePropertyTexts(helper), *report.changes);
+    AppendHeaderChange(report.findings, *report.changes);
     return true;
 }
 

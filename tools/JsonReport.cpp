@@ -79,13 +79,16 @@ void WriteChanges(JsonWriter& json, const std::vector<Change>& changes) {
     for (const Change& change : changes) {
         json.BeginObject();
         json.Key("field");
-        json.String(std::string_view(change.field == nullptr ? "pdfa" : change.field->jsonKey));
+        json.String(std::string_view(change.field != nullptr  ? change.field->jsonKey
+                                     : change.kind != nullptr ? change.kind
+                                                              : "pdfa"));
         json.Key("in");
         json.String(std::string_view(change.inInfo ? "info" : "xmp"));
         json.Key("name");
-        json.String(std::string_view(change.field == nullptr ? "pdfaid"
-                                     : change.inInfo         ? change.field->infoKey
-                                                             : change.field->xmpName));
+        json.String(std::string_view(change.field == nullptr
+                                         ? (change.kind != nullptr ? change.name.c_str() : "pdfaid")
+                                     : change.inInfo ? change.field->infoKey
+                                                     : change.field->xmpName));
         json.Key("before");
         json.OptionalString(change.before);
         json.Key("after");

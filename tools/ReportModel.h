@@ -13,10 +13,26 @@ namespace pdfxmp::cli {
 
 // One value that an operation changed.
 struct Change {
-    const FieldDefinition* field = nullptr; // null for the PDF/A identification
-    bool inInfo = false;                    // the /Info side, else the XMP side
+    Change() = default;
+    Change(const FieldDefinition* field_,
+           bool inInfo_,
+           std::optional<std::wstring> before_,
+           std::optional<std::wstring> after_,
+           const char* kind_ = nullptr,
+           std::string name_ = std::string())
+        : field(field_), inInfo(inInfo_), before(std::move(before_)), after(std::move(after_)),
+          kind(kind_), name(std::move(name_)) {
+    }
+
+    // Null for the PDF/A identification, and for a change `kind` names.
+    const FieldDefinition* field = nullptr;
+    bool inInfo = false; // the /Info side, else the XMP side
     std::optional<std::wstring> before;
     std::optional<std::wstring> after;
+    // With no field: "property" (another XMP property, `name` its qualified name) or "packet"
+    // (the xpacket wrapper, `name` the part of it); null for the PDF/A identification.
+    const char* kind = nullptr;
+    std::string name;
 };
 
 std::vector<Change> DiffSnapshots(const Snapshot& before, const Snapshot& after);

@@ -66,8 +66,9 @@ std::size_t CharWidth(wchar_t c) {
     return InRanges(kWide, code) ? 2 : 1;
 }
 
+// The byte order mark is invisible too: shown escaped, a value holding one can be told apart.
 bool IsControl(wchar_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFEFF;
 }
 
 std::wstring Escaped(wchar_t c) {

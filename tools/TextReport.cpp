@@ -122,9 +122,11 @@ void AppendChanges(std::string& out, const FileReport& report, const Style& styl
         return;
     }
     for (const Change& change : changes) {
-        std::string name = change.field == nullptr ? "PDF/A identification"
-                           : change.inInfo         ? std::string("/Info ") + change.field->infoKey
-                                                   : std::string("XMP ") + change.field->xmpName;
+        std::string name = change.field != nullptr
+                               ? (change.inInfo ? std::string("/Info ") + change.field->infoKey
+                                                : std::string("XMP ") + change.field->xmpName)
+                           : change.kind != nullptr ? "XMP " + change.name
+                                                    : std::string("PDF/A identification");
         out += "  " + std::string(style.Bold()) + name + style.Reset() + ": " +
                Quoted(change.before) + " -> " + Quoted(change.after) + "\n";
     }

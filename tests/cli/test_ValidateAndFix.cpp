@@ -41,6 +41,22 @@ std::string Document(const std::string& descriptions, const std::string& title =
     return MakeDocument(document);
 }
 
+// A document whose packet's header is `header` (the usual one replaced) after `before`.
+std::string WithHeader(const std::string& before, const std::string& header) {
+    const std::string packet = XmpPacket(Pdfaid("2") + TitleDescription("T"));
+    DocumentContent document;
+    document.packet = before + header + packet.substr(packet.find("?>") + 2);
+    return MakeDocument(document);
+}
+
+const std::string kMarkedInCapitals =
+    Description("xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\"",
+                "<xmpRights:Marked>FALSE</xmpRights:Marked>");
+
+// A byte order mark read as Latin-1 and encoded again as UTF-8.
+const std::string kDamagedBegin = "<?xpacket begin='\xC3\xAF\xC2\xBB\xC2\xBF' "
+                                  "id='W5M0MpCehiHzreSzNTczkc9d'?>";
+
 JSON FirstFile(const RunResult& run) {
     return Item(Member(JSON::parse(run.out), "files"), 0);
 }
@@ -107,6 +123,27 @@ TEST(TheValidateCommand, GivesAVerdictInTheModeItSays) {
          "1b",
          "file",
          "PDFA_LOG_MSG_Metadata_IncorrectValue"},
+        {"a Boolean in capitals fails",
+         Document(Pdfaid("2") + TitleDescription("T") + kMarkedInCapitals),
+         {},
+         1,
+         "2b",
+         "file",
+         "PDFA_LOG_MSG_Metadata_IncorrectValue"},
+        {"a damaged begin value is a warning",
+         WithHeader("", kDamagedBegin),
+         {},
+         0,
+         "2b",
+         "file",
+         "PDFA_LOG_MSG_Metadata_NotUTF8"},
+        {"a line feed before the header passes",
+         WithHeader("\n", "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"),
+         {},
+         0,
+         "2b",
+         "file",
+         ""},
         {"--mode wins over the file's identification",
          Document(agreeing, "T"),
          {"--mode", "3u"},
@@ -218,6 +255,67 @@ TEST(TheFixCommand, GivesAFileThatValidatePassesInTheSameMode) {
         EXPECT_EQ(RunCli({"validate", dir.File("out.pdf")}).exitCode, 0)
             << "the written file claims the mode it was fixed for";
         EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
+    }
+}
+
+// What fix and regen rewrote besides the fields shows in their change lists.
+struct RewriteRow {
+    const char* name;
+    std::string pdf;
+    std::string command; // fix or regen
+    std::string field;   // of the change: "property" or "packet"
+    std::string property;
+    std::string before;
+    std::string after;
+};
+
+TEST(TheFixCommand, ListsTheValuesAndTheWrapperItRewrote) {
+    const std::vector<RewriteRow> rows = {
+        {"a Boolean in capitals",
+         Document(Pdfaid("2") + TitleDescription("T") + kMarkedInCapitals),
+         "fix",
+         "property",
+         "xmpRights:Marked",
+         "FALSE",
+         "False"},
+        {"a damaged begin value, by fix",
+         WithHeader("", kDamagedBegin),
+         "fix",
+         "packet",
+         "xpacket begin",
+         "\xC3\xAF\xC2\xBB\xC2\xBF",
+         "\xEF\xBB\xBF"},
+        {"a damaged begin value, by regen",
+         WithHeader("", kDamagedBegin),
+         "regen",
+         "packet",
+         "xpacket begin",
+         "\xC3\xAF\xC2\xBB\xC2\xBF",
+         "\xEF\xBB\xBF"},
+    };
+    for (const RewriteRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        WriteFile(dir.File("in.pdf"), row.pdf);
+        std::vector<std::string> args = {
+            row.command, "--json", dir.File("in.pdf"), "-o", dir.File("out.pdf")};
+        if (row.command == "fix") {
+            args.insert(args.end(), {"--mode", "2b"});
+        }
+        RunResult run = RunCli(args);
+        ASSERT_LE(run.exitCode, 1) << run.err;
+        bool listed = false;
+        Member(FirstFile(run), "changes").forEachArrayItem([&](JSON change) {
+            listed = listed || (Text(Member(change, "field")) == row.field &&
+                                Text(Member(change, "name")) == row.property &&
+                                Text(Member(change, "before")) == row.before &&
+                                Text(Member(change, "after")) == row.after);
+        });
+        EXPECT_TRUE(listed) << run.out;
+        EXPECT_EQ(
+            RunCli({"validate", "--json", "--mode", "2b", dir.File("out.pdf")}).out.find("NotUTF8"),
+            std::string::npos)
+            << "the written header carries the byte order mark";
     }
 }
 

@@ -249,6 +249,23 @@ std::vector<Row> Rows() {
              EXPECT_EQ(Declared(o.registry, "my")->count("a"), 1u);
          },
          PdfA1b},
+        {"a value type declared without fields is text, not a structure",
+         Packet(BlockDescription(Bag(Schema(
+                    kMyUri,
+                    "my",
+                    Property("a", "MyCode") + Property("b", "bag MyCode"),
+                    "<rdf:li rdf:parseType=\"Resource\"><pdfaType:type>MyCode</pdfaType:type>"
+                    "<pdfaType:namespaceURI>http://example.com/mycode#</pdfaType:namespaceURI>"
+                    "<pdfaType:prefix>mycode</pdfaType:prefix>"
+                    "<pdfaType:description>d</pdfaType:description></rdf:li>"))) +
+                "<rdf:Description rdf:about=\"\" xmlns:my=\"" + kMyUri +
+                "\"><my:a>X-42</my:a><my:b><rdf:Bag><rdf:li>Y</rdf:li></rdf:Bag></my:b>"
+                "</rdf:Description>"),
+         Mode::kNotFixing,
+         {},
+         [](const Outcome& o) {
+             EXPECT_TRUE(Has(o.dump, "<my:a>X-42</my:a>"));
+         }},
         {"a misnamed about is renamed",
          Block(Bag(Schema(kMyUri, "my", Property("a", "Text"))), " about=\"\""),
          Mode::kFixing,
