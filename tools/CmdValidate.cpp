@@ -38,6 +38,7 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
     PacketState state = helper.LoadDocumentPacket();
     // The fields before and after come from this helper, so the packet is parsed once.
     const Snapshot before = TakeSnapshot(helper);
+    const PacketValues valuesBefore = ReadPacketValues(helper.GetLoadedMetadataXmlDocument());
     if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
         // A new packet from /Info; the repairs below give it the mode's identification.
         helper.RegenMetadata(false, false);
@@ -64,6 +65,10 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
         return false;
     }
     report.changes = DiffSnapshots(before, TakeSnapshotAfterWrite(helper));
+    report.packetChanges =
+        DiffPacketValues(valuesBefore, ReadPacketValues(helper.GetLoadedMetadataXmlDocument()));
+    // A file that passes, whose values no repair changed, is left as it is.
+    report.rewrite = HasErrors(report.findings);
     return true;
 }
 

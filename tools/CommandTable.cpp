@@ -122,7 +122,7 @@ const std::vector<CommandRow> kCommands = {
      kValidateDescription, kValidateExit, false, false, false, {"mode"}, RunValidate},
     {"fix", "FILE --mode M (-o OUT | --in-place) [OPTIONS]",
      "repair the metadata for a PDF/A part and conformance",
-     kFixDescription, kFixExit, true, false, false, {"mode"}, RunFix, true, false, VerifyFix},
+     kFixDescription, kFixExit, true, false, true, {"mode"}, RunFix, true, false, VerifyFix},
     {"get", "[OPTIONS] FILE NAME...",
      "print XMP properties by name",
      kGetDescription, kGetExit, false, false, false, {}, RunGet, false, true},
