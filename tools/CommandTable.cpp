@@ -56,7 +56,10 @@ validates with every repair made (missing PDF/A identification and required
 properties added, attribute forms and wrong shapes rewritten, schemas
 declared), brings /Info into step with the repaired packet and writes the
 file. A file without a usable packet gets a new one built from /Info. The
-written file is then validated again and what remains is printed.
+written file is then validated again and what remains is printed. Properties
+of unknown namespaces are kept and declared, arrays keep every item, and every
+packet value removed, added or changed is listed. A file with nothing to
+repair is left as it is (-o gets a copy of its bytes).
 )";
 
 const char kGetDescription[] =
