@@ -105,6 +105,10 @@ void WritePacketChanges(JsonWriter& json, const std::vector<PacketChange>& chang
         json.OptionalString(change.before);
         json.Key("after");
         json.OptionalString(change.after);
+        if (change.renamed) {
+            json.Key("renamed");
+            json.String(*change.renamed);
+        }
         json.EndObject();
     }
     json.EndArray();

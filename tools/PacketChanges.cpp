@@ -158,6 +158,36 @@ bool UnderNewValue(const std::wstring& name,
     return false;
 }
 
+std::wstring PrefixOf(const std::wstring& path) {
+    const std::size_t colon = path.find(L':');
+    const std::size_t end = path.find_first_of(L"[/");
+    return colon != std::wstring::npos && colon < end ? path.substr(0, colon) : std::wstring();
+}
+
+// The path `name` (gone from `after`) has in `after` when only the prefix of its property
+// changed, for one bound to the same namespace, with the same value; or nothing.
+std::optional<std::wstring> RenamedPath(const std::wstring& name,
+                                        const std::wstring& value,
+                                        const PacketValues& before,
+                                        const PacketValues& after) {
+    const std::wstring prefix = PrefixOf(name);
+    auto uri = before.find(L"xmlns:" + prefix);
+    if (prefix.empty() || uri == before.end()) {
+        return std::nullopt;
+    }
+    const std::wstring rest = name.substr(prefix.size());
+    for (const auto& [key, declared] : after) {
+        if (key.rfind(L"xmlns:", 0) != 0 || declared != uri->second) {
+            continue;
+        }
+        auto found = after.find(key.substr(6) + rest);
+        if (found != after.end() && found->second == value && before.count(found->first) == 0) {
+            return found->first;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 PacketValues ReadPacketValues(const wxXmlDocument* document) {
@@ -179,17 +209,27 @@ PacketValues ReadPacketValues(const wxXmlDocument* document) {
 
 std::vector<PacketChange> DiffPacketValues(const PacketValues& before, const PacketValues& after) {
     std::vector<PacketChange> changes;
+    std::set<std::wstring> renamedTo;
     for (const auto& [name, value] : before) {
         auto now = after.find(name);
-        if (now == after.end()) {
-            changes.push_back({name, value, std::nullopt});
-        } else if (now->second != value) {
-            changes.push_back({name, value, now->second});
+        if (now != after.end()) {
+            if (now->second != value) {
+                changes.push_back({name, value, now->second, std::nullopt});
+            }
+            continue;
+        }
+        std::optional<std::wstring> renamed = RenamedPath(name, value, before, after);
+        if (renamed) {
+            renamedTo.insert(*renamed);
+            changes.push_back({name, value, value, renamed});
+        } else {
+            changes.push_back({name, value, std::nullopt, std::nullopt});
         }
     }
     for (const auto& [name, value] : after) {
-        if (before.count(name) == 0 && !UnderNewValue(name, before, after)) {
-            changes.push_back({name, std::nullopt, value});
+        if (before.count(name) == 0 && renamedTo.count(name) == 0 &&
+            !UnderNewValue(name, before, after)) {
+            changes.push_back({name, std::nullopt, value, std::nullopt});
         }
     }
     return changes;

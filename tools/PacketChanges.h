@@ -26,10 +26,14 @@ struct PacketChange {
     std::wstring name;                  // its path
     std::optional<std::wstring> before; // no value: absent
     std::optional<std::wstring> after;  // no value: removed
+    // The path it has now when only its prefix changed (a prefix renamed to the preferred one
+    // for the same namespace); the value is then the same.
+    std::optional<std::wstring> renamed;
 };
 
 // The changes from `before` to `after`. A value added under a path that is new itself (the
-// fields of a new structure, the items of a new array) is not listed apart from it.
+// fields of a new structure, the items of a new array) is not listed apart from it; a value
+// whose property only took another prefix for the same namespace is listed as renamed.
 std::vector<PacketChange> DiffPacketValues(const PacketValues& before, const PacketValues& after);
 
 } // namespace pdfxmp::cli

@@ -125,9 +125,14 @@ void AppendPacketChanges(std::string& out, const FileReport& report, const Style
         if (shown) {
             continue;
         }
-        out += "  " + std::string(style.Bold()) + "XMP " + ToUtf8(change.name) + style.Reset() +
-               ": " + Quoted(change.before) + " -> " +
-               (change.after ? Quoted(change.after) : std::string("removed")) + "\n";
+        const std::string name =
+            ToUtf8(change.name) + (change.renamed ? " -> " + ToUtf8(*change.renamed) : "");
+        const std::string value =
+            change.renamed ? Quoted(change.after)
+                           : Quoted(change.before) + " -> " +
+                                 (change.after ? Quoted(change.after) : std::string("removed"));
+        out +=
+            "  " + std::string(style.Bold()) + "XMP " + name + style.Reset() + ": " + value + "\n";
     }
 }
 

@@ -26,8 +26,9 @@ bool HavePikepdf() {
 }
 
 // Writes the named variant: pikepdf's own writing (namespaces on the property elements, lists,
-// an attribute-form custom property), and packets declaring their namespaces on rdf:RDF, with
-// custom properties of several shapes.
+// an attribute-form custom property), a packet as Ghostscript writes it (an instruction before
+// the root, a uuid: subject, the older xapMM prefix), and one declaring its namespaces on
+// rdf:RDF, with custom properties of several shapes.
 const char kMake[] = R"(
 import sys, pikepdf
 variant, path = sys.argv[1], sys.argv[2]
@@ -43,6 +44,26 @@ if variant == 'pikepdf':
         m['dc:creator'] = ['Jörg Müller', 'Zoë Ångström']
         m['{http://example.org/archive/ns/}ShelfMark'] = 'A-123/7'
     pdf.docinfo['/Author'] = 'Jörg Müller; Zoë Ångström'
+elif variant == 'ghostscript':
+    about = "rdf:about='uuid:c5ba9ef1-9bc5-11f0-0000-ae2ab0d3c3b9'"
+    xmp = ("<?xpacket begin='\ufeff' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+           '<?adobe-xap-filters esc="CRLF"?>\n'
+           "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='XMP toolkit 2.9.1-13, framework 1.6'>\n"
+           "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'"
+           " xmlns:iX='http://ns.adobe.com/iX/1.0/'>\n"
+           "<rdf:Description " + about + " xmlns:pdf='http://ns.adobe.com/pdf/1.3/'"
+           " pdf:Producer='GPL Ghostscript 10.00.0'/>\n"
+           "<rdf:Description " + about + " xmlns:xapMM='http://ns.adobe.com/xap/1.0/mm/'"
+           " xapMM:DocumentID='uuid:c5ba9ef1-9bc5-11f0-0000-ae2ab0d3c3b9'/>\n"
+           "<rdf:Description " + about + " xmlns:dc='http://purl.org/dc/elements/1.1/'"
+           " dc:format='application/pdf'><dc:title><rdf:Alt><rdf:li xml:lang='x-default'>gs"
+           "</rdf:li></rdf:Alt></dc:title></rdf:Description>\n"
+           "<rdf:Description " + about + " xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/'"
+           " pdfaid:part='2' pdfaid:conformance='B'/>\n"
+           "</rdf:RDF>\n</x:xmpmeta>\n" + (' ' * 100 + '\n') * 20 + "<?xpacket end='w'?>")
+    pdf.Root.Metadata = pdf.make_stream(xmp.encode('utf-8'))
+    pdf.docinfo['/Producer'] = 'GPL Ghostscript 10.00.0'
+    pdf.docinfo['/Title'] = 'gs'
 else:
     xmp = ('<?xpacket begin="\ufeff" id="W5M0MpCehiHzreSzNTczkc9d"?>'
            '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF'
@@ -59,6 +80,7 @@ else:
            '<arc:Location rdf:parseType="Resource"><arc:Room>12</arc:Room></arc:Location>'
            '</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end="w"?>')
     pdf.Root.Metadata = pdf.make_stream(xmp.encode('utf-8'))
+if variant != 'pikepdf':
     pdf.Root.Metadata.Type = pikepdf.Name.Metadata
     pdf.Root.Metadata.Subtype = pikepdf.Name.XML
 pdf.save(path)
@@ -132,9 +154,12 @@ TEST(TheFixCommand, NamesEveryChangeKeepsWhatItCanAndSettlesInOneRun) {
     }
     ScratchDir dir;
     std::vector<std::pair<std::string, std::string>> inputs = {{dir.File("pikepdf.pdf"), "2b"},
-                                                               {dir.File("on-rdf.pdf"), "1b"}};
-    ASSERT_EQ(RunProgram(kPython, {"-c", kMake, "pikepdf", inputs[0].first}).exitCode, 0);
-    ASSERT_EQ(RunProgram(kPython, {"-c", kMake, "on-rdf", inputs[1].first}).exitCode, 0);
+                                                               {dir.File("on-rdf.pdf"), "1b"},
+                                                               {dir.File("ghostscript.pdf"), "2b"}};
+    for (const char* variant : {"pikepdf", "on-rdf", "ghostscript"}) {
+        const std::string file = dir.File(variant + std::string(".pdf"));
+        ASSERT_EQ(RunProgram(kPython, {"-c", kMake, variant, file}).exitCode, 0);
+    }
     for (const std::string& file : CorpusOtherFiles()) {
         inputs.emplace_back(file, ModeOf(file));
     }
