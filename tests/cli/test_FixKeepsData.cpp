@@ -180,5 +180,12 @@ TEST(TheFixCommand, NamesEveryChangeKeepsWhatItCanAndSettlesInOneRun) {
         RunResult again = RunCli({"fix", first, "--mode", mode, "-o", second});
         ASSERT_LE(again.exitCode, 1) << again.err;
         EXPECT_TRUE(Bytes(first) == Bytes(second)) << again.out;
+        // In place, a file with nothing to repair is not written at all.
+        struct stat old {};
+        struct stat now {};
+        ASSERT_EQ(stat(second.c_str(), &old), 0);
+        ASSERT_LE(RunCli({"fix", second, "--mode", mode, "--in-place"}).exitCode, 1);
+        ASSERT_EQ(stat(second.c_str(), &now), 0);
+        EXPECT_EQ(old.st_ino, now.st_ino);
     }
 }
