@@ -379,11 +379,15 @@ bool CheckValueAgainstType(CPdfaValidationContext& context,
             context, decl.m_valueType, &base, &declaredKind, &choiceKind, &langAlt, &structured)) {
         return false;
     }
+    // The finding names the property (or field) whose text is dropped, not only its type.
+    const wxString& name =
+        context.m_currentField.empty() ? context.m_currentProperty : context.m_currentField;
     bool keep = structured
                     ? !Report(context,
                               2,
                               check::kXMPStructure,
                               message::kWrongValueForTypeWithFields,
+                              name,
                               decl.m_valueType)
                     : CheckSimpleValue(
                           context, value, base, &declaredKind, decl.m_attributes, node, attribute);
