@@ -1,8 +1,8 @@
 // fix on files other tools wrote, read before and after by pikepdf: every value that is gone or
 // changed is named in the run's change list, the values a declaration can keep (a custom
-// property, every list item, dc:rights, dc:subject) are never gone, the written file passes
-// qpdf's check, and a second fix changes no byte. Skipped without pikepdf; the files of
-// ../shared/corpus-other join in when it is there.
+// property, every list item, dc:rights, dc:subject) are never gone (exiftool reads them the same
+// too, when it is installed), the written file passes qpdf's check, and a second fix changes no
+// byte. Skipped without pikepdf; the files of ../shared/corpus-other join in when it is there.
 #include "CliRunner.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +120,27 @@ for key, value in before.items():
         print('items lost:', key)
 )";
 
+bool HaveExiftool() {
+    return RunProgram("exiftool", {"-ver"}).exitCode == 0;
+}
+
+// exiftool's reading of the values fix must keep (the custom namespace's tags, the rights, the
+// subjects and the creators), without the file's name.
+std::string KeptValuesByExiftool(const std::string& path) {
+    RunResult run = RunProgram("exiftool",
+                               {"-j",
+                                "-G1",
+                                "-XMP-arc:all",
+                                "-XMP-ns0:all",
+                                "-XMP-dc:Rights",
+                                "-XMP-dc:Subject",
+                                "-XMP-dc:Creator",
+                                path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t line = run.out.find('\n', run.out.find("\"SourceFile\""));
+    return line == std::string::npos ? run.out : run.out.substr(line);
+}
+
 std::vector<std::string> CorpusOtherFiles() {
     const char* shared = std::getenv("PDFXMP_SHARED_DIR");
     const std::string dir = std::string(shared != nullptr ? shared : PDFXMP_SHARED_DIR);
@@ -177,6 +198,9 @@ TEST(TheFixCommand, NamesEveryChangeKeepsWhatItCanAndSettlesInOneRun) {
         EXPECT_EQ(compare.exitCode, 0) << compare.err;
         EXPECT_EQ(compare.out, "");
         EXPECT_EQ(RunQpdf({"--check", first}).exitCode, 0);
+        if (HaveExiftool()) {
+            EXPECT_EQ(KeptValuesByExiftool(first), KeptValuesByExiftool(input));
+        }
         RunResult again = RunCli({"fix", first, "--mode", mode, "-o", second});
         ASSERT_LE(again.exitCode, 1) << again.err;
         EXPECT_TRUE(Bytes(first) == Bytes(second)) << again.out;
