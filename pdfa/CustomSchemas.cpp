@@ -11,6 +11,7 @@
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidatorReport.h"
 #include "pdfa/ValueChecks.h"
+#include "pdfa/ValueTypes.h"
 
 #include <pdfxmp/IssueIds.h>
 
@@ -128,6 +129,20 @@ wxString DeclareStructureType(CSchemaRegistry& registry,
 bool IsCustomNamespace(const CPdfaValidationContext& context, const wxString& prefix) {
     return context.m_doFixing && context.m_documentRegistry != nullptr &&
            context.m_documentRegistry->m_customNamespaces.count(prefix) != 0;
+}
+
+bool AdoptEmbeddedNamespace(CPdfaValidationContext& context, const wxString& prefix) {
+    CSchemaRegistry* registry = context.m_documentRegistry;
+    if (!context.m_doFixing || registry == nullptr ||
+        context.m_templateRegistry.m_namespaceByPrefix.count(prefix) != 0) {
+        return false;
+    }
+    auto declared = registry->m_namespaceByPrefix.find(prefix);
+    if (declared == registry->m_namespaceByPrefix.end() || !HasUriScheme(declared->second)) {
+        return false;
+    }
+    registry->m_customNamespaces[prefix] = declared->second;
+    return true;
 }
 
 bool KeepCustomProperty(CPdfaValidationContext& context,

@@ -16,6 +16,11 @@ namespace pdfxmp {
 // True when `prefix` names a namespace the walk keeps to be declared.
 bool IsCustomNamespace(const CPdfaValidationContext& context, const wxString& prefix);
 
+// With fixing on: true when `prefix` names a namespace the packet's own extension schemas
+// declare, and no template, so that a property they fail to declare (its declaration was
+// invalid, or missing) can be declared there rather than deleted; it is then kept as custom.
+bool AdoptEmbeddedNamespace(CPdfaValidationContext& context, const wxString& prefix);
+
 // A simple value or an array item of the custom property `prefix`:`local` held by `node` (the
 // property element, the item, or the description for the attribute form). Reports the missing
 // declaration once per property; true: the value is kept.

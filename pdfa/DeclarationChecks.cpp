@@ -334,7 +334,8 @@ bool CheckProperty(CPdfaValidationContext& context,
         }
         return true;
     }
-    if (declared == nullptr && documented == nullptr && IsCustomNamespace(context, prefix)) {
+    if (declared == nullptr && documented == nullptr &&
+        (IsCustomNamespace(context, prefix) || AdoptEmbeddedNamespace(context, prefix))) {
         return KeepCustomProperty(context, prefix, local, valueContext, node);
     }
     if (declared == nullptr && documented == nullptr) {

@@ -421,11 +421,15 @@ bool CheckValueAgainstType(CPdfaValidationContext& context,
     if (!AnalyseDeclaredType(context, decl, type)) {
         return false;
     }
+    // The finding names the property (or field) whose text is dropped, not only its type.
+    const wxString& name =
+        context.m_currentField.empty() ? context.m_currentProperty : context.m_currentField;
     bool keep = type.structured
                     ? !Report(context,
                               2,
                               check::kXMPStructure,
                               message::kWrongValueForTypeWithFields,
+                              name,
                               decl.m_valueType)
                     : CheckSimpleValue(context,
                                        value,

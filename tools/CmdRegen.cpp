@@ -3,7 +3,7 @@
 // result.
 #include "Commands.h"
 #include "Options.h"
-#include "PacketChanges.h"
+#include "HeaderChange.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "PipelineHelper.h"

@@ -2,6 +2,7 @@
 // repaired, /Info brought into step with the repaired packet, and the written file checked again.
 #include "Commands.h"
 #include "FieldSnapshot.h"
+#include "HeaderChange.h"
 #include "Options.h"
 #include "PacketChanges.h"
 #include "PacketGuard.h"
@@ -46,7 +47,7 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
     }
     // The fields before and after come from this helper, so the packet is parsed once.
     const Snapshot before = TakeSnapshot(helper);
-    const PropertyTexts valuesBefore = SimplePropertyTexts(helper);
+    const PacketValues valuesBefore = ReadPacketValues(helper.GetLoadedMetadataXmlDocument());
     if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
         // A new packet from /Info; the repairs below give it the mode's identification.
         helper.RegenMetadata(false, false);
@@ -73,8 +74,11 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
         return false;
     }
     report.changes = DiffSnapshots(before, TakeSnapshotAfterWrite(helper));
-    AppendPropertyChanges(valuesBefore, SimplePropertyTexts(helper), *report.changes);
     AppendHeaderChange(report.findings, *report.changes);
+    report.packetChanges =
+        DiffPacketValues(valuesBefore, ReadPacketValues(helper.GetLoadedMetadataXmlDocument()));
+    // A file that passes, whose values no repair changed, is left as it is.
+    report.rewrite = HasErrors(report.findings);
     return true;
 }
 

@@ -57,7 +57,10 @@ properties added, attribute forms and wrong shapes rewritten, schemas
 declared), brings /Info into step with the repaired packet and writes the
 file. A file without a packet gets a new one built from /Info; one whose
 packet cannot be read is left alone unless --replace-unreadable is given. The
-written file is then validated again and what remains is printed.
+written file is then validated again and what remains is printed. Properties
+of unknown namespaces are kept and declared, arrays keep every item, and every
+packet value removed, added or changed is listed. A file with nothing to
+repair is left as it is (-o gets a copy of its bytes).
 )";
 
 const char kGetDescription[] =
@@ -139,7 +142,7 @@ const std::vector<CommandRow> kCommands = {
      kValidateDescription, kValidateExit, false, false, false, {"mode"}, RunValidate},
     {"fix", "FILE --mode M (-o OUT | --in-place) [OPTIONS]",
      "repair the metadata for a PDF/A part and conformance",
-     kFixDescription, kFixExit, true, false, false, {"mode", "replace-unreadable"}, RunFix, true, false, VerifyFix},
+     kFixDescription, kFixExit, true, false, true, {"mode", "replace-unreadable"}, RunFix, true, false, VerifyFix},
     {"get", "[OPTIONS] FILE NAME...",
      "print XMP properties by name",
      kGetDescription, kGetExit, false, false, false, {}, RunGet, false, true},

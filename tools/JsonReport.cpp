@@ -98,6 +98,25 @@ void WriteChanges(JsonWriter& json, const std::vector<Change>& changes) {
     json.EndArray();
 }
 
+void WritePacketChanges(JsonWriter& json, const std::vector<PacketChange>& changes) {
+    json.BeginArray();
+    for (const PacketChange& change : changes) {
+        json.BeginObject();
+        json.Key("name");
+        json.String(change.name);
+        json.Key("before");
+        json.OptionalString(change.before);
+        json.Key("after");
+        json.OptionalString(change.after);
+        if (change.renamed) {
+            json.Key("renamed");
+            json.String(*change.renamed);
+        }
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 void WriteWarnings(JsonWriter& json, const std::vector<std::string>& warnings) {
     json.BeginArray();
     for (const std::string& warning : warnings) {
@@ -238,6 +257,10 @@ void JsonReport::Add(const FileReport& report) {
     if (report.changes) {
         m_json.Key("changes");
         WriteChanges(m_json, *report.changes);
+        if (report.packetChanges) {
+            m_json.Key("packetChanges");
+            WritePacketChanges(m_json, *report.packetChanges);
+        }
         m_json.Key("inStep");
         m_json.Bool(report.inStep);
     }

@@ -123,7 +123,9 @@ const std::vector<MessageText> kMessages = {
     // {1}: the property; {2}: the field.
     {kPropertyFieldDuplicated, 2, "The field {2} appears more than once in a structure of {1}."},
     // Values. {1}: the value type.
-    {kWrongValueForTypeWithFields, 1, "A structure of type {1} is expected, but plain text was found."},
+    {kWrongValueForTypeWithFields,
+     2,
+     "{1} holds plain text where a structure of type {2} is expected."},
     // {1}: the value; {2}: the property.
     {kIncorrectValue, 2, "The value \"{1}\" of {2} is not allowed."},
     // {1}: the value; {2}: the field; {3}: the property.

@@ -1,120 +1,238 @@
-// The packet's other simple values and its wrapper, before and after a repair.
+// The values of an XMP packet by path, and their changes.
 #include "PacketChanges.h"
-
-#include "FieldSnapshot.h"
-#include "Text.h"
-#include "core/QualifiedName.h"
-#include "core/WellKnownProperties.h"
-#include "core/XmlNamespaces.h"
-
-#include <pdfxmp/IssueIds.h>
 
 #include <wx/xml/xml.h>
 
-namespace pdfxmp::cli {
+#include <set>
 
+namespace pdfxmp::cli {
 namespace {
 
-constexpr wchar_t kPdfaIdNamespace[] = L"http://www.aiim.org/pdfa/ns/id/";
-constexpr wchar_t kRdfNamespace[] = L"http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+std::wstring Name(const wxString& text) {
+    return text.ToStdWstring();
+}
 
-// The fields the snapshot shows, and the identification its label shows, are not listed again.
-bool ShownElsewhere(const wxString& uri, const wxString& local) {
-    if (uri.empty() || uri == kPdfaIdNamespace || uri == kRdfNamespace) {
-        return true;
+std::wstring LocalOf(const wxString& name) {
+    const int colon = name.Find(':');
+    return Name(colon == wxNOT_FOUND ? name : name.Mid(static_cast<size_t>(colon) + 1));
+}
+
+bool IsElement(const wxXmlNode* node, const wchar_t* local = nullptr) {
+    return node != nullptr && node->GetType() == wxXML_ELEMENT_NODE &&
+           (local == nullptr ||
+            (node->GetName().StartsWith(L"rdf:") && LocalOf(node->GetName()) == local));
+}
+
+const wxXmlNode* FirstElement(const wxXmlNode* node) {
+    for (const wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE) {
+            return c;
+        }
     }
-    for (const FieldDefinition& field : WellKnownFields()) {
-        if (uri == field.property->schema->namespaceUri && local == field.property->localName) {
+    return nullptr;
+}
+
+// The text of a simple value: its text and CDATA children together.
+std::wstring TextOf(const wxXmlNode* node) {
+    std::wstring text;
+    for (const wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_TEXT_NODE || c->GetType() == wxXML_CDATA_SECTION_NODE) {
+            text += Name(c->GetContent());
+        }
+    }
+    return text;
+}
+
+bool IsArray(const wxXmlNode* node) {
+    return IsElement(node, L"Bag") || IsElement(node, L"Seq") || IsElement(node, L"Alt");
+}
+
+// Attributes that carry no value of their own: structure and declarations.
+bool IsStructural(const wxString& name) {
+    return name.StartsWith(L"xmlns") || name == L"rdf:about" || name == L"rdf:parseType" ||
+           name == L"rdf:nodeID";
+}
+
+class Reader {
+public:
+    explicit Reader(PacketValues& values) : m_values(values) {
+    }
+
+    void Declarations(const wxXmlNode* node) {
+        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (a->GetName().StartsWith(L"xmlns")) {
+                m_declared[Name(a->GetName())].insert(Name(a->GetValue()));
+            } else if (a->GetName() == L"rdf:about") {
+                m_about.insert(Name(a->GetValue()));
+            }
+        }
+        for (const wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
+            if (c->GetType() == wxXML_ELEMENT_NODE) {
+                Declarations(c);
+            }
+        }
+    }
+
+    // The attributes and child elements of `holder` as values under `path`.
+    void Fields(const std::wstring& path, const wxXmlNode* holder) {
+        for (const wxXmlAttribute* a = holder->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (!IsStructural(a->GetName())) {
+                const bool qualifier = a->GetName().StartsWith(L"xml:");
+                m_values[path + (qualifier ? L"@" : L"") + Name(a->GetName())] =
+                    Name(a->GetValue());
+            }
+        }
+        for (const wxXmlNode* c = holder->GetChildren(); c != nullptr; c = c->GetNext()) {
+            if (IsElement(c, L"Description")) {
+                Fields(path, c);
+            } else if (IsElement(c)) {
+                Property(path + Name(c->GetName()), c);
+            }
+        }
+    }
+
+    void Property(const std::wstring& path, const wxXmlNode* element) {
+        const wxXmlNode* content = FirstElement(element);
+        if (content == nullptr) {
+            m_values[path] = TextOf(element);
+            Fields(path + L"/", element); // qualifiers such as xml:lang, attribute fields
+            return;
+        }
+        if (!IsArray(content)) {
+            Fields(path + L"/", element);
+            return;
+        }
+        m_values[path] = Name(content->GetName());
+        int index = 0;
+        for (const wxXmlNode* item = content->GetChildren(); item != nullptr;
+             item = item->GetNext()) {
+            if (IsElement(item, L"li")) {
+                Property(path + L"[" + std::to_wstring(++index) + L"]", item);
+            }
+        }
+    }
+
+    void Finish() {
+        for (const auto& [name, uris] : m_declared) {
+            m_values[name] = Joined(uris, L" | ");
+        }
+        if (!m_about.empty()) {
+            m_values[L"rdf:about"] = Joined(m_about, L", ");
+        }
+    }
+
+private:
+    static std::wstring Joined(const std::set<std::wstring>& texts, const wchar_t* separator) {
+        std::wstring joined;
+        for (const std::wstring& text : texts) {
+            joined += (joined.empty() ? L"" : separator) + text;
+        }
+        return joined;
+    }
+
+    PacketValues& m_values;
+    std::map<std::wstring, std::set<std::wstring>> m_declared;
+    std::set<std::wstring> m_about;
+};
+
+const wxXmlNode* RdfOf(const wxXmlDocument* document) {
+    const wxXmlNode* root = document != nullptr ? document->GetRoot() : nullptr;
+    if (root != nullptr && LocalOf(root->GetName()) == L"xmpmeta") {
+        root = FirstElement(root);
+    }
+    return IsElement(root, L"RDF") ? root : nullptr;
+}
+
+// True when a value that `name` stands under (the array or structure it belongs to, at any
+// depth) is new: the new value is listed, not each of its parts.
+bool UnderNewValue(const std::wstring& name,
+                   const PacketValues& before,
+                   const PacketValues& after) {
+    for (std::size_t cut = name.find_last_of(L"[/"); cut != std::wstring::npos && cut > 0;
+         cut = name.find_last_of(L"[/", cut - 1)) {
+        const std::wstring parent = name.substr(0, cut);
+        if (after.count(parent) != 0 && before.count(parent) == 0) {
             return true;
         }
     }
     return false;
 }
 
-void Take(PropertyTexts& texts, const wxString& uri, const wxString& name, const wxString& value) {
-    const wxString local = GetLocalName(name);
-    if (!ShownElsewhere(uri, local)) {
-        texts[(uri + local).ToStdWstring()] = {name.ToStdWstring(), value.ToStdWstring()};
+std::wstring PrefixOf(const std::wstring& path) {
+    const std::size_t colon = path.find(L':');
+    const std::size_t end = path.find_first_of(L"[/");
+    return colon != std::wstring::npos && colon < end ? path.substr(0, colon) : std::wstring();
+}
+
+// The path `name` (gone from `after`) has in `after` when only the prefix of its property
+// changed, for one bound to the same namespace, with the same value; or nothing.
+std::optional<std::wstring> RenamedPath(const std::wstring& name,
+                                        const std::wstring& value,
+                                        const PacketValues& before,
+                                        const PacketValues& after) {
+    const std::wstring prefix = PrefixOf(name);
+    auto uri = before.find(L"xmlns:" + prefix);
+    if (prefix.empty() || uri == before.end()) {
+        return std::nullopt;
     }
-}
-
-// An element whose only child is text.
-const wxXmlNode* OnlyText(const wxXmlNode* element) {
-    const wxXmlNode* child = element->GetChildren();
-    return child != nullptr && child->GetNext() == nullptr && child->GetType() == wxXML_TEXT_NODE
-               ? child
-               : nullptr;
-}
-
-void TakeDescription(const wxXmlNode* description, PropertyTexts& texts) {
-    const NamespaceScope scope(description);
-    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (!IsNamespaceDeclaration(a->GetName())) {
-            Take(texts, scope.AttributeNamespace(a->GetName()), a->GetName(), a->GetValue());
+    const std::wstring rest = name.substr(prefix.size());
+    for (const auto& [key, declared] : after) {
+        if (key.rfind(L"xmlns:", 0) != 0 || declared != uri->second) {
+            continue;
+        }
+        auto found = after.find(key.substr(6) + rest);
+        if (found != after.end() && found->second == value && before.count(found->first) == 0) {
+            return found->first;
         }
     }
-    for (const wxXmlNode* c = description->GetChildren(); c != nullptr; c = c->GetNext()) {
-        const wxXmlNode* text = c->GetType() == wxXML_ELEMENT_NODE ? OnlyText(c) : nullptr;
-        if (text != nullptr) {
-            Take(texts, scope.ElementNamespace(c), c->GetName(), text->GetContent());
-        }
-    }
-}
-
-std::optional<std::wstring> ValueOf(const PropertyTexts& texts, const std::wstring& key) {
-    auto found = texts.find(key);
-    return found != texts.end() ? std::optional<std::wstring>(found->second.value) : std::nullopt;
-}
-
-void AppendIfChanged(const PropertyTexts& before,
-                     const PropertyTexts& after,
-                     const std::wstring& key,
-                     const std::wstring& name,
-                     std::vector<Change>& changes) {
-    const std::optional<std::wstring> was = ValueOf(before, key);
-    const std::optional<std::wstring> now = ValueOf(after, key);
-    if (was != now) {
-        changes.push_back(Change{nullptr, false, was, now, "property", ToUtf8(name)});
-    }
+    return std::nullopt;
 }
 
 } // namespace
 
-PropertyTexts SimplePropertyTexts(CMetadataHelperBase& helper) {
-    PropertyTexts texts;
-    const MetadataNodesToSet* fields = helper.GetMetadataFields();
-    const wxXmlNode* rdf = fields != nullptr ? fields->m_rdfNode : nullptr;
-    for (const wxXmlNode* d = rdf != nullptr ? rdf->GetChildren() : nullptr; d != nullptr;
-         d = d->GetNext()) {
-        if (d->GetType() == wxXML_ELEMENT_NODE) {
-            TakeDescription(d, texts);
+PacketValues ReadPacketValues(const wxXmlDocument* document) {
+    PacketValues values;
+    const wxXmlNode* rdf = RdfOf(document);
+    if (rdf == nullptr) {
+        return values;
+    }
+    Reader reader(values);
+    reader.Declarations(document->GetRoot());
+    for (const wxXmlNode* d = rdf->GetChildren(); d != nullptr; d = d->GetNext()) {
+        if (IsElement(d, L"Description")) {
+            reader.Fields(std::wstring(), d);
         }
     }
-    return texts;
+    reader.Finish();
+    return values;
 }
 
-void AppendPropertyChanges(const PropertyTexts& before,
-                           const PropertyTexts& after,
-                           std::vector<Change>& changes) {
-    for (const auto& [key, text] : after) {
-        AppendIfChanged(before, after, key, text.name, changes);
-    }
-    for (const auto& [key, text] : before) {
-        if (after.count(key) == 0) {
-            AppendIfChanged(before, after, key, text.name, changes);
+std::vector<PacketChange> DiffPacketValues(const PacketValues& before, const PacketValues& after) {
+    std::vector<PacketChange> changes;
+    std::set<std::wstring> renamedTo;
+    for (const auto& [name, value] : before) {
+        auto now = after.find(name);
+        if (now != after.end()) {
+            if (now->second != value) {
+                changes.push_back({name, value, now->second, std::nullopt});
+            }
+            continue;
+        }
+        std::optional<std::wstring> renamed = RenamedPath(name, value, before, after);
+        if (renamed) {
+            renamedTo.insert(*renamed);
+            changes.push_back({name, value, value, renamed});
+        } else {
+            changes.push_back({name, value, std::nullopt, std::nullopt});
         }
     }
-}
-
-void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change>& changes) {
-    for (const Finding& finding : findings) {
-        if (finding.messageId == msg::kNotUTF8 && !finding.args.empty()) {
-            // The writer's header carries the UTF-8 byte order mark.
-            changes.push_back(
-                Change{nullptr, false, finding.args[0], L"\uFEFF", "packet", "xpacket begin"});
-            return;
+    for (const auto& [name, value] : after) {
+        if (before.count(name) == 0 && renamedTo.count(name) == 0 &&
+            !UnderNewValue(name, before, after)) {
+            changes.push_back({name, std::nullopt, value, std::nullopt});
         }
     }
+    return changes;
 }
 
 } // namespace pdfxmp::cli

@@ -1,35 +1,39 @@
-// What a repair changed in the packet beyond the well-known fields: the simple values of other
-// properties (a Boolean written again as "True"), and the xpacket wrapper's begin value.
+// Every value of an XMP packet, by path, and the changes between two packets: what fix lists
+// of its repairs. A path is the property's qualified name as written, an array item's index
+// in brackets ("dc:subject[2]"), a field or qualifier after a slash ("xmpTPg:MaxPageSize/
+// stDim:w", "dc:title[1]/@xml:lang"); an array's own entry holds its kind ("rdf:Bag"), the
+// namespace declarations are "xmlns:p" and the descriptions' subjects "rdf:about". Attribute
+// and element forms, nested descriptions and rdf:parseType="Resource" give the same paths, so
+// that a repair changing only the form changes nothing here.
 #pragma once
 
-#include "ReportModel.h"
-
-#include <pdfxmp/MetadataHelperBase.h>
-
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+class wxXmlDocument;
+
 namespace pdfxmp::cli {
 
-struct PropertyText {
-    std::wstring name; // as written
-    std::wstring value;
+using PacketValues = std::map<std::wstring, std::wstring>;
+
+// The values of `document`'s packet (none for a null document or one without rdf:RDF).
+PacketValues ReadPacketValues(const wxXmlDocument* document);
+
+// One value a run removed, added or changed.
+struct PacketChange {
+    std::wstring name;                  // its path
+    std::optional<std::wstring> before; // no value: absent
+    std::optional<std::wstring> after;  // no value: removed
+    // The path it has now when only its prefix changed (a prefix renamed to the preferred one
+    // for the same namespace); the value is then the same.
+    std::optional<std::wstring> renamed;
 };
 
-// The simple values of the packet's properties (attribute form, or an element holding only
-// text) by namespace and local name, the well-known fields and the PDF/A identification left
-// out (the snapshot shows them).
-using PropertyTexts = std::map<std::wstring, PropertyText>;
-PropertyTexts SimplePropertyTexts(CMetadataHelperBase& helper);
-
-// A change of kind "property" for every value that differs between the two.
-void AppendPropertyChanges(const PropertyTexts& before,
-                           const PropertyTexts& after,
-                           std::vector<Change>& changes);
-
-// The packet written again carries the canonical begin value: a change of kind "packet" when
-// the findings of its load say the old one was another.
-void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change>& changes);
+// The changes from `before` to `after`. A value added under a path that is new itself (the
+// fields of a new structure, the items of a new array) is not listed apart from it; a value
+// whose property only took another prefix for the same namespace is listed as renamed.
+std::vector<PacketChange> DiffPacketValues(const PacketValues& before, const PacketValues& after);
 
 } // namespace pdfxmp::cli

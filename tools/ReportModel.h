@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FieldSnapshot.h"
+#include "PacketChanges.h"
 #include "ReportingHelper.h"
 
 #include <optional>
@@ -69,6 +70,11 @@ struct FileReport {
     std::optional<Snapshot> fields;
     std::vector<Finding> findings;
     std::optional<std::vector<Change>> changes; // a writing command's changes
+    // fix: every value of the packet that the run removed, added or changed.
+    std::optional<std::vector<PacketChange>> packetChanges;
+    // The file is to be written even though no value changed (fix: an error was found, which a
+    // packet written again may mend, as a damaged wrapper).
+    bool rewrite = false;
     // A writing command found nothing to reconcile: the file is in step and was not rewritten
     // (with -o the output is a copy of the input's bytes).
     bool inStep = false;

@@ -106,6 +106,36 @@ void AppendFieldTable(std::string& out, const FileReport& report, const Style& s
     }
 }
 
+// The property a packet path belongs to: "dc:subject" for "dc:subject[2]".
+std::wstring TopProperty(const std::wstring& path) {
+    return path.substr(0, path.find_first_of(L"[/"));
+}
+
+// The packet's changes, but those of a field the field changes show already.
+void AppendPacketChanges(std::string& out, const FileReport& report, const Style& style) {
+    if (!report.packetChanges) {
+        return;
+    }
+    for (const PacketChange& change : *report.packetChanges) {
+        const std::string top = ToUtf8(TopProperty(change.name));
+        const bool shown =
+            std::any_of(report.changes->begin(), report.changes->end(), [&](const Change& c) {
+                return c.field != nullptr && !c.inInfo && top == c.field->xmpName;
+            });
+        if (shown) {
+            continue;
+        }
+        const std::string name =
+            ToUtf8(change.name) + (change.renamed ? " -> " + ToUtf8(*change.renamed) : "");
+        const std::string value =
+            change.renamed ? Quoted(change.after)
+                           : Quoted(change.before) + " -> " +
+                                 (change.after ? Quoted(change.after) : std::string("removed"));
+        out +=
+            "  " + std::string(style.Bold()) + "XMP " + name + style.Reset() + ": " + value + "\n";
+    }
+}
+
 void AppendChanges(std::string& out, const FileReport& report, const Style& style) {
     const std::vector<Change>& changes = *report.changes;
     if (report.droppedPacket) {
@@ -113,10 +143,12 @@ void AppendChanges(std::string& out, const FileReport& report, const Style& styl
                *report.droppedPacket + "\n";
     }
     if (report.inStep) {
-        out += "  in step: /Info and XMP agree, nothing to change\n";
+        out += report.verdict ? "  nothing to repair: the file is left as it is\n"
+                              : "  in step: /Info and XMP agree, nothing to change\n";
         return;
     }
-    if (changes.empty() && !report.droppedPacket) {
+    const bool packetChanged = report.packetChanges && !report.packetChanges->empty();
+    if (changes.empty() && !report.droppedPacket && !packetChanged) {
         out += report.unresolved ? "  nothing changed: still out of step where the findings say\n"
                                  : "  no field changed\n";
         return;
@@ -130,6 +162,7 @@ void AppendChanges(std::string& out, const FileReport& report, const Style& styl
         out += "  " + std::string(style.Bold()) + name + style.Reset() + ": " +
                Quoted(change.before) + " -> " + Quoted(change.after) + "\n";
     }
+    AppendPacketChanges(out, report, style);
 }
 
 std::size_t CountOf(const std::vector<Finding>& findings, int severity) {

@@ -206,7 +206,8 @@ void ProcessWriting(const CommandRow& command,
     // Nothing to write: the file stays as it is, and it is in step unless a finding says that
     // something could not be reconciled.
     const bool unchanged = command.keepsFileInStep && report.changes && report.changes->empty() &&
-                           !report.droppedPacket;
+                           !report.droppedPacket && !report.rewrite &&
+                           (!report.packetChanges || report.packetChanges->empty());
     report.inStep = unchanged && !report.unresolved;
     if (!writes) {
         // --check asks only whether a run would change something.

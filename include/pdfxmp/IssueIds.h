@@ -81,7 +81,7 @@
     X(kPropertyFieldProhibitedOrDeprecated, L"PDFA_LOG_MSG_Metadata_PropertyFieldProhibitedOrDeprecated", 2) \
     X(kPropertyFieldShallUseEmbeddedSchema, L"PDFA_LOG_MSG_Metadata_PropertyFieldShallUseEmbeddedSchema", 2) \
     X(kPropertyFieldDuplicated, L"PDFA_LOG_MSG_Metadata_PropertyFieldDuplicated", 2) \
-    X(kWrongValueForTypeWithFields, L"PDFA_LOG_MSG_Metadata_WrongValueForTypeWithFields", 1) \
+    X(kWrongValueForTypeWithFields, L"PDFA_LOG_MSG_Metadata_WrongValueForTypeWithFields", 2) \
     X(kIncorrectValue, L"PDFA_LOG_MSG_Metadata_IncorrectValue", 2) \
     X(kIncorrectFieldValue, L"PDFA_LOG_MSG_Metadata_IncorrectFieldValue", 3) \
     X(kProhibitedPropertyMustBeReplaceWith, L"PDFA_LOG_MSG_Metadata_ProhibitedPropertyMustBeReplaceWith", 2) \

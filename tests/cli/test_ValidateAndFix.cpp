@@ -263,7 +263,7 @@ struct RewriteRow {
     const char* name;
     std::string pdf;
     std::string command; // fix or regen
-    std::string field;   // of the change: "property" or "packet"
+    std::string field;   // of the change: "packet", or "" for a value of packetChanges
     std::string property;
     std::string before;
     std::string after;
@@ -274,7 +274,7 @@ TEST(TheFixCommand, ListsTheValuesAndTheWrapperItRewrote) {
         {"a Boolean in capitals",
          Document(Pdfaid("2") + TitleDescription("T") + kMarkedInCapitals),
          "fix",
-         "property",
+         "",
          "xmpRights:Marked",
          "FALSE",
          "False"},
@@ -305,8 +305,9 @@ TEST(TheFixCommand, ListsTheValuesAndTheWrapperItRewrote) {
         RunResult run = RunCli(args);
         ASSERT_LE(run.exitCode, 1) << run.err;
         bool listed = false;
-        Member(FirstFile(run), "changes").forEachArrayItem([&](JSON change) {
-            listed = listed || (Text(Member(change, "field")) == row.field &&
+        const char* list = row.field.empty() ? "packetChanges" : "changes";
+        Member(FirstFile(run), list).forEachArrayItem([&](JSON change) {
+            listed = listed || ((row.field.empty() || Text(Member(change, "field")) == row.field) &&
                                 Text(Member(change, "name")) == row.property &&
                                 Text(Member(change, "before")) == row.before &&
                                 Text(Member(change, "after")) == row.after);

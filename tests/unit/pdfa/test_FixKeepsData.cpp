@@ -84,6 +84,20 @@ struct KeepRow {
     eFileValidationMode mode;
 };
 
+// An extension schema whose one property declaration lacks its value type.
+const std::string kBrokenSchema =
+    Desc(" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\""
+         " xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\""
+         " xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\"",
+         "<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">"
+         "<pdfaSchema:namespaceURI>http://www.999.org/</pdfaSchema:namespaceURI>"
+         "<pdfaSchema:prefix>fs</pdfaSchema:prefix><pdfaSchema:schema>S</pdfaSchema:schema>"
+         "<pdfaSchema:property><rdf:Seq><rdf:li rdf:parseType=\"Resource\">"
+         "<pdfaProperty:category>internal</pdfaProperty:category>"
+         "<pdfaProperty:description>D</pdfaProperty:description>"
+         "<pdfaProperty:name>property1</pdfaProperty:name></rdf:li></rdf:Seq></pdfaSchema:property>"
+         "</rdf:li></rdf:Bag></pdfaExtension:schemas>");
+
 std::vector<KeepRow> KeepRows() {
     const std::string rights = LangAlt("dc:rights", kDcDecl, "CC-BY 4.0");
     return {
@@ -164,6 +178,14 @@ std::vector<KeepRow> KeepRows() {
          {"<arc:ShelfMark>A-123/7</arc:ShelfMark>"},
          {},
          PdfA1b},
+        {"a property its embedded schema declares without a value type is declared again",
+         Packet(PikepdfIdentification("2") + kBrokenSchema +
+                Desc(" xmlns:fs=\"http://www.999.org/\"", "<fs:property1>True</fs:property1>")),
+         {"<fs:property1>True</fs:property1>",
+          "<pdfaProperty:name>property1</pdfaProperty:name>"
+          "<pdfaProperty:valueType>Text</pdfaProperty:valueType>"},
+         {},
+         PdfA2b},
         {"a prefix bound to a text that is no URI cannot be declared: it goes",
          Packet(PikepdfIdentification("2") +
                 Desc(" xmlns:arc=\"no uri\"", "<arc:ShelfMark>A-123/7</arc:ShelfMark>")),

@@ -526,6 +526,16 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, "<pdf:Producer>P</pdf:Producer>"));
          }},
+        {"a structure written as plain text: the finding names the property",
+         Description("<xmpTPg:MaxPageSize>A4</xmpTPg:MaxPageSize>"),
+         Mode::kFixing,
+         {F(2,
+            check::kXMPStructure,
+            msg::kWrongValueForTypeWithFields,
+            {L"xmpTPg:MaxPageSize", L"Dimensions"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_FALSE(Has(dump, "MaxPageSize"));
+         }},
         // A declaration nothing uses is never an error, whatever its URI.
         {"an unused declaration of a malformed URI is a warning, and goes",
          Description("<dc:format>application/pdf</dc:format>",
