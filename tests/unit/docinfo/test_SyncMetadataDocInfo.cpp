@@ -212,6 +212,10 @@ TEST(ASync, SettlesInOneRun) {
          "Author", &CMetadataHelperBase::GetAuthor, L"A"},
         {"a packet value only", {}, Pdf(Element("pdf:Producer", "P")),
          "Producer", &CMetadataHelperBase::GetProducer, L"P"},
+        {"a title written as a CDATA section is read", {{"Title", "Info title"}},
+         Description(dc, "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">"
+                         "<![CDATA[XMP <title>]]></rdf:li></rdf:Alt></dc:title>"),
+         "Title", &CMetadataHelperBase::GetTitle, L"XMP <title>"},
     };
     // clang-format on
     for (const Row& row : rows) {
