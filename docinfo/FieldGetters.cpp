@@ -3,6 +3,7 @@
 #include "docinfo/FieldReaders.h"
 
 #include "core/QualifiedName.h"
+#include "core/QualifiedValue.h"
 #include "core/TextConversion.h"
 #include "core/TextRules.h"
 #include "core/XmlNamespaces.h"
@@ -114,6 +115,9 @@ std::wstring WrongShapeFound(const MetadataNodeEntry& entry, ValueShape shape) {
         return shape == ValueShape::kSimple ? std::wstring() : std::wstring(L"attribute");
     }
     const wxXmlNode* child = FirstElementChild(entry.m_propertyNode);
+    if (shape == ValueShape::kSimple && QualifiedValueOf(entry.m_propertyNode) != nullptr) {
+        return std::wstring(); // a simple value beside its qualifiers
+    }
     if (shape == ValueShape::kSimple || child == nullptr) {
         // Text, or nothing yet: right for a simple value, and an empty array takes its items.
         return child != nullptr ? child->GetName().ToStdWstring() : std::wstring();

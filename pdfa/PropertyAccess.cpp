@@ -3,6 +3,7 @@
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
 #include "core/QualifiedName.h"
+#include "core/QualifiedValue.h"
 #include "core/TextConversion.h"
 #include "core/XmlNamespaces.h"
 #include "docinfo/DateConversion.h"
@@ -84,6 +85,9 @@ bool FindPresentProperty(const wxString& name, FoundProperty& found) {
 // first item; any other holds it as its text. Reading the node tells, so that a property the
 // template does not declare reads and writes as the packet has it.
 bool HoldsArray(const wxXmlNode* element) {
+    if (QualifiedValueOf(element) != nullptr) {
+        return false; // its value is read and written through its rdf:value
+    }
     const wxXmlNode* content = FirstNonCommentChild(element);
     return content != nullptr && content->GetType() == wxXML_ELEMENT_NODE;
 }
