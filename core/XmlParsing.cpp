@@ -15,9 +15,10 @@
 // chunks is rescanned only a bounded number of times, while expat's copy of the input stays a
 // fraction of it), and nesting stops at kMaxXmlDepth. The handlers otherwise do what
 // wxXmlDocument's do, so the rest of the library sees the same trees, with one difference by
-// design: Load drops every piece of character data that holds only white space while no text
-// node is open, so a leading line end, a leading "&#xD;" or the blanks before one vanish from a
-// value (and which pieces vanish depends on where its 16 KB reads fall). Here the pieces are
+// design (and a second: a CDATA section in a value becomes part of its text node, see
+// KeepOnlyTheValue): Load drops every piece of character data that holds only white space while no
+// text node is open, so a leading line end, a leading "&#xD;" or the blanks before one vanish from
+// a value (and which pieces vanish depends on where its 16 KB reads fall). Here the pieces are
 // joined first: white space is dropped only when it stands between elements, and an element
 // holding nothing but white space keeps it as its text.
 #include "core/XmlParsing.h"
@@ -204,17 +205,19 @@ bool IsMarkup(const wxXmlNode* node) {
 // An element without child elements holds a value: comments and processing instructions in it
 // ("T<!--c-->itle") are dropped and the pieces of text around them joined, since a node there
 // would split the value in two, and the writer's line break before it would enter the value.
+// A CDATA section is text written another way ("<![CDATA[a < b]]>" is "a &lt; b"): it joins the
+// value too, so that every reader of the tree finds one text node, and the value is written
+// back as escaped text.
 void KeepOnlyTheValue(wxXmlNode* element) {
-    bool hasMarkup = false;
+    bool split = false;
     for (const wxXmlNode* child = element->GetChildren(); child != nullptr;
          child = child->GetNext()) {
-        if (child->GetType() == wxXML_ELEMENT_NODE ||
-            child->GetType() == wxXML_CDATA_SECTION_NODE) {
+        if (child->GetType() == wxXML_ELEMENT_NODE) {
             return;
         }
-        hasMarkup = hasMarkup || IsMarkup(child);
+        split = split || child->GetType() != wxXML_TEXT_NODE;
     }
-    if (!hasMarkup) {
+    if (!split) {
         return;
     }
     wxString text;

@@ -3,6 +3,7 @@
 #include "docinfo/FieldReaders.h"
 
 #include "core/QualifiedName.h"
+#include "core/QualifiedValue.h"
 #include "core/TextConversion.h"
 #include "core/TextRules.h"
 #include "core/XmlNamespaces.h"
@@ -32,6 +33,15 @@ wxXmlNode* FirstElementChild(const wxXmlNode* node) {
 
 bool IsItem(const wxXmlNode* node) {
     return IsElementNamed(node, kRdfNamespace, L"li");
+}
+
+bool HoldsText(const wxXmlNode* element) {
+    for (const wxXmlNode* c = element->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_TEXT_NODE && !IsBlankText(c->GetContent().ToStdWstring())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -114,23 +124,24 @@ std::wstring WrongShapeFound(const MetadataNodeEntry& entry, ValueShape shape) {
         return shape == ValueShape::kSimple ? std::wstring() : std::wstring(L"attribute");
     }
     const wxXmlNode* child = FirstElementChild(entry.m_propertyNode);
-    if (shape == ValueShape::kSimple || child == nullptr) {
-        // Text, or nothing yet: right for a simple value, and an empty array takes its items.
+    if (shape == ValueShape::kSimple && QualifiedValueOf(entry.m_propertyNode) != nullptr) {
+        return std::wstring(); // a simple value beside its qualifiers
+    }
+    if (shape == ValueShape::kSimple) {
+        // Text, or nothing yet.
         return child != nullptr ? child->GetName().ToStdWstring() : std::wstring();
     }
-    if (!IsElementNamed(child, kRdfNamespace, ContainerLocalName(shape))) {
+    if (child != nullptr && !IsElementNamed(child, kRdfNamespace, ContainerLocalName(shape))) {
         return child->GetName().ToStdWstring();
     }
-    const wxXmlNode* item = FirstElementChild(child);
+    const wxXmlNode* item = child != nullptr ? FirstElementChild(child) : nullptr;
     if (item != nullptr && !IsItem(item)) {
         return item->GetName().ToStdWstring();
     }
-    for (const wxXmlNode* c = entry.m_propertyNode->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (c->GetType() == wxXML_TEXT_NODE && !IsBlankText(c->GetContent().ToStdWstring())) {
-            return L"text";
-        }
-    }
-    return std::wstring();
+    // Text where the array should be (a title written as plain text), beside the container or
+    // instead of it, is a value of another shape: replaced, it would be lost. An element holding
+    // nothing but blanks is an empty array, which takes its items.
+    return HoldsText(entry.m_propertyNode) ? L"text" : std::wstring();
 }
 
 bool ReadScalar(const MetadataNodeEntry& entry, std::wstring& value) {

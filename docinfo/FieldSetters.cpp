@@ -8,6 +8,7 @@
 
 #include "core/QualifiedName.h"
 #include "core/SharedDocument.h"
+#include "core/WellKnownProperties.h"
 #include "docinfo/FieldReaders.h"
 #include "docinfo/PropertyNodes.h"
 #include "docinfo/XmlNodeText.h"
@@ -23,17 +24,73 @@ using pdfxmp::ValueShape;
 using Generator =
     wxXmlNode* (CMetadataHelperBase::*)(wxString, wxString&, wxXmlNode*&, wxXmlNode*, bool&);
 
-// Asks `helper` (through its virtual) to build a missing property.
+// An entry of a record written as an attribute of a description, with the attribute's name as
+// the packet writes it.
+struct AttributeEntry {
+    MetadataNodeEntry* entry;
+    wxString name;
+};
+
+std::vector<AttributeEntry> AttributeEntriesOf(MetadataNodesToSet& fields,
+                                               const wxXmlNode* description) {
+    std::vector<AttributeEntry> found;
+    if (description == nullptr) {
+        return found;
+    }
+    for (const pdfxmp::WellKnownProperty& property : pdfxmp::kWellKnownProperties) {
+        MetadataNodeEntry& entry = fields.*property.entry;
+        if (entry.m_ownerDescription == description && pdfxmp::IsAttributeForm(entry)) {
+            found.push_back({&entry, pdfxmp::PropertyAttributeName(entry)});
+        }
+    }
+    return found;
+}
+
+// The last element child of `node` named `name`.
+wxXmlNode* LastChildNamed(const wxXmlNode* node, const wxString& name) {
+    wxXmlNode* found = nullptr;
+    for (wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE && c->GetName() == name) {
+            found = c;
+        }
+    }
+    return found;
+}
+
+// An attribute the builder moved into an element of `description` (an array cannot be written
+// in attribute form, so building one there turns the description's attributes into elements):
+// its entry points at the element, so that a value written later goes there instead of coming
+// back as a second, attribute, copy of the property.
+void FollowMovedAttributes(const std::vector<AttributeEntry>& entries,
+                           const wxXmlNode* description) {
+    for (const AttributeEntry& moved : entries) {
+        if (description->HasAttribute(moved.name)) {
+            continue;
+        }
+        if (wxXmlNode* element = LastChildNamed(description, moved.name)) {
+            moved.entry->m_propertyNode = element;
+        }
+    }
+}
+
+// Asks `helper` (through its virtual) to build a missing property; the entries of `fields`
+// follow the attributes the build moved.
 struct MissedNodeMaker {
     CMetadataHelperBase& helper;
     Generator generate;
 
-    void operator()(const MetadataNodeEntry& entry,
+    void operator()(MetadataNodesToSet& fields,
+                    const MetadataNodeEntry& entry,
                     wxString& value,
                     wxXmlNode*& description,
                     wxXmlNode* rdfRoot) const {
+        const wxXmlNode* const owner = description;
+        const std::vector<AttributeEntry> attributes = AttributeEntriesOf(fields, owner);
         bool flag = false;
         (helper.*generate)(wxString(entry.m_qualifiedName), value, description, rdfRoot, flag);
+        if (owner != nullptr) {
+            FollowMovedAttributes(attributes, owner);
+        }
     }
 };
 
@@ -76,7 +133,7 @@ void SetScalar(MetadataNodesToSet* fields,
     if (value.empty()) {
         DeleteScalar(make.helper, *fields, entry);
     } else if (entry.m_propertyNode == nullptr) {
-        make(entry, value, entry.m_ownerDescription, fields->m_rdfNode);
+        make(*fields, entry, value, entry.m_ownerDescription, fields->m_rdfNode);
     } else if (pdfxmp::IsAttributeForm(entry)) {
         pdfxmp::SetAttributeText(
             entry.m_ownerDescription, pdfxmp::PropertyAttributeName(entry), value);
@@ -171,7 +228,7 @@ void SetArray(MetadataNodesToSet* fields,
         }
     } else if (entry.m_propertyNode == nullptr) {
         // A new array property goes into the dc description, not the entry's own slot.
-        make(entry, value, fields->m_dcDescription, fields->m_rdfNode);
+        make(*fields, entry, value, fields->m_dcDescription, fields->m_rdfNode);
     } else {
         WriteArray(entry, pdfxmp::PropertyOf(field).shape, value);
     }

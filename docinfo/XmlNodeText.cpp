@@ -2,6 +2,8 @@
 // empty text, writers do nothing.
 #include "docinfo/XmlNodeText.h"
 
+#include "core/QualifiedValue.h"
+
 #include <wx/xml/xml.h>
 
 namespace pdfxmp {
@@ -9,6 +11,9 @@ namespace pdfxmp {
 wxString GetNodeText(const wxXmlNode* node) {
     if (node == nullptr) {
         return wxString();
+    }
+    if (const wxXmlNode* value = QualifiedValueOf(node)) {
+        node = value;
     }
     const wxXmlNode* child = node->GetChildren();
     // The reader names its text nodes "text"; an element that happens to be called "text" is
@@ -41,6 +46,10 @@ wxString GetAttributeText(const wxXmlNode* node, const wxString& name) {
 void SetNodeText(wxXmlNode* node, const wxString& text) {
     if (node == nullptr) {
         return;
+    }
+    // A qualified value changes, its qualifiers stay.
+    if (wxXmlNode* value = QualifiedValueOf(node)) {
+        node = value;
     }
     while (wxXmlNode* child = node->GetChildren()) {
         node->RemoveChild(child);

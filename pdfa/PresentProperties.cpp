@@ -2,6 +2,7 @@
 #include "pdfa/PresentProperties.h"
 
 #include "core/QualifiedName.h"
+#include "core/QualifiedValue.h"
 #include "core/XmlNamespaces.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidationContext.h"
@@ -52,6 +53,9 @@ bool FindPresentProperty(const wxString& name, FoundProperty& found) {
 }
 
 bool HoldsArray(const wxXmlNode* element) {
+    if (QualifiedValueOf(element) != nullptr) {
+        return false; // its value is read and written through its rdf:value
+    }
     const wxXmlNode* content = FirstNonCommentChild(element);
     return content != nullptr && content->GetType() == wxXML_ELEMENT_NODE;
 }

@@ -3,6 +3,7 @@
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
 #include "core/QualifiedName.h"
+#include "core/QualifiedValue.h"
 #include "core/TextConversion.h"
 #include "core/XmlNamespaces.h"
 #include "docinfo/DateConversion.h"

@@ -1,6 +1,7 @@
 // The element properties of a description: simple values, arrays, structures written with
 // rdf:parseType="Resource" or as nested descriptions, and arrays of structures.
 #include "core/QualifiedName.h"
+#include "core/QualifiedValue.h"
 #include "docinfo/XmlNodeText.h"
 #include "pdfa/DeclarationChecks.h"
 #include "pdfa/DescriptionWalk.h"
@@ -151,29 +152,6 @@ void CheckStructure(ElementCheck& check, wxXmlNode* child) {
         SetAttributeText(check.element, "rdf:parseType", "Resource");
     }
     CheckField(check, child, child->GetChildren(), check.Container());
-}
-
-// The rdf:value element of a qualified value held by `holder` (a property element or an array
-// item): rdf:value beside its qualifiers (xmpidq:Scheme, say), in a nested description or in
-// the rdf:parseType="Resource" form. Null when `holder` holds something else.
-const wxXmlNode* QualifiedValueOf(const wxXmlNode* holder) {
-    const wxXmlNode* first = FirstNonCommentChild(holder);
-    if (first == nullptr || first->GetType() != wxXML_ELEMENT_NODE) {
-        return nullptr;
-    }
-    const wxXmlNode* fields = first->GetName() == L"rdf:Description" ? first
-                              : HasResourceParseType(holder)         ? holder
-                                                                     : nullptr;
-    if (fields == nullptr) {
-        return nullptr;
-    }
-    for (const wxXmlNode* child = fields->GetChildren(); child != nullptr;
-         child = child->GetNext()) {
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == L"rdf:value") {
-            return child;
-        }
-    }
-    return nullptr;
 }
 
 // Qualifiers are not modelled: the value is checked against the property's declaration and

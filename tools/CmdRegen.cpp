@@ -9,6 +9,8 @@
 #include "PipelineHelper.h"
 #include "ReportModel.h"
 
+#include <algorithm>
+
 namespace pdfxmp::cli {
 
 bool RunRegen(Document& document, const Options& options, FileReport& report) {
@@ -24,6 +26,10 @@ bool RunRegen(Document& document, const Options& options, FileReport& report) {
     bool written = helper.RunLoaded(
         state == PacketState::kParsed, options.removePdfaLabel, options.preferInfo, changes);
     report.findings = helper.GetFindings();
+    // A field regen cannot bring into step is left as it is and named, and the run exits 1, as
+    // for sync.
+    report.unresolved =
+        std::any_of(report.findings.begin(), report.findings.end(), LeavesFieldOutOfStep);
     if (written) {
         AppendHeaderChange(report.findings, changes);
         report.changes = std::move(changes);

@@ -34,12 +34,6 @@ bool ReportedBySync(const Finding& finding) {
     });
 }
 
-// A field that sync cannot bring into step: it is left as it is, and the run exits 1.
-bool LeftOutOfStep(const Finding& finding) {
-    return finding.messageId == msg::kDocInfoWrongValueShape ||
-           finding.messageId == msg::kDocInfoValueNotText;
-}
-
 class SyncHelper : public ReportingHelper {
 public:
     explicit SyncHelper(IPdfObjectDataBase* db) : ReportingHelper(db) {
@@ -78,7 +72,7 @@ bool RunSync(Document& document, const Options& options, FileReport& report) {
     for (const Finding& finding : helper.GetFindings()) {
         if (ReportedBySync(finding)) {
             report.findings.push_back(finding);
-            report.unresolved = report.unresolved || LeftOutOfStep(finding);
+            report.unresolved = report.unresolved || LeavesFieldOutOfStep(finding);
         }
     }
     return written;

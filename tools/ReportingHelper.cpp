@@ -3,6 +3,8 @@
 
 #include "Validation.h"
 
+#include <pdfxmp/IssueIds.h>
+
 namespace pdfxmp::cli {
 
 namespace {
@@ -15,6 +17,11 @@ std::optional<std::wstring> Optional(const wchar_t* text) {
 }
 
 } // namespace
+
+bool LeavesFieldOutOfStep(const Finding& finding) {
+    return finding.messageId == pdfxmp::msg::kDocInfoWrongValueShape ||
+           finding.messageId == pdfxmp::msg::kDocInfoValueNotText;
+}
 
 Finding MakeFinding(int severity,
                     const wchar_t* checkId,

@@ -30,6 +30,10 @@ enum class PacketState {
     kParsed,   // loaded and parsed into the field record
 };
 
+// True for a finding of the matching that leaves a field out of step (a property of the wrong
+// shape, an /Info value that is no text): a writing command then exits 1.
+bool LeavesFieldOutOfStep(const Finding& finding);
+
 // The finding a callback received.
 Finding MakeFinding(int severity,
                     const wchar_t* checkId,

@@ -162,29 +162,56 @@ TEST(TheSyncCommand, KeepsTheInfoValueWithPreferInfo) {
     EXPECT_EQ(again.exitCode, 0) << again.out;
 }
 
+// regen leaves such a field as sync does, and exits 1 as well.
 TEST(TheSyncCommand, ReportsAFieldOfTheWrongShapeAndExitsOne) {
-    ScratchDir dir;
-    const std::string input = dir.File("in.pdf");
-    WriteFile(input,
-              MakeDocument({{{"Title", "(Info title)"}},
-                            XmpPacket("<rdf:Description rdf:about='' "
-                                      "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:title>"
-                                      "<rdf:Bag><rdf:li>B</rdf:li></rdf:Bag></dc:title>"
-                                      "</rdf:Description>")}));
-    const std::string out = dir.File("out.pdf");
-    RunResult run = RunCli({"sync", input, "-o", out});
-    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "dc:title holds rdf:Bag")) << run.out;
-    EXPECT_FALSE(Contains(run.out, "no field changed")) << run.out;
-    // Nothing else to do: a second run finds nothing to change, and says the same.
-    RunResult check = RunCli({"sync", "--check", out});
-    EXPECT_EQ(check.exitCode, 0) << check.out;
-    // show marks the field.
-    RunResult shown = RunCli({"show", "--json", out});
-    JSON title =
-        Member(Member(Item(Member(JSON::parse(shown.out), "files"), 0), "fields"), "title");
-    bool differs = false;
-    EXPECT_TRUE(Member(title, "differs").getBool(differs) && differs) << shown.out;
+    struct Row {
+        const char* name;
+        std::string packet;
+        const char* named;      // what the report says of the field
+        const char* notWritten; // what the written file must not hold, or empty
+    };
+    const Row rows[] = {
+        {"a title in an rdf:Bag",
+         XmpPacket("<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                   "<dc:title><rdf:Bag><rdf:li>B</rdf:li></rdf:Bag></dc:title></rdf:Description>"),
+         "dc:title holds rdf:Bag",
+         ""},
+        // The producer beside it is still brought into step, the packet's value winning, and
+        // written once, also when adding the author /Info alone holds turns the description's
+        // attributes into elements (regen: the title then holds text).
+        {"a title in attribute form",
+         XmpPacket("<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                   "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' dc:title='attr' pdf:Producer='AP'/>"),
+         "dc:title holds",
+         "InfoProducer"},
+    };
+    for (const Row& row : rows) {
+        for (const char* command : {"sync", "regen"}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + command);
+            ScratchDir dir;
+            const std::string input = dir.File("in.pdf");
+            WriteFile(input,
+                      MakeDocument({{{"Title", "(Info title)"}, {"Producer", "(InfoProducer)"}},
+                                    row.packet}));
+            const std::string out = dir.File("out.pdf");
+            RunResult run = RunCli({command, input, "-o", out});
+            EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+            EXPECT_TRUE(Contains(run.out, row.named)) << run.out;
+            EXPECT_FALSE(Contains(run.out, "no field changed")) << run.out;
+            if (*row.notWritten != '\0') {
+                EXPECT_FALSE(Contains(ReadFile(out), row.notWritten)) << "the packet's value wins";
+            }
+            // Nothing else to do: a second run finds nothing to change, and says the same.
+            RunResult check = RunCli({"sync", "--check", out});
+            EXPECT_EQ(check.exitCode, 0) << check.out;
+            // show marks the field.
+            RunResult shown = RunCli({"show", "--json", out});
+            JSON title =
+                Member(Member(Item(Member(JSON::parse(shown.out), "files"), 0), "fields"), "title");
+            bool differs = false;
+            EXPECT_TRUE(Member(title, "differs").getBool(differs) && differs) << shown.out;
+        }
+    }
 }
 
 TEST(TheSyncCommand, TakesTheTimeOfTheRunFromSourceDateEpoch) {

@@ -60,9 +60,8 @@ TEST(APacketXmlParser, BuildsTheTreesWxXmlDocumentBuilds) {
         "<?xml version='1.0' encoding='utf-8'?>\n<a>\n  <b c='1' d=\"2\">text</b>\n"
         "  <!-- comment -->\n</a>\n<?xpacket end='w'?>",
         "<?xml version='1.0'?><a>x &amp; y &#65; &lt;z&gt;</a>",
-        "<?xml version='1.0'?><a>pre<![CDATA[ in <cdata> ]]>post</a>",
-        "<?xml version='1.0'?><a><![CDATA[   ]]></a>",
         "<?xml version='1.0'?><a>t<!--c-->u<?pi data?>v<b/>w</a>",
+        "<?xml version='1.0'?><a><![CDATA[ x ]]><b/></a>",
         "<?xml version='1.0'?><!DOCTYPE a SYSTEM \"x.dtd\"><a>x</a>",
         "<?xml version='1.0'?><!DOCTYPE a PUBLIC \"-//X//Y\" \"x.dtd\" "
         "[<!ENTITY e \"hello\">]><a b='&e;'>x&e;y</a>",
@@ -108,6 +107,11 @@ TEST(APacketXmlParser, KeepsTheTextOfALeafElementExactly) {
         {"<a>\n  <!-- c -->x</a>", L"x"},
         {"<a>T<!--c-->itle</a>", L"Title"},
         {"<a>T<?pi data?>it<!--c-->le<!--d--></a>", L"Title"},
+        // A CDATA section is part of the value's text: one node, read and written like any.
+        {"<a><![CDATA[XMP title]]></a>", L"XMP title"},
+        {"<a>pre<![CDATA[ in <cdata> ]]>post</a>", L"pre in <cdata> post"},
+        {"<a><![CDATA[   ]]></a>", L"   "},
+        {"<a><![CDATA[x]]><!--c--><![CDATA[y]]></a>", L"xy"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);

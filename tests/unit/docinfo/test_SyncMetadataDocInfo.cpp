@@ -212,6 +212,21 @@ TEST(ASync, SettlesInOneRun) {
          "Author", &CMetadataHelperBase::GetAuthor, L"A"},
         {"a packet value only", {}, Pdf(Element("pdf:Producer", "P")),
          "Producer", &CMetadataHelperBase::GetProducer, L"P"},
+        {"a title written as a CDATA section is read", {{"Title", "Info title"}},
+         Description(dc, "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">"
+                         "<![CDATA[XMP <title>]]></rdf:li></rdf:Alt></dc:title>"),
+         "Title", &CMetadataHelperBase::GetTitle, L"XMP <title>"},
+        {"a qualified title item is read through its rdf:value", {{"Title", "Info title"}},
+         Description(dc + " xmlns:xmpidq=\"http://ns.adobe.com/xmp/Identifier/qual/1.0/\"",
+                     "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\" rdf:parseType=\"Resource\">"
+                     "<rdf:value>XMP title</rdf:value><xmpidq:Scheme>s</xmpidq:Scheme>"
+                     "</rdf:li></rdf:Alt></dc:title>"),
+         "Title", &CMetadataHelperBase::GetTitle, L"XMP title"},
+        {"a qualified producer is read through its rdf:value", {{"Producer", "Info"}},
+         Pdf("<pdf:Producer><rdf:Description><rdf:value>P</rdf:value>"
+             "<xmpidq:Scheme xmlns:xmpidq=\"http://ns.adobe.com/xmp/Identifier/qual/1.0/\">s"
+             "</xmpidq:Scheme></rdf:Description></pdf:Producer>"),
+         "Producer", &CMetadataHelperBase::GetProducer, L"P"},
     };
     // clang-format on
     for (const Row& row : rows) {

@@ -25,6 +25,14 @@ const TextRow kTextRows[] = {
     {"container names free",  "<p><rdf:Bag><x>Item</x></rdf:Bag></p>",  "",      "Item"},
     {"item without text",     "<p><rdf:Alt><rdf:li><q>In</q></rdf:li></rdf:Alt></p>", "", ""},
     {"empty container",       "<p><rdf:Seq/></p>",                       "",      ""},
+    // A qualified value is read through its rdf:value, in either form.
+    {"qualified, Resource form", "<p rdf:parseType=\"Resource\"><rdf:value>V</rdf:value>"
+                                 "<q:S>s</q:S></p>",                      "V",     ""},
+    {"qualified, nested form",   "<p><rdf:Description><rdf:value>V</rdf:value><q:S>s</q:S>"
+                                 "</rdf:Description></p>",                "V",     "V"},
+    {"qualified array item",     "<p><rdf:Alt><rdf:li rdf:parseType=\"Resource\">"
+                                 "<rdf:value>Item</rdf:value></rdf:li></rdf:Alt></p>", "", "Item"},
+    {"structure, no rdf:value",  "<p rdf:parseType=\"Resource\"><q:S>s</q:S></p>", "", ""},
 };
 // clang-format on
 
@@ -54,6 +62,25 @@ TEST(ANodeText, ReplacesMixedContentByOneTextChild) {
     pdfxmp::SetNodeText(doc->GetRoot(), "new");
     EXPECT_EQ(Dump(doc->GetRoot()), "<p a=\"1\">new</p>");
     EXPECT_EQ(pdfxmp::GetNodeText(doc->GetRoot()), "new");
+}
+
+TEST(ANodeText, WritesAQualifiedValueIntoItsRdfValueAndKeepsTheQualifiers) {
+    const struct {
+        const char* before;
+        const char* after;
+    } rows[] = {
+        {"<p rdf:parseType=\"Resource\"><rdf:value>old</rdf:value><q:S>s</q:S></p>",
+         "<p rdf:parseType=\"Resource\"><rdf:value>new</rdf:value><q:S>s</q:S></p>"},
+        {"<p><rdf:Description><q:S>s</q:S><rdf:value>old</rdf:value></rdf:Description></p>",
+         "<p><rdf:Description><q:S>s</q:S><rdf:value>new</rdf:value></rdf:Description></p>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.before);
+        auto doc = LoadXml(row.before);
+        ASSERT_NE(doc, nullptr);
+        pdfxmp::SetNodeText(doc->GetRoot(), "new");
+        EXPECT_EQ(Dump(doc->GetRoot()), row.after);
+    }
 }
 
 TEST(ANodeText, GivesAnEmptyElementItsText) {

@@ -119,6 +119,41 @@ TEST_F(APropertyAccess, WritesTextsInPlaceAndDeletes) {
     EXPECT_FALSE(validator->SetPropertyValue("pdf:Keywords", "")) << "already gone";
 }
 
+// A qualified value is read and written through its rdf:value; its qualifiers stay.
+TEST_F(APropertyAccess, ReadsAndWritesAQualifiedValueThroughItsRdfValue) {
+    const std::string qualified =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+        " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\""
+        " xmlns:xmpidq=\"http://ns.adobe.com/xmp/Identifier/qual/1.0/\">"
+        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\" rdf:parseType=\"Resource\">"
+        "<rdf:value>XMP title</rdf:value><xmpidq:Scheme>s</xmpidq:Scheme></rdf:li></rdf:Alt>"
+        "</dc:title><pdf:Producer rdf:parseType=\"Resource\"><rdf:value>P</rdf:value>"
+        "<xmpidq:Scheme>t</xmpidq:Scheme></pdf:Producer></rdf:Description></rdf:RDF></x:xmpmeta>";
+    TestDocument own;
+    own.SetMetadata(WrapPacket(qualified));
+    validator = std::make_unique<RecordingValidator>(&own.db(), nullptr, PdfA2b);
+    ASSERT_TRUE(validator->LoadMetaData(own.catalog()->GetDictionaryItem("Metadata")));
+    Validate();
+    const struct {
+        const char* name;
+        Got before;
+        const char* written; // the element that holds the new value afterwards
+    } rows[] = {
+        {"dc:title", Got({"XMP title", 9}), "<rdf:value>new</rdf:value><xmpidq:Scheme>s<"},
+        {"pdf:Producer", Got({"P", 1}), "<rdf:value>new</rdf:value><xmpidq:Scheme>t<"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Get(row.name), row.before);
+        ASSERT_TRUE(validator->SetPropertyValue(row.name, "new"));
+        EXPECT_EQ(Get(row.name), Got({"new", 3}));
+        EXPECT_NE(DumpPacket().find(row.written), std::string::npos) << DumpPacket();
+    }
+    validator.reset(); // writes back into `own` while it lives
+}
+
 TEST_F(APropertyAccess, CreatesAMissingPropertyAndWritesThePacketBackOnDestruction) {
     Validate();
     ASSERT_TRUE(validator->SetPropertyValue("dc:creator", "Ann"));
