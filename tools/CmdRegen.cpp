@@ -10,6 +10,23 @@
 
 namespace pdfxmp::cli {
 
+namespace {
+
+// PDF/A-1 files also name their part in /Info (/GTS_PDFA1Version), which readers such as
+// pdfinfo and exiftool report as the file's conformance: removing the label removes that
+// claim too, and the change list says so.
+void RemoveInfoPdfaVersion(CMetadataHelperBase& helper, std::vector<Change>& changes) {
+    const char* const key = "GTS_PDFA1Version";
+    std::wstring version;
+    if (!helper.GetDocInfoField(key, version, nullptr) || version.empty()) {
+        return;
+    }
+    helper.SetDocInfoField(key, std::wstring(), true);
+    changes.push_back({nullptr, true, version, std::nullopt});
+}
+
+} // namespace
+
 bool RunRegen(Document& document, const Options& options, FileReport& report) {
     // The helper loads the template and then the packet, once: the guard looks at what the load
     // found, and the pipeline goes on from there. A value only /Info holds is added to the
@@ -23,6 +40,9 @@ bool RunRegen(Document& document, const Options& options, FileReport& report) {
     bool written = helper.RunLoaded(
         state == PacketState::kParsed, options.removePdfaLabel, options.preferInfo, changes);
     report.findings = helper.GetFindings();
+    if (written && options.removePdfaLabel) {
+        RemoveInfoPdfaVersion(helper, changes);
+    }
     if (written) {
         report.changes = std::move(changes);
     }

@@ -83,9 +83,10 @@ void WriteChanges(JsonWriter& json, const std::vector<Change>& changes) {
         json.Key("in");
         json.String(std::string_view(change.inInfo ? "info" : "xmp"));
         json.Key("name");
-        json.String(std::string_view(change.field == nullptr ? "pdfaid"
-                                     : change.inInfo         ? change.field->infoKey
-                                                             : change.field->xmpName));
+        json.String(std::string_view(change.field == nullptr
+                                         ? (change.inInfo ? "GTS_PDFA1Version" : "pdfaid")
+                                     : change.inInfo ? change.field->infoKey
+                                                     : change.field->xmpName));
         json.Key("before");
         json.OptionalString(change.before);
         json.Key("after");
@@ -111,6 +112,11 @@ void WriteVerdict(JsonWriter& json, const Verdict& verdict) {
     json.String(std::string_view(verdict.modeSource));
     json.Key("passed");
     json.Bool(verdict.passed);
+    // The verdict is on the metadata alone, whatever else the file holds (an encrypted file's
+    // content is not looked at): the sentence says so.
+    json.Key("text");
+    json.String(std::string(verdict.passed ? "metadata passes " : "metadata fails ") +
+                VerdictModeTitle(verdict));
     json.Key("reason");
     if (verdict.reason) {
         json.String(*verdict.reason);

@@ -32,6 +32,9 @@ struct Verdict {
     std::optional<std::string> reason; // why it failed without a finding (no packet)
 };
 
+// "PDF/A-2B" for the verdict's mode.
+std::string VerdictModeTitle(const Verdict& verdict);
+
 // A property read or written by name.
 struct PropertyValue {
     std::string name;

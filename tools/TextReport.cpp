@@ -122,9 +122,10 @@ void AppendChanges(std::string& out, const FileReport& report, const Style& styl
         return;
     }
     for (const Change& change : changes) {
-        std::string name = change.field == nullptr ? "PDF/A identification"
-                           : change.inInfo         ? std::string("/Info ") + change.field->infoKey
-                                                   : std::string("XMP ") + change.field->xmpName;
+        std::string name = change.field == nullptr
+                               ? (change.inInfo ? "/Info GTS_PDFA1Version" : "PDF/A identification")
+                           : change.inInfo ? std::string("/Info ") + change.field->infoKey
+                                           : std::string("XMP ") + change.field->xmpName;
         out += "  " + std::string(style.Bold()) + name + style.Reset() + ": " +
                Quoted(change.before) + " -> " + Quoted(change.after) + "\n";
     }
@@ -141,16 +142,17 @@ std::string Counted(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// "passes PDF/A-2B (the file's own identification)" and the like.
+// "metadata passes PDF/A-2B (the file's own identification)" and the like.
 std::string VerdictText(const Verdict& verdict, const Style& style) {
-    std::string mode = "PDF/A-" + verdict.mode.substr(0, 1);
-    mode += static_cast<char>(std::toupper(static_cast<unsigned char>(verdict.mode.back())));
+    const std::string mode = VerdictModeTitle(verdict);
     const std::string source = verdict.modeSource;
     const std::string from = source == "file"     ? "the file's own identification"
                              : source == "option" ? "from --mode"
                                                   : "the default; the file claims no PDF/A part";
-    std::string out = verdict.passed ? std::string(style.Green()) + "passes" + style.Reset()
-                                     : std::string(style.Red()) + "fails" + style.Reset();
+    // The verdict is on the metadata alone, not on the whole file.
+    std::string out = verdict.passed
+                          ? "metadata " + std::string(style.Green()) + "passes" + style.Reset()
+                          : "metadata " + std::string(style.Red()) + "fails" + style.Reset();
     out += " " + mode + " (" + from + ")";
     if (verdict.reason) {
         out += ": " + *verdict.reason;

@@ -7,6 +7,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <cctype>
 #include <cstring>
 
 namespace pdfxmp::cli {
@@ -73,8 +74,13 @@ void CheckInfoLengths(qpdfhost::Document& document, std::vector<Finding>& findin
 } // namespace
 
 std::optional<eFileValidationMode> ModeByName(const std::string& name) {
+    // Any case: "2B" is how the output itself names the mode.
+    std::string lower = name;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     for (const ModeRow& row : kModes) {
-        if (name == row.name) {
+        if (lower == row.name) {
             return row.mode;
         }
     }

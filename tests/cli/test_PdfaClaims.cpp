@@ -1,0 +1,68 @@
+// What the command line says about a file's PDF/A claim: the label removed everywhere readers
+// look for it, the mode accepted as the output spells it, and a verdict worded as one on the
+// metadata.
+#include "CliRunner.h"
+#include "JsonAccess.h"
+#include "PdfBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A PDF/A-1B file: the packet's identification and /Info's /GTS_PDFA1Version agree.
+std::string PdfA1File() {
+    XmpFields fields;
+    fields.title = "T";
+    fields.pdfaPart = "1";
+    fields.pdfaConformance = "B";
+    DocumentContent document;
+    document.packet = XmpPacket(XmpDescriptions(fields));
+    document.info = {{"Title", "(T)"}, {"GTS_PDFA1Version", "(PDF/A-1b)"}};
+    return MakeDocument(document);
+}
+
+TEST(RemovingThePdfaLabel, TakesTheInfoClaimTooAndSaysSo) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), PdfA1File());
+    const RunResult regen =
+        RunCli({"regen", dir.File("in.pdf"), "--remove-pdfa-label", "-o", dir.File("out.pdf")});
+    ASSERT_EQ(regen.exitCode, 0) << regen.out << regen.err;
+    EXPECT_NE(regen.out.find("/Info GTS_PDFA1Version: \"PDF/A-1b\" -> (absent)"), std::string::npos)
+        << regen.out;
+    // pikepdf reads both places a reader finds the claim.
+    const char* script = "import sys, pikepdf\n"
+                         "pdf = pikepdf.open(sys.argv[1])\n"
+                         "print(pdf.docinfo.get('/GTS_PDFA1Version', 'none'))\n"
+                         "print(pdf.open_metadata().pdfa_status or 'none')\n";
+    const RunResult read = RunProgram("/usr/bin/python3", {"-c", script, dir.File("out.pdf")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, "none\nnone\n");
+
+    // Without the option the claim stays on both sides.
+    const RunResult kept = RunCli({"regen", dir.File("in.pdf"), "-o", dir.File("kept.pdf")});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    const RunResult still = RunProgram("/usr/bin/python3", {"-c", script, dir.File("kept.pdf")});
+    EXPECT_EQ(still.out, "PDF/A-1b\n1B\n");
+}
+
+TEST(TheValidateCommand, TakesTheModeInAnyCaseAndJudgesTheMetadata) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), PdfA1File());
+    for (const char* mode : {"1b", "1B"}) {
+        SCOPED_TRACE(mode);
+        const RunResult text = RunCli({"validate", "--mode", mode, dir.File("in.pdf")});
+        EXPECT_LE(text.exitCode, 1) << text.err;
+        EXPECT_NE(text.out.find("metadata passes PDF/A-1B (from --mode)"), std::string::npos)
+            << text.out;
+        const RunResult json = RunCli({"validate", "--json", "--mode", mode, dir.File("in.pdf")});
+        const JSON verdict = Member(Item(Member(JSON::parse(json.out), "files"), 0), "verdict");
+        EXPECT_EQ(Text(Member(verdict, "mode")), "1b");
+        EXPECT_EQ(Text(Member(verdict, "text")), "metadata passes PDF/A-1B");
+    }
+    EXPECT_EQ(RunCli({"validate", "--mode", "1x", dir.File("in.pdf")}).exitCode, 2);
+}
+
+} // namespace
