@@ -66,3 +66,61 @@ TEST(TheValidateCommand, TakesTheModeInAnyCaseAndJudgesTheMetadata) {
 }
 
 } // namespace
+
+namespace {
+
+struct SummaryRow {
+    const char* name;
+    std::vector<std::string> arguments; // the files are appended
+    std::vector<std::string> files;     // "in-step", "out-of-step" or "missing"
+    std::string summary;
+    std::string alsoInReport; // a line the report must hold; empty: none
+};
+
+// The summary counts each file with the word of its own line, and a file that could not be
+// read has a line in the report as well, so that a report kept in a file misses none.
+TEST(SeveralFiles, AreSummedUpInTheWordsOfTheirLines) {
+    const std::vector<SummaryRow> rows = {
+        {"sync in place, all in step",
+         {"sync", "--in-place"},
+         {"in-step", "in-step"},
+         "2 files: 2 in step",
+         ""},
+        {"sync in place, one written",
+         {"sync", "--in-place"},
+         {"in-step", "out-of-step"},
+         "2 files: 1 written, 1 in step",
+         ""},
+        {"validate with a missing file",
+         {"validate", "--mode", "1b"},
+         {"in-step", "missing"},
+         "2 files: 1 passes, 1 could not be processed",
+         "failed: "},
+    };
+    for (const SummaryRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        std::vector<std::string> args = row.arguments;
+        for (std::size_t i = 0; i < row.files.size(); ++i) {
+            const std::string file = dir.File(std::to_string(i) + ".pdf");
+            if (row.files[i] == "in-step") {
+                // In step once sync has been over it.
+                WriteFile(dir.File("raw.pdf"), PdfA1File());
+                ASSERT_EQ(RunCli({"sync", dir.File("raw.pdf"), "-o", file}).exitCode, 0);
+            } else if (row.files[i] == "out-of-step") {
+                DocumentContent content;
+                content.packet = XmpPacket(XmpDescriptions({}));
+                content.info = {{"Title", "(Only in Info)"}};
+                WriteFile(file, MakeDocument(content));
+            }
+            args.push_back(file);
+        }
+        const RunResult run = RunCli(args);
+        EXPECT_NE(run.out.find("\n" + row.summary + "\n"), std::string::npos) << run.out;
+        if (!row.alsoInReport.empty()) {
+            EXPECT_NE(run.out.find(row.alsoInReport), std::string::npos) << run.out;
+        }
+    }
+}
+
+} // namespace
