@@ -200,12 +200,15 @@ int RunCommand(const CommandRow& command, const Options& given) {
         PrintDiagnostics(report, options);
         if (options.json) {
             json.Add(report);
-        } else if (!options.quiet && report.error) {
+        } else if (options.quiet) {
+            // Errors only: the metadata's errors and the verdicts of failing files.
+            Emit(RenderQuiet(report, StyleFor(ReportStream())));
+        } else if (report.error) {
             // The report names every file, so that a report kept in a file misses none.
             Emit("failed: " + *report.error + "\n");
-        } else if (!options.quiet && !report.error && oneLineEach && report.verdict) {
+        } else if (oneLineEach && report.verdict) {
             Emit(RenderVerdictLine(report, StyleFor(ReportStream())));
-        } else if (!options.quiet && !report.error) {
+        } else {
             Emit((first || !report.fields ? "" : "\n") +
                  RenderText(report, StyleFor(ReportStream())));
             first = false;

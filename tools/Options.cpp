@@ -103,7 +103,8 @@ const std::vector<OptionRow> kOptions = {
      "(\"-\": standard input)",
      [](Options& o, const char* v) { o.passwordFile = v; return std::string(); }},
     {"quiet", 'q', nullptr, OptionScope::kEvery,
-     "print errors only",
+     "print errors only: the findings of severity error\n"
+     "and the verdicts of failing files",
      [](Options& o, const char*) { o.quiet = true; return std::string(); }},
     {"color", 0, "WHEN", OptionScope::kEvery,
      "colour the output: auto (on a terminal, unless\n"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace pdfxmp::cli {
 
@@ -272,6 +273,29 @@ std::string RenderVerdictLine(const FileReport& report, const Style& style) {
            ": " + VerdictText(*report.verdict, style) + ", " +
            Counted(CountOf(findings, 2), "error", "errors") + ", " +
            Counted(CountOf(findings, 1), "warning", "warnings") + "\n";
+}
+
+// The errors of `findings` alone.
+std::vector<Finding> ErrorsOf(const std::vector<Finding>& findings) {
+    std::vector<Finding> errors;
+    std::copy_if(
+        findings.begin(), findings.end(), std::back_inserter(errors), [](const Finding& f) {
+            return f.severity >= 2;
+        });
+    return errors;
+}
+
+std::string RenderQuiet(const FileReport& report, const Style& style) {
+    std::string body;
+    AppendFindings(body, ErrorsOf(report.remaining ? *report.remaining : report.findings), style);
+    if (report.verdict && !report.verdict->passed) {
+        body += "  " + VerdictText(*report.verdict, style) + "\n";
+    }
+    if (body.empty()) {
+        return body;
+    }
+    return std::string(style.Bold()) + ShownFile(report.input, "standard input") + style.Reset() +
+           "\n" + body;
 }
 
 } // namespace pdfxmp::cli

@@ -491,8 +491,14 @@ TEST(TheProgram, IsQuietOnRequestAndSumsUpSeveralFiles) {
     std::string mismatch = CliDataPath("mismatch_title.pdf");
     RunResult quiet = RunCli({"show", "-q", mismatch, "missing.pdf"});
     EXPECT_EQ(quiet.exitCode, 2);
-    EXPECT_EQ(quiet.out, "");
+    // Only the metadata's errors, under the file's name: no table, no warning, no summary.
+    EXPECT_TRUE(Contains(quiet.out, "mismatch_title.pdf\n  error: ")) << quiet.out;
+    EXPECT_FALSE(Contains(quiet.out, "field")) << quiet.out;
+    EXPECT_FALSE(Contains(quiet.out, "warning")) << quiet.out;
+    EXPECT_FALSE(Contains(quiet.out, "files:")) << quiet.out;
     EXPECT_EQ(quiet.err, "pdfxmp: error: missing.pdf: No such file or directory\n");
+    EXPECT_EQ(RunCli({"show", "-q", CliDataPath("info_all_keys.pdf")}).out, "")
+        << "a file without errors prints nothing";
 
     RunResult two = RunCli({"show", mismatch, CliDataPath("info_all_keys.pdf")});
     EXPECT_EQ(two.exitCode, 1);
