@@ -199,6 +199,10 @@ void WriteOutcome(JsonWriter& json, const FileReport& report) {
 
 // The parts of a file's report that show reads.
 void WriteInspection(JsonWriter& json, const FileReport& report) {
+    if (report.raw) {
+        json.Key("raw");
+        json.String(*report.raw);
+    }
     if (report.packet) {
         json.Key("packet");
         json.String(std::string_view(PacketStateName(*report.packet)));

@@ -89,6 +89,14 @@ const std::vector<OptionRow> kOptions = {
      "built from /Info; the old packet's content is lost\n"
      "(without this option such a file is left alone)",
      [](Options& o, const char*) { o.replaceUnreadable = true; return std::string(); }},
+    {"all", 0, nullptr, OptionScope::kListed,
+     "also list every property of the packet by qualified\n"
+     "name, with all its items, languages and fields",
+     [](Options& o, const char*) { o.all = true; return std::string(); }},
+    {"raw", 0, nullptr, OptionScope::kListed,
+     "print the XMP packet as stored, decoded from its\n"
+     "filters, instead of the table",
+     [](Options& o, const char*) { o.raw = true; return std::string(); }},
     {"json", 0, nullptr, OptionScope::kEvery,
      "print JSON instead: one document, with an object\n"
      "per file",

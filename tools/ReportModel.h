@@ -71,7 +71,9 @@ struct FileReport {
     // validate and fix: the verdict (for fix, of the written file) and what remains in it.
     std::optional<Verdict> verdict;
     std::optional<std::vector<Finding>> remaining;
-    // get and set: the properties named, with their values.
+    // show --raw: the packet as stored (no value: not asked for).
+    std::optional<std::string> raw;
+    // get and set: the properties named, with their values; show --all: every property.
     std::optional<std::vector<PropertyValue>> properties;
 };
 

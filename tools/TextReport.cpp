@@ -237,6 +237,10 @@ std::string ShownFile(const std::string& name, const char* stream) {
 } // namespace
 
 std::string RenderText(const FileReport& report, const Style& style) {
+    // The packet as stored, and nothing else, so that it can be saved or piped on as it is.
+    if (report.raw) {
+        return *report.raw;
+    }
     std::string out =
         std::string(style.Bold()) + ShownFile(report.input, "standard input") + style.Reset();
     // In place, the output is the input; "-" as both is a filter.
@@ -252,6 +256,9 @@ std::string RenderText(const FileReport& report, const Style& style) {
     }
     AppendFindings(out, report.findings, style);
     if (report.properties) {
+        if (report.fields) {
+            out += "  every property of the packet:\n";
+        }
         AppendProperties(out, *report.properties);
     }
     if (report.leftAlone) {
