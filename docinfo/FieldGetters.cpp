@@ -34,6 +34,17 @@ bool IsItem(const wxXmlNode* node) {
     return IsElementNamed(node, kRdfNamespace, L"li");
 }
 
+// True when `element` holds text that is not blank beside (or instead of) its elements.
+bool HoldsText(const wxXmlNode* element) {
+    for (const wxXmlNode* c = element->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if ((c->GetType() == wxXML_TEXT_NODE || c->GetType() == wxXML_CDATA_SECTION_NODE) &&
+            !IsBlankText(c->GetContent().ToStdWstring())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsAttributeForm(const MetadataNodeEntry& entry) {
@@ -114,9 +125,13 @@ std::wstring WrongShapeFound(const MetadataNodeEntry& entry, ValueShape shape) {
         return shape == ValueShape::kSimple ? std::wstring() : std::wstring(L"attribute");
     }
     const wxXmlNode* child = FirstElementChild(entry.m_propertyNode);
-    if (shape == ValueShape::kSimple || child == nullptr) {
-        // Text, or nothing yet: right for a simple value, and an empty array takes its items.
+    if (shape == ValueShape::kSimple) {
         return child != nullptr ? child->GetName().ToStdWstring() : std::wstring();
+    }
+    if (child == nullptr) {
+        // Nothing yet takes its items; plain text where an array belongs is the wrong shape
+        // (taking it for an empty array would let /Info overwrite it).
+        return HoldsText(entry.m_propertyNode) ? std::wstring(L"text") : std::wstring();
     }
     if (!IsElementNamed(child, kRdfNamespace, ContainerLocalName(shape))) {
         return child->GetName().ToStdWstring();
@@ -125,12 +140,7 @@ std::wstring WrongShapeFound(const MetadataNodeEntry& entry, ValueShape shape) {
     if (item != nullptr && !IsItem(item)) {
         return item->GetName().ToStdWstring();
     }
-    for (const wxXmlNode* c = entry.m_propertyNode->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (c->GetType() == wxXML_TEXT_NODE && !IsBlankText(c->GetContent().ToStdWstring())) {
-            return L"text";
-        }
-    }
-    return std::wstring();
+    return HoldsText(entry.m_propertyNode) ? std::wstring(L"text") : std::wstring();
 }
 
 bool ReadScalar(const MetadataNodeEntry& entry, std::wstring& value) {
