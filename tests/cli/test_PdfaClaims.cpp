@@ -124,3 +124,31 @@ TEST(SeveralFiles, AreSummedUpInTheWordsOfTheirLines) {
 }
 
 } // namespace
+
+namespace {
+
+// As LibreOffice writes PDF/A: /Info and the packet agree, and the packet has no document ID.
+TEST(ACheckOfSync, FindsAFileInStepThatOnlyLacksADocumentId) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), PdfA1File());
+    const RunResult check = RunCli({"sync", "--check", dir.File("in.pdf")});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_NE(check.out.find("in step"), std::string::npos) << check.out;
+    const RunResult sync = RunCli({"sync", dir.File("in.pdf"), "-o", dir.File("out.pdf")});
+    EXPECT_EQ(sync.exitCode, 0) << sync.err;
+    EXPECT_EQ(ReadFile(dir.File("out.pdf")), ReadFile(dir.File("in.pdf"))) << "a byte copy";
+
+    // Written for another reason (a title to reconcile), the file gets its document ID too.
+    XmpFields fields;
+    fields.title = "T";
+    DocumentContent differing;
+    differing.packet = XmpPacket(XmpDescriptions(fields));
+    differing.info = {{"Title", "(Other)"}};
+    WriteFile(dir.File("differing.pdf"), MakeDocument(differing));
+    const RunResult written =
+        RunCli({"sync", dir.File("differing.pdf"), "-o", dir.File("written.pdf")});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(RunCli({"get", dir.File("written.pdf"), "xmpMM:DocumentID"}).exitCode, 0);
+}
+
+} // namespace
