@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,12 +213,16 @@ std::string ResolvePassword(Options& options) {
                 return "cannot read the password from standard input";
             }
         } else {
+            // errno says why the open or the read failed (no such file, no permission, a
+            // folder).
+            errno = 0;
             std::ifstream in(*options.passwordFile, std::ios::binary);
             if (in) {
                 std::getline(in, line);
             }
             if (!in && !in.eof()) {
-                return "cannot read the password file " + *options.passwordFile;
+                return "cannot read the password file " + *options.passwordFile + ": " +
+                       std::strerror(errno != 0 ? errno : EIO);
             }
         }
         // The first line, without its line end: what `echo PW > FILE` leaves.

@@ -25,6 +25,10 @@ std::string Cell(const std::optional<std::wstring>& value, std::size_t maxWidth,
     if (!value) {
         return kAbsentText;
     }
+    // An empty value is shown as such: a blank cell is a field without an /Info key.
+    if (value->empty()) {
+        return "\"\"";
+    }
     return ShowValue(ToUtf8(*value), maxWidth, cut);
 }
 

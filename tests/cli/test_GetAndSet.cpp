@@ -370,3 +370,23 @@ TEST(TheShowCommand, ListsEveryPropertyWithAllAndThePacketWithRaw) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TheShowCommand, TellsAnEmptyInfoStringFromAnAbsentKey) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), WithInfo(ListsPacket(), {{"Title", "()"}}));
+    const RunResult show = RunCli({"show", dir.File("in.pdf")});
+    const std::size_t title = show.out.find(" title ");
+    const std::size_t author = show.out.find(" author ");
+    ASSERT_NE(title, std::string::npos) << show.out;
+    ASSERT_NE(author, std::string::npos) << show.out;
+    EXPECT_NE(show.out.substr(title, show.out.find('\n', title) - title).find("\"\""),
+              std::string::npos)
+        << show.out;
+    EXPECT_NE(show.out.substr(author, show.out.find('\n', author) - author).find("(absent)"),
+              std::string::npos)
+        << show.out;
+}
+
+} // namespace
