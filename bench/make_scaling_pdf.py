@@ -10,6 +10,8 @@ Usage: make_scaling_pdf.py SHAPE COUNT OUT
                  its own declared on the same description
          thumbs  COUNT thumbnails of about 64 KB of base64 text each, as xmpGImg:image items:
                  a packet whose size is mostly long texts
+         langs   COUNT language items of dc:title (one finding each when fixed for PDF/A-1):
+                 a packet that gives fix as many findings as items
 Prints the packet's size in bytes.
 """
 import sys
@@ -46,6 +48,10 @@ def body(shape, count):
                         '<xmpGImg:image>%s</xmpGImg:image></rdf:li>' % image for _ in range(count))
         return (head + ' xmlns:xmpGImg="http://ns.adobe.com/xap/1.0/g/img/">' + common +
                 "<xmp:Thumbnails><rdf:Alt>" + items + "</rdf:Alt></xmp:Thumbnails>" + tail)
+    if shape == "langs":
+        items = "".join('\n<rdf:li xml:lang="x-l%d">title in language %d</rdf:li>' % (i, i)
+                        for i in range(count))
+        return (head + ">" + "<dc:title><rdf:Alt>" + items + "</rdf:Alt></dc:title>" + tail)
     raise SystemExit("unknown shape " + shape)
 
 

@@ -38,6 +38,7 @@ _pdfxmp() {
 
     local options=$common
     case ${words[1]} in
+        show) options="$common --all --raw" ;;
         sync) options="$common $writing --prefer-info --check --dry-run --replace-unreadable" ;;
         regen) options="$common $writing --remove-pdfa-label --prefer-info --replace-unreadable" ;;
         validate) options="$common --mode=" ;;

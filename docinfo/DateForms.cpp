@@ -47,11 +47,17 @@ std::uint16_t Field(int value) {
     return static_cast<std::uint16_t>(value);
 }
 
-// The PDF zone at `pos`: "Z" (whatever follows), or a sign, two digits of hours, then
-// optionally an apostrophe or a colon and two digits of minutes and a closing apostrophe.
-// False for no zone and for one that does not read as at most 23 hours and 59 minutes.
-bool ReadPdfZone(const std::string& text, std::size_t pos, DateValue& date) {
+// The PDF zone at `pos`, which it moves past the zone: "Z" (with the "00'00'" some writers add
+// after it), or a sign, two digits of hours, then optionally an apostrophe or a colon, two
+// digits of minutes and a closing apostrophe. False for no zone and for one that does not read
+// as at most 23 hours and 59 minutes.
+bool ReadPdfZone(const std::string& text, std::size_t& pos, DateValue& date) {
     if (ReadChar(text, pos, 'Z')) {
+        int ignored = 0;
+        if (ReadDigits(text, pos, 2, ignored) && ReadChar(text, pos, '\'') &&
+            ReadDigits(text, pos, 2, ignored)) {
+            ReadChar(text, pos, '\'');
+        }
         date.hasZone = true;
         date.minutesEast = 0;
         return true;
@@ -72,11 +78,23 @@ bool ReadPdfZone(const std::string& text, std::size_t pos, DateValue& date) {
     if (IsDigit(text, pos) && !ReadDigits(text, pos, 2, minutes)) {
         return false;
     }
+    ReadChar(text, pos, '\'');
     if (hours > 23 || minutes > 59) {
         return false;
     }
     date.hasZone = true;
     date.minutesEast = sign * (hours * 60 + minutes);
+    return true;
+}
+
+// True when only blanks follow `pos`.
+bool OnlyBlanksFrom(const std::string& text, std::size_t pos) {
+    for (; pos < text.size(); ++pos) {
+        if (text[pos] != ' ' && text[pos] != '\t' && text[pos] != '\r' && text[pos] != '\n' &&
+            text[pos] != '\0') {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -181,6 +199,10 @@ std::string Offset(int minutesEast, const char* separator, const char* end) {
            Digits(magnitude % 60, 2) + end;
 }
 
+// Some producers write /Info dates in the XMP (ISO 8601) form, "2011-05-06T07:08": read
+// whole, such a date is taken as written. Only an exact XMP date without the PDF prefix counts.
+bool ReadIsoDate(const std::string& text, DateValue& date);
+
 bool AtLeast(const DateValue& date, DatePrecision precision) {
     return static_cast<int>(date.precision) >= static_cast<int>(precision);
 }
@@ -209,7 +231,13 @@ bool ReadPdfDate(const std::string& text, DateValue& date) {
         *field = Field(value);
         date.precision = static_cast<DatePrecision>(static_cast<int>(date.precision) + 1);
     }
-    ReadPdfZone(text, pos, date);
+    // The whole text must be the date: "D:2011-05-06 garbage" is not the year 2011 in a zone
+    // five hours west. A zone, when anything follows the components, must read, and only
+    // blanks may follow it.
+    if (!OnlyBlanksFrom(text, pos) &&
+        !(ReadPdfZone(text, pos, date) && OnlyBlanksFrom(text, pos))) {
+        return ReadIsoDate(text, date);
+    }
     return IsValidSystemTime(date.time);
 }
 
@@ -298,5 +326,19 @@ bool PdfDatesAgree(const std::string& a, const std::string& b) {
     DateValue second;
     return ReadPdfDate(a, first) && ReadPdfDate(b, second) && DatesAgree(first, second);
 }
+
+namespace {
+
+bool ReadIsoDate(const std::string& text, DateValue& date) {
+    bool exact = true;
+    DateValue iso;
+    if (text.compare(0, 2, "D:") == 0 || !ReadXmpDate(text, iso, &exact) || !exact) {
+        return false;
+    }
+    date = iso;
+    return true;
+}
+
+} // namespace
 
 } // namespace pdfxmp

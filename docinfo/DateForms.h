@@ -25,8 +25,9 @@ struct DateValue {
 
 // Reads every PDF date form: «D:YYYY» up to «D:YYYYMMDDHHmmSS», the prefix optional, then a
 // zone of "Z", «+HH'mm'», «+HH'mm» (PDF 2.0), «+HH», the common non-standard «+HHmm», or none.
-// What follows the last component and a zone that reads is ignored. False when fewer than four
-// digits open the date or the components are not a calendar time; `date` is filled either way.
+// The whole text must be the date (trailing blanks aside); else it is read as an exact XMP
+// date without the prefix («2011-05-06T07:08», as some producers write /Info dates). False when
+// it is neither, or the components are not a calendar time; `date` is filled either way.
 bool ReadPdfDate(const std::string& text, DateValue& date);
 
 // Reads an XMP date: «YYYY», «YYYY-MM», «YYYY-MM-DD», then optionally «Thh:mm», «Thh:mm:ss» or

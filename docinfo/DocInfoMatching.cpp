@@ -110,13 +110,14 @@ void DocInfoMatcher::WriteText(const TextKey& key,
 void DocInfoMatcher::MatchDocumentID() {
     std::wstring documentID;
     ReadScalar(m_source.m_documentID, documentID);
-    if (!Repairing() || !IsBlankText(documentID)) {
+    // A missing identifier is added only when the document is written for another reason: on
+    // its own it is no disagreement, and a file in step stays untouched.
+    if (!Repairing() || !IsBlankText(documentID) || !(m_changed || m_modDatesDisagree)) {
         return;
     }
     // Created once; every later run keeps it.
     wxString identifier = MakeUuidIdentifier();
     m_helper.SetDocumentID(m_target, identifier);
-    m_changed = true;
 }
 
 // A document whose content changed gets the time of the run as its modification date on both

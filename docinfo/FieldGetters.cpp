@@ -35,9 +35,11 @@ bool IsItem(const wxXmlNode* node) {
     return IsElementNamed(node, kRdfNamespace, L"li");
 }
 
+// True when `element` holds text that is not blank beside (or instead of) its elements.
 bool HoldsText(const wxXmlNode* element) {
     for (const wxXmlNode* c = element->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (c->GetType() == wxXML_TEXT_NODE && !IsBlankText(c->GetContent().ToStdWstring())) {
+        if ((c->GetType() == wxXML_TEXT_NODE || c->GetType() == wxXML_CDATA_SECTION_NODE) &&
+            !IsBlankText(c->GetContent().ToStdWstring())) {
             return true;
         }
     }

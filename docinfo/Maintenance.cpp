@@ -132,6 +132,17 @@ bool CMetadataHelperBase::RegenMetadata(bool removePdfaLabel, bool preferDocInfo
     return ApplyMetadataObject(metadataItem, rootNumber, parsed) != nullptr;
 }
 
+namespace {
+
+// The record no longer claims an identification its packet lost.
+void ForgetIdentification(MetadataNodesToSet& fields) {
+    fields.m_hasPdfaId = false;
+    fields.m_pdfaPart = L' ';
+    fields.m_pdfaConformance = L' ';
+}
+
+} // namespace
+
 bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
     MetadataNodesToSet& fields = fromDocument ? m_metadataFields : m_templateFields;
     wxXmlDocument* doc = fromDocument ? m_metadataDoc : m_templateDoc;
@@ -150,6 +161,7 @@ bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
     if (pdfxmp::IsElementNamed(description, pdfxmp::kRdfNamespace, L"Description") &&
         HoldsOtherProperties(description)) {
         StripPdfaid(*this, fields, description);
+        ForgetIdentification(fields);
         return true;
     }
     if (!description->GetParent()->RemoveChild(description)) {
@@ -157,6 +169,7 @@ bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
     }
     pdfxmp::detail::SharedDocument::ForgetSubtree(*this, fields, description);
     delete description;
+    ForgetIdentification(fields);
     return true;
 }
 

@@ -150,12 +150,8 @@ wxXmlNode* ArrayOf(const wxXmlNode* element) {
     return nullptr;
 }
 
-ePropertyForm ReadProperty(const FoundProperty& found, std::vector<PropertyItem>& items) {
-    const wxXmlNode* node = found.entry.m_node;
-    if (found.entry.m_attributeForm) {
-        items.push_back({Utf8(GetAttributeText(node, AttributeNameOf(found))), "", "", 0});
-        return ePropertyForm::kText;
-    }
+// The value of the property element `node`.
+ePropertyForm ReadElement(const wxXmlNode* node, std::vector<PropertyItem>& items) {
     if (const wxXmlNode* array = ArrayOf(node)) {
         unsigned index = 0;
         for (const wxXmlNode* c = array->GetChildren(); c != nullptr; c = c->GetNext()) {
@@ -169,6 +165,35 @@ ePropertyForm ReadProperty(const FoundProperty& found, std::vector<PropertyItem>
     return FieldHolder(node) != nullptr && QualifiedValue(FieldHolder(node)) == nullptr
                ? ePropertyForm::kStructure
                : ePropertyForm::kText;
+}
+
+ePropertyForm ReadProperty(const FoundProperty& found, std::vector<PropertyItem>& items) {
+    const wxXmlNode* node = found.entry.m_node;
+    if (found.entry.m_attributeForm) {
+        items.push_back({Utf8(GetAttributeText(node, AttributeNameOf(found))), "", "", 0});
+        return ePropertyForm::kText;
+    }
+    return ReadElement(node, items);
+}
+
+// The properties of one description: its attributes (but namespace declarations and RDF's own)
+// and its element children.
+void ListDescription(const wxXmlNode* description, std::vector<PropertyRead>& properties) {
+    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (!IsNamespaceDeclaration(a->GetName()) &&
+            AttributeNamespace(description, a->GetName()) != kRdfNamespace) {
+            properties.push_back(
+                {Utf8(a->GetName()), ePropertyForm::kText, {{Utf8(a->GetValue()), "", "", 0}}});
+        }
+    }
+    for (const wxXmlNode* c = description->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE) {
+            PropertyRead property;
+            property.name = Utf8(c->GetName());
+            property.form = ReadElement(c, property.items);
+            properties.push_back(std::move(property));
+        }
+    }
 }
 
 // Replaces the items of `array` by `items`; each item takes its language when it has one.
@@ -274,21 +299,17 @@ bool CMetadataHelperBaseEx::SetPropertyItems(const char* name,
     return written;
 }
 
-std::vector<std::string> CMetadataHelperBaseEx::GetPropertyNames() {
+std::vector<PropertyRead> CMetadataHelperBaseEx::GetAllProperties() {
     using namespace pdfxmp;
-    std::vector<std::string> names;
-    BindValidationContext();
-    CSchemaRegistry* registry = g_validationContext.m_documentRegistry;
-    if (registry == nullptr) {
-        return names;
+    std::vector<PropertyRead> properties;
+    const wxXmlNode* rdf = m_metadataDoc != nullptr ? m_metadataFields.m_rdfNode : nullptr;
+    if (rdf == nullptr) {
+        return properties;
     }
-    for (const auto& [prefix, map] : registry->m_usedPropertiesByPrefix) {
-        if (!map) {
-            continue;
-        }
-        for (const auto& entry : *map) {
-            names.push_back(Utf8(MakeQualifiedName(prefix, entry.first)));
+    for (const wxXmlNode* c = rdf->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (IsRdf(c, L"Description")) {
+            ListDescription(c, properties);
         }
     }
-    return names;
+    return properties;
 }

@@ -2,8 +2,8 @@
 // optionally without the PDF/A identification or with /Info preferred; the driver writes the
 // result.
 #include "Commands.h"
-#include "Options.h"
 #include "HeaderChange.h"
+#include "Options.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "PipelineHelper.h"
@@ -12,6 +12,23 @@
 #include <algorithm>
 
 namespace pdfxmp::cli {
+
+namespace {
+
+// PDF/A-1 files also name their part in /Info (/GTS_PDFA1Version), which readers such as
+// pdfinfo and exiftool report as the file's conformance: removing the label removes that
+// claim too, and the change list says so.
+void RemoveInfoPdfaVersion(CMetadataHelperBase& helper, std::vector<Change>& changes) {
+    const char* const key = "GTS_PDFA1Version";
+    std::wstring version;
+    if (!helper.GetDocInfoField(key, version, nullptr) || version.empty()) {
+        return;
+    }
+    helper.SetDocInfoField(key, std::wstring(), true);
+    changes.push_back({nullptr, true, version, std::nullopt, "pdfa", key});
+}
+
+} // namespace
 
 bool RunRegen(Document& document, const Options& options, FileReport& report) {
     // The helper loads the template and then the packet, once: the guard looks at what the load
@@ -30,6 +47,9 @@ bool RunRegen(Document& document, const Options& options, FileReport& report) {
     // for sync.
     report.unresolved =
         std::any_of(report.findings.begin(), report.findings.end(), LeavesFieldOutOfStep);
+    if (written && options.removePdfaLabel) {
+        RemoveInfoPdfaVersion(helper, changes);
+    }
     if (written) {
         AppendHeaderChange(report.findings, changes);
         report.changes = std::move(changes);

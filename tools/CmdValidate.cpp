@@ -10,7 +10,10 @@
 #include "ReportModel.h"
 #include "Validation.h"
 
-#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace pdfxmp::cli {
@@ -24,9 +27,27 @@ bool RunValidate(Document& document, const Options& options, FileReport& report)
 
 namespace {
 
-bool SameFinding(const Finding& a, const Finding& b) {
-    return a.severity == b.severity && a.checkId == b.checkId && a.messageId == b.messageId &&
-           a.args == b.args;
+// What makes two findings the same report; ordered, so that merging the findings of the two
+// validations is a lookup per finding rather than a search of all the others (a packet of tens
+// of thousands of language items gives as many findings).
+using FindingKey =
+    std::tuple<int, std::wstring, std::wstring, std::vector<std::optional<std::wstring>>>;
+
+FindingKey KeyOf(const Finding& finding) {
+    return {finding.severity, finding.checkId, finding.messageId, finding.args};
+}
+
+// Appends to `findings` those of `more` it does not hold yet, in their order.
+void MergeFindings(std::vector<Finding>& findings, std::vector<Finding> more) {
+    std::set<FindingKey> known;
+    for (const Finding& finding : findings) {
+        known.insert(KeyOf(finding));
+    }
+    for (Finding& finding : more) {
+        if (known.insert(KeyOf(finding)).second) {
+            findings.push_back(std::move(finding));
+        }
+    }
 }
 
 } // namespace
@@ -62,13 +83,7 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
     // The matching may add properties (a new instance ID, the metadata date) that need
     // repairs of their own, such as an embedded schema in PDF/A-1.
     helper.ValidateMetadata(true);
-    for (Finding& finding : helper.TakeFindings()) {
-        if (std::none_of(findings.begin(), findings.end(), [&](const Finding& known) {
-                return SameFinding(known, finding);
-            })) {
-            findings.push_back(std::move(finding));
-        }
-    }
+    MergeFindings(findings, helper.TakeFindings());
     report.findings = std::move(findings);
     if (!helper.WriteBack()) {
         return false;

@@ -11,8 +11,11 @@ const char kShowDescription[] =
     R"(Shows the document information (/Info) and the XMP metadata of each FILE side
 by side: title, author, subject, keywords, creator tool, producer, dates,
 document and instance IDs, and the PDF/A identification. Lists what is wrong
-with the XMP packet and where /Info and XMP disagree (marked with "!"). Never
-changes FILE. "-" reads standard input.
+with the XMP packet and where /Info and XMP disagree (marked with "!"). With
+--all, every property of the packet follows, by qualified name with all its
+items, languages and fields (name/field); with --raw, the packet itself is
+printed as stored, decoded from its filters. Never changes FILE. "-" reads
+standard input.
 )";
 
 const char kSyncDescription[] =
@@ -128,7 +131,7 @@ or written, a value cannot be written, or the command line is wrong. Without
 const std::vector<CommandRow> kCommands = {
     {"show", "[OPTIONS] FILE...",
      "show /Info and XMP side by side, with the problems found",
-     kShowDescription, kShowExit, false, true, false, {}, RunShow},
+     kShowDescription, kShowExit, false, true, false, {"all", "raw"}, RunShow},
     {"sync", "FILE -o OUT [OPTIONS]\n       pdfxmp sync --in-place FILE... [OPTIONS]",
      "bring /Info and XMP into agreement",
      kSyncDescription, kWriteExit, true, false, true,

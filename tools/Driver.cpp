@@ -101,15 +101,44 @@ ProcessFile(const CommandRow& command, const std::string& input, const Options& 
     return report;
 }
 
-std::string SummaryLine(const CommandRow& command, const int (&counts)[3]) {
-    const char* words[3] = {command.writes ? "written" : "without errors", "with errors", "failed"};
+// How one file fared, in the words its own line uses: the summary counts files by them.
+enum class Outcome { kClean, kWithErrors, kWritten, kInStep, kOutOfStep, kPasses, kFails, kFailed };
+constexpr int kOutcomeCount = 8;
+
+Outcome OutcomeOf(const CommandRow& command, const FileReport& report) {
+    if (report.error) {
+        return Outcome::kFailed;
+    }
+    if (report.verdict && !command.writes) {
+        return report.verdict->passed ? Outcome::kPasses : Outcome::kFails;
+    }
+    if (command.writes) {
+        return report.inStep          ? Outcome::kInStep
+               : report.exitCode != 0 ? Outcome::kOutOfStep
+                                      : Outcome::kWritten;
+    }
+    return report.exitCode == 0 ? Outcome::kClean : Outcome::kWithErrors;
+}
+
+std::string SummaryLine(const int (&counts)[kOutcomeCount]) {
+    const char* words[kOutcomeCount] = {"without errors",
+                                        "with errors",
+                                        "written",
+                                        "in step",
+                                        "left out of step",
+                                        "passes",
+                                        "fails",
+                                        "could not be processed"};
     std::string line;
-    for (int code = 0; code < 3; ++code) {
-        if (counts[code] > 0) {
-            line += (line.empty() ? "" : ", ") + std::to_string(counts[code]) + " " + words[code];
+    int total = 0;
+    for (int outcome = 0; outcome < kOutcomeCount; ++outcome) {
+        total += counts[outcome];
+        if (counts[outcome] > 0) {
+            line +=
+                (line.empty() ? "" : ", ") + std::to_string(counts[outcome]) + " " + words[outcome];
         }
     }
-    return std::to_string(counts[0] + counts[1] + counts[2]) + " files: " + line + "\n";
+    return std::to_string(total) + " files: " + line + "\n";
 }
 
 // The document goes to standard output: the report goes to standard error.
@@ -155,7 +184,8 @@ int RunCommand(const CommandRow& command, const Options& given) {
     }
     ChooseStreams(command, options);
     JsonReport json(command.name);
-    int counts[3] = {0, 0, 0};
+    int statuses[3] = {0, 0, 0};
+    int outcomes[kOutcomeCount] = {};
     bool first = true;
     Progress progress(options.files.size(), options.quiet);
     // With several files a verdict is one line each; the findings are for one file or --json.
@@ -165,13 +195,20 @@ int RunCommand(const CommandRow& command, const Options& given) {
         SetLastDocumentOfRun(&input == &options.files.back());
         FileReport report = ProcessFile(command, input, options);
         progress.Clear();
-        ++counts[report.exitCode];
+        ++statuses[report.exitCode];
+        ++outcomes[static_cast<int>(OutcomeOf(command, report))];
         PrintDiagnostics(report, options);
         if (options.json) {
             json.Add(report);
-        } else if (!options.quiet && !report.error && oneLineEach && report.verdict) {
+        } else if (options.quiet) {
+            // Errors only: the metadata's errors and the verdicts of failing files.
+            Emit(RenderQuiet(report, StyleFor(ReportStream())));
+        } else if (report.error) {
+            // The report names every file, so that a report kept in a file misses none.
+            Emit("failed: " + *report.error + "\n");
+        } else if (oneLineEach && report.verdict) {
             Emit(RenderVerdictLine(report, StyleFor(ReportStream())));
-        } else if (!options.quiet && !report.error) {
+        } else {
             Emit((first || !report.fields ? "" : "\n") +
                  RenderText(report, StyleFor(ReportStream())));
             first = false;
@@ -181,9 +218,9 @@ int RunCommand(const CommandRow& command, const Options& given) {
     if (options.json) {
         Emit(json.Finish());
     } else if (options.files.size() > 1 && !options.quiet) {
-        Emit(SummaryLine(command, counts));
+        Emit(SummaryLine(outcomes));
     }
-    return counts[2] > 0 ? kExitError : counts[1] > 0 ? kExitFindings : kExitOk;
+    return statuses[2] > 0 ? kExitError : statuses[1] > 0 ? kExitFindings : kExitOk;
 }
 
 } // namespace pdfxmp::cli

@@ -133,6 +133,11 @@ void WriteVerdict(JsonWriter& json, const Verdict& verdict) {
     json.String(std::string_view(verdict.modeSource));
     json.Key("passed");
     json.Bool(verdict.passed);
+    // The verdict is on the metadata alone, whatever else the file holds (an encrypted file's
+    // content is not looked at): the sentence says so.
+    json.Key("text");
+    json.String(std::string(verdict.passed ? "metadata passes " : "metadata fails ") +
+                VerdictModeTitle(verdict));
     json.Key("reason");
     if (verdict.reason) {
         json.String(*verdict.reason);
@@ -215,6 +220,10 @@ void WriteOutcome(JsonWriter& json, const FileReport& report) {
 
 // The parts of a file's report that show reads.
 void WriteInspection(JsonWriter& json, const FileReport& report) {
+    if (report.raw) {
+        json.Key("raw");
+        json.String(*report.raw);
+    }
     if (report.packet) {
         json.Key("packet");
         json.String(std::string_view(PacketStateName(*report.packet)));

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,14 @@ const std::vector<OptionRow> kOptions = {
      "built from /Info; the old packet's content is lost\n"
      "(without this option such a file is left alone)",
      [](Options& o, const char*) { o.replaceUnreadable = true; return std::string(); }},
+    {"all", 0, nullptr, OptionScope::kListed,
+     "also list every property of the packet by qualified\n"
+     "name, with all its items, languages and fields",
+     [](Options& o, const char*) { o.all = true; return std::string(); }},
+    {"raw", 0, nullptr, OptionScope::kListed,
+     "print the XMP packet as stored, decoded from its\n"
+     "filters, instead of the table",
+     [](Options& o, const char*) { o.raw = true; return std::string(); }},
     {"json", 0, nullptr, OptionScope::kEvery,
      "print JSON instead: one document, with an object\n"
      "per file",
@@ -103,7 +112,8 @@ const std::vector<OptionRow> kOptions = {
      "(\"-\": standard input)",
      [](Options& o, const char* v) { o.passwordFile = v; return std::string(); }},
     {"quiet", 'q', nullptr, OptionScope::kEvery,
-     "print errors only",
+     "print errors only: the findings of severity error\n"
+     "and the verdicts of failing files",
      [](Options& o, const char*) { o.quiet = true; return std::string(); }},
     {"color", 0, "WHEN", OptionScope::kEvery,
      "colour the output: auto (on a terminal, unless\n"
@@ -203,12 +213,16 @@ std::string ResolvePassword(Options& options) {
                 return "cannot read the password from standard input";
             }
         } else {
+            // errno says why the open or the read failed (no such file, no permission, a
+            // folder).
+            errno = 0;
             std::ifstream in(*options.passwordFile, std::ios::binary);
             if (in) {
                 std::getline(in, line);
             }
             if (!in && !in.eof()) {
-                return "cannot read the password file " + *options.passwordFile;
+                return "cannot read the password file " + *options.passwordFile + ": " +
+                       std::strerror(errno != 0 ? errno : EIO);
             }
         }
         // The first line, without its line end: what `echo PW > FILE` leaves.

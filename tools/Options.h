@@ -38,6 +38,9 @@ struct Options {
     bool dryRun = false;
     // Replace a packet that cannot be read by one built from /Info, dropping its content.
     bool replaceUnreadable = false;
+    // show: every property of the packet (--all), or the packet as stored (--raw).
+    bool all = false;
+    bool raw = false;
     std::vector<std::string> files;
     // A command that takes one FILE and then arguments (get and set) has them here.
     std::vector<std::string> arguments;

@@ -25,8 +25,10 @@ char ValueAfter(const std::string& text, const char* name) {
     return at < text.size() ? text[at] : 0;
 }
 
+} // namespace
+
 // The decoded content of the catalog's /Metadata stream, or empty.
-std::string PacketBytes(Document& document) {
+std::string StoredPacket(Document& document) {
     try {
         QPDFObjectHandle metadata = document.Qpdf().getRoot().getKey("/Metadata");
         if (!metadata.isStream()) {
@@ -38,8 +40,6 @@ std::string PacketBytes(Document& document) {
         return std::string();
     }
 }
-
-} // namespace
 
 std::string ScanPdfaClaim(const std::string& packet) {
     const char part = ValueAfter(packet, "pdfaid:part");
@@ -63,7 +63,7 @@ bool GuardUnreadablePacket(Document& document,
     if (state != PacketState::kUnusable && state != PacketState::kLoaded) {
         return true;
     }
-    const std::string claim = ScanPdfaClaim(PacketBytes(document));
+    const std::string claim = ScanPdfaClaim(StoredPacket(document));
     const std::string what =
         std::string("the XMP packet ") +
         (state == PacketState::kUnusable ? "cannot be read"

@@ -14,6 +14,9 @@ namespace pdfxmp::cli {
 // element's text or an attribute's value, by the digit and the letter. Empty when it holds none.
 std::string ScanPdfaClaim(const std::string& packet);
 
+// The decoded content of the catalog's /Metadata stream (the packet as stored), or empty.
+std::string StoredPacket(Document& document);
+
 // Checks the catalog's XMP packet before a command rewrites it; a helper has just loaded it
 // (LoadDocumentPacket) with the result `state` and the findings `findings`. A packet that is
 // present but cannot be loaded, or whose structure is not understood, is left alone: the report

@@ -1,6 +1,8 @@
 // The report model: telling what an operation changed.
 #include "ReportModel.h"
 
+#include <cctype>
+
 namespace pdfxmp::cli {
 
 std::vector<Change> DiffSnapshots(const Snapshot& before, const Snapshot& after) {
@@ -45,6 +47,12 @@ bool HasErrors(const std::vector<Finding>& findings) {
         }
     }
     return false;
+}
+
+std::string VerdictModeTitle(const Verdict& verdict) {
+    std::string mode = "PDF/A-" + verdict.mode.substr(0, 1);
+    mode += static_cast<char>(std::toupper(static_cast<unsigned char>(verdict.mode.back())));
+    return mode;
 }
 
 } // namespace pdfxmp::cli

@@ -49,6 +49,9 @@ struct Verdict {
     std::optional<std::string> reason; // why it failed without a finding (no packet)
 };
 
+// "PDF/A-2B" for the verdict's mode.
+std::string VerdictModeTitle(const Verdict& verdict);
+
 // A property read or written by name.
 struct PropertyValue {
     std::string name;
@@ -90,7 +93,9 @@ struct FileReport {
     // validate and fix: the verdict (for fix, of the written file) and what remains in it.
     std::optional<Verdict> verdict;
     std::optional<std::vector<Finding>> remaining;
-    // get and set: the properties named, with their values.
+    // show --raw: the packet as stored (no value: not asked for).
+    std::optional<std::string> raw;
+    // get and set: the properties named, with their values; show --all: every property.
     std::optional<std::vector<PropertyValue>> properties;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace pdfxmp::cli {
 
@@ -23,6 +24,10 @@ constexpr std::size_t kMaxChangeWidth = 60;
 std::string Cell(const std::optional<std::wstring>& value, std::size_t maxWidth, bool* cut) {
     if (!value) {
         return kAbsentText;
+    }
+    // An empty value is shown as such: a blank cell is a field without an /Info key.
+    if (value->empty()) {
+        return "\"\"";
     }
     return ShowValue(ToUtf8(*value), maxWidth, cut);
 }
@@ -154,11 +159,11 @@ void AppendChanges(std::string& out, const FileReport& report, const Style& styl
         return;
     }
     for (const Change& change : changes) {
-        std::string name = change.field != nullptr
-                               ? (change.inInfo ? std::string("/Info ") + change.field->infoKey
-                                                : std::string("XMP ") + change.field->xmpName)
-                           : change.kind != nullptr ? "XMP " + change.name
-                                                    : std::string("PDF/A identification");
+        std::string name =
+            change.field != nullptr ? (change.inInfo ? std::string("/Info ") + change.field->infoKey
+                                                     : std::string("XMP ") + change.field->xmpName)
+            : change.kind != nullptr ? (change.inInfo ? "/Info " : "XMP ") + change.name
+                                     : std::string("PDF/A identification");
         out += "  " + std::string(style.Bold()) + name + style.Reset() + ": " +
                Quoted(change.before) + " -> " + Quoted(change.after) + "\n";
     }
@@ -176,16 +181,17 @@ std::string Counted(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// "passes PDF/A-2B (the file's own identification)" and the like.
+// "metadata passes PDF/A-2B (the file's own identification)" and the like.
 std::string VerdictText(const Verdict& verdict, const Style& style) {
-    std::string mode = "PDF/A-" + verdict.mode.substr(0, 1);
-    mode += static_cast<char>(std::toupper(static_cast<unsigned char>(verdict.mode.back())));
+    const std::string mode = VerdictModeTitle(verdict);
     const std::string source = verdict.modeSource;
     const std::string from = source == "file"     ? "the file's own identification"
                              : source == "option" ? "from --mode"
                                                   : "the default; the file claims no PDF/A part";
-    std::string out = verdict.passed ? std::string(style.Green()) + "passes" + style.Reset()
-                                     : std::string(style.Red()) + "fails" + style.Reset();
+    // The verdict is on the metadata alone, not on the whole file.
+    std::string out = verdict.passed
+                          ? "metadata " + std::string(style.Green()) + "passes" + style.Reset()
+                          : "metadata " + std::string(style.Red()) + "fails" + style.Reset();
     out += " " + mode + " (" + from + ")";
     if (verdict.reason) {
         out += ": " + *verdict.reason;
@@ -269,6 +275,10 @@ std::string ShownFile(const std::string& name, const char* stream) {
 } // namespace
 
 std::string RenderText(const FileReport& report, const Style& style) {
+    // The packet as stored, and nothing else, so that it can be saved or piped on as it is.
+    if (report.raw) {
+        return *report.raw;
+    }
     std::string out =
         std::string(style.Bold()) + ShownFile(report.input, "standard input") + style.Reset();
     // In place, the output is the input; "-" as both is a filter.
@@ -284,6 +294,9 @@ std::string RenderText(const FileReport& report, const Style& style) {
     }
     AppendFindings(out, report.findings, style);
     if (report.properties) {
+        if (report.fields) {
+            out += "  every property of the packet:\n";
+        }
         AppendProperties(out, *report.properties);
     }
     if (report.leftAlone) {
@@ -305,6 +318,29 @@ std::string RenderVerdictLine(const FileReport& report, const Style& style) {
            ": " + VerdictText(*report.verdict, style) + ", " +
            Counted(CountOf(findings, 2), "error", "errors") + ", " +
            Counted(CountOf(findings, 1), "warning", "warnings") + "\n";
+}
+
+// The errors of `findings` alone.
+std::vector<Finding> ErrorsOf(const std::vector<Finding>& findings) {
+    std::vector<Finding> errors;
+    std::copy_if(
+        findings.begin(), findings.end(), std::back_inserter(errors), [](const Finding& f) {
+            return f.severity >= 2;
+        });
+    return errors;
+}
+
+std::string RenderQuiet(const FileReport& report, const Style& style) {
+    std::string body;
+    AppendFindings(body, ErrorsOf(report.remaining ? *report.remaining : report.findings), style);
+    if (report.verdict && !report.verdict->passed) {
+        body += "  " + VerdictText(*report.verdict, style) + "\n";
+    }
+    if (body.empty()) {
+        return body;
+    }
+    return std::string(style.Bold()) + ShownFile(report.input, "standard input") + style.Reset() +
+           "\n" + body;
 }
 
 } // namespace pdfxmp::cli

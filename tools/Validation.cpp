@@ -10,6 +10,7 @@
 #include <qpdf/QPDF.hh>
 #include <wx/xml/xml.h>
 
+#include <cctype>
 #include <cstring>
 
 namespace pdfxmp::cli {
@@ -120,8 +121,13 @@ wchar_t PartAlone(const MetadataNodesToSet& fields) {
 } // namespace
 
 std::optional<eFileValidationMode> ModeByName(const std::string& name) {
+    // Any case: "2B" is how the output itself names the mode.
+    std::string lower = name;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     for (const ModeRow& row : kModes) {
-        if (name == row.name) {
+        if (lower == row.name) {
             return row.mode;
         }
     }

@@ -152,7 +152,8 @@ public:
     // Removes the PDF/A identification from the document's packet or the template: the
     // rdf:Description that declares the pdfaid schema, or, when that description also holds
     // properties of other schemas, only its pdfaid properties and declaration. True when
-    // something was removed; the record's PDF/A values are left as they were.
+    // something was removed; the record then claims no PDF/A identification either
+    // (IsPDFA1b false for the document's packet).
     // Invalidates: the removed description or pdfaid elements; the record's pointers to them
     // are cleared, pointers held elsewhere dangle.
     bool DeletePDFALabel(bool fromDocument);

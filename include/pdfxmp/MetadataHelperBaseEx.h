@@ -47,6 +47,13 @@ struct PropertyItem {
     unsigned index = 0;   // an array's item: its number from 1; 0 outside arrays
 };
 
+// A property with its whole value, as GetAllProperties lists it.
+struct PropertyRead {
+    std::string name; // qualified, as the packet writes it
+    ePropertyForm form = ePropertyForm::kText;
+    std::vector<PropertyItem> items;
+};
+
 class PDFXMP_EXPORT CMetadataHelperBaseEx : public CMetadataHelperBase {
 public:
     // Binds to `db` like the base constructor of the same form (the metadata template is
@@ -124,9 +131,11 @@ public:
     // language alternative, and where SetPropertyValue fails. The packet is written back as
     // for SetPropertyValue; a property created here is found by the next ValidateMetadata.
     bool SetPropertyItems(const char* name, const std::vector<PropertyItem>& items);
-    // The qualified names of every property the last ValidateMetadata found in the packet,
-    // ordered by prefix and name.
-    std::vector<std::string> GetPropertyNames();
+    // Every property of the document's packet, in document order, read from the packet as it
+    // stands (the field record's rdf:RDF; no validation needed): the name as the packet writes
+    // it, the form and the items as GetPropertyItems gives them. Properties of schemas nothing
+    // declares are included. Empty when no packet is parsed.
+    std::vector<PropertyRead> GetAllProperties();
 
 protected:
     // The document's registry: what the last validation learnt from the packet (its extension

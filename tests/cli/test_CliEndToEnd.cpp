@@ -122,6 +122,13 @@ TEST(TheSyncCommand, WritesASoundFileWhoseInfoAndXmpAgreeAndLeavesTheRestAlone) 
         RunResult run = RunCli({"sync", in, "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReadFile(in), input.bytes) << "the input was modified";
+        if (run.out.find("in step") != std::string::npos) {
+            // Nothing to reconcile (a missing document ID is no reason to write): the output
+            // is a copy; regen, which always writes, shows what a written file looks like.
+            EXPECT_EQ(ReadFile(out), input.bytes);
+            run = RunCli({"regen", in, "-o", out});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
         RunResult check = RunQpdf({"--check", out});
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 
@@ -195,14 +202,26 @@ std::string Normalised(const std::string& packet) {
 } // namespace
 
 TEST(TheSyncCommand, StoresExactlyThePacketTheLibraryWrote) {
-    for (const char* name : {"info_all_keys.pdf", "xmp_flate.pdf", "xmp_absent.pdf"}) {
-        SCOPED_TRACE(name);
-        ScratchDir dir;
+    // Files with something to reconcile, so that the command writes: a compressed packet whose
+    // title /Info contradicts among them.
+    DocumentContent flate;
+    XmpFields fields;
+    fields.title = "Packet title";
+    flate.packet = XmpPacket(XmpDescriptions(fields));
+    flate.flate = true;
+    flate.info = {{"Title", "(Info title)"}};
+    ScratchDir dir;
+    WriteFile(dir.File("flate.pdf"), MakeDocument(flate));
+    for (const std::string& input : {CliDataPath("mismatch_title.pdf"),
+                                     dir.File("flate.pdf"),
+                                     CliDataPath("xmp_absent.pdf")}) {
+        SCOPED_TRACE(input);
         std::string out = dir.File("out.pdf");
-        RunResult run = RunCli({"sync", CliDataPath(name), "-o", out});
+        RunResult run = RunCli({"sync", input, "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.find("in step"), std::string::npos) << run.out;
         EXPECT_EQ(Normalised(ReadStoredMetadata(out).packet),
-                  Normalised(PacketWrittenInProcess(CliDataPath(name))));
+                  Normalised(PacketWrittenInProcess(input)));
     }
 }
 
@@ -491,8 +510,14 @@ TEST(TheProgram, IsQuietOnRequestAndSumsUpSeveralFiles) {
     std::string mismatch = CliDataPath("mismatch_title.pdf");
     RunResult quiet = RunCli({"show", "-q", mismatch, "missing.pdf"});
     EXPECT_EQ(quiet.exitCode, 2);
-    EXPECT_EQ(quiet.out, "");
+    // Only the metadata's errors, under the file's name: no table, no warning, no summary.
+    EXPECT_TRUE(Contains(quiet.out, "mismatch_title.pdf\n  error: ")) << quiet.out;
+    EXPECT_FALSE(Contains(quiet.out, "field")) << quiet.out;
+    EXPECT_FALSE(Contains(quiet.out, "warning")) << quiet.out;
+    EXPECT_FALSE(Contains(quiet.out, "files:")) << quiet.out;
     EXPECT_EQ(quiet.err, "pdfxmp: error: missing.pdf: No such file or directory\n");
+    EXPECT_EQ(RunCli({"show", "-q", CliDataPath("info_all_keys.pdf")}).out, "")
+        << "a file without errors prints nothing";
 
     RunResult two = RunCli({"show", mismatch, CliDataPath("info_all_keys.pdf")});
     EXPECT_EQ(two.exitCode, 1);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -319,6 +321,72 @@ TEST(TheWritingCommands, LeaveAnUnreadablePacketAloneUnlessAsked) {
         EXPECT_NE(replaced.out.find("dropped"), std::string::npos) << replaced.out;
         EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TheShowCommand, ListsEveryPropertyWithAllAndThePacketWithRaw) {
+    const std::string packet =
+        ListsPacket() +
+        Description("xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\" "
+                    "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" "
+                    "xmlns:stRef=\"http://ns.adobe.com/xap/1.0/sType/ResourceRef#\" "
+                    "xmlns:ex=\"http://ns.example.com/x/\" xmpRights:Marked=\"True\"",
+                    "<ex:Custom>own value</ex:Custom>"
+                    "<xmpMM:DerivedFrom rdf:parseType=\"Resource\">"
+                    "<stRef:documentID>uuid:d1</stRef:documentID></xmpMM:DerivedFrom>");
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), WithInfo(packet, {{"Title", "(T)"}}));
+    const RunResult text = RunCli({"show", "--all", dir.File("in.pdf")});
+    for (const char* line : {"  dc:subject: \"a\", \"b\", \"c\"\n",
+                             "  dc:title: \"T\" (x-default), \"Titel\" (de)\n",
+                             "  xmpRights:Marked: \"True\"\n",
+                             "  ex:Custom: \"own value\"\n",
+                             "  xmpMM:DerivedFrom/stRef:documentID: \"uuid:d1\"\n"}) {
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+    }
+    const RunResult json = RunCli({"show", "--json", "--all", dir.File("in.pdf")});
+    std::vector<std::string> listed;
+    Member(FirstFile(json), "properties").forEachArrayItem([&](JSON property) {
+        listed.push_back(Text(Member(property, "name")) + "=" + Compact(Member(property, "value")));
+    });
+    EXPECT_NE(std::find(listed.begin(),
+                        listed.end(),
+                        "xmpMM:DerivedFrom={\"stRef:documentID\":\"uuid:d1\"}"),
+              listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "dc:creator=[\"Ann\",\"Zoë Ångström\"]"),
+              listed.end());
+
+    // --raw gives the stream's bytes exactly as another reader decodes them.
+    const RunResult raw = RunCli({"show", "--raw", dir.File("in.pdf")});
+    const char* script = "import sys, pikepdf\n"
+                         "sys.stdout.buffer.write("
+                         "pikepdf.open(sys.argv[1]).Root.Metadata.read_bytes())\n";
+    const RunResult stored = RunProgram("/usr/bin/python3", {"-c", script, dir.File("in.pdf")});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_EQ(raw.out, stored.out);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TheShowCommand, TellsAnEmptyInfoStringFromAnAbsentKey) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), WithInfo(ListsPacket(), {{"Title", "()"}}));
+    const RunResult show = RunCli({"show", dir.File("in.pdf")});
+    const std::size_t title = show.out.find(" title ");
+    const std::size_t author = show.out.find(" author ");
+    ASSERT_NE(title, std::string::npos) << show.out;
+    ASSERT_NE(author, std::string::npos) << show.out;
+    EXPECT_NE(show.out.substr(title, show.out.find('\n', title) - title).find("\"\""),
+              std::string::npos)
+        << show.out;
+    EXPECT_NE(show.out.substr(author, show.out.find('\n', author) - author).find("(absent)"),
+              std::string::npos)
+        << show.out;
 }
 
 } // namespace

@@ -187,7 +187,12 @@ TEST(APassword, IsTakenFromTheOptionAFileOrTheEnvironment) {
         {"wrong option", {"--password=guess"}, {}, 2, "the password is wrong"},
         {"wrong file", {"--password-file", dir.File("wrong")}, {}, 2, "the password is wrong"},
         {"wrong environment", {}, {"PDFXMP_PASSWORD=guess"}, 2, "the password is wrong"},
-        {"missing file", {"--password-file", dir.File("absent")}, {}, 2, "password file"},
+        {"missing file",
+         {"--password-file", dir.File("absent")},
+         {},
+         2,
+         "password file " + dir.File("absent") + ": No such file or directory"},
+        {"a folder", {"--password-file", dir.path()}, {}, 2, "Is a directory"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

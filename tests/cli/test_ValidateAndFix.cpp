@@ -201,10 +201,9 @@ TEST(TheValidateCommand, GivesOneLinePerFileForSeveral) {
     WriteFile(dir.File("bad.pdf"), Document(TitleDescription("T")));
     RunResult run = RunCli({"validate", dir.File("good.pdf"), dir.File("bad.pdf")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("good.pdf: passes PDF/A-2B"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("bad.pdf: fails PDF/A-2B"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("2 files: 1 without errors, 1 with errors"), std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find("good.pdf: metadata passes PDF/A-2B"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("bad.pdf: metadata fails PDF/A-2B"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 files: 1 passes, 1 fails"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("error:"), std::string::npos) << "findings only for one file";
 }
 

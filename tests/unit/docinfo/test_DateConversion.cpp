@@ -208,14 +208,17 @@ TEST(APdfDate, ConvertsToTheNearestXmpDateAndBackToTheSameDate) {
          "D:20110506070809",
          "2011-05-06T07:08:09",
          "D:20110506070809"},
-        {"an unreadable zone is no zone",
-         "D:20110506070809+2",
-         "2011-05-06T07:08:09",
-         "D:20110506070809"},
-        {"zone hour 24 is no zone",
-         "D:20110506070809+24'00'",
-         "2011-05-06T07:08:09",
-         "D:20110506070809"},
+        // ---- the ISO 8601 form some producers write in /Info, read whole
+        {"ISO minutes", "2011-05-06T07:08", "2011-05-06T07:08", "D:201105060708"},
+        {"ISO with zone",
+         "2011-05-06T07:08:09+02:00",
+         "2011-05-06T07:08:09+02:00",
+         "D:20110506070809+02'00'"},
+        {"Z with the old 00'00' after it",
+         "D:20240301123045Z00'00'",
+         "2024-03-01T12:30:45Z",
+         "D:20240301123045Z"},
+        {"trailing blanks", "D:20240301 ", "2024-03-01", "D:20240301"},
         // ---- rejected
         {"empty", "", "", ""},
         {"prefix only", "D:", "", ""},
@@ -225,6 +228,12 @@ TEST(APdfDate, ConvertsToTheNearestXmpDateAndBackToTheSameDate) {
         {"hour 24", "D:20110506240000", "", ""},
         {"month 13", "D:201113", "", ""},
         {"29 February 2000", "D:20000229", "2000-02-29", "D:20000229"},
+        // ---- the whole text must be the date
+        {"an unreadable zone", "D:20110506070809+2", "", ""},
+        {"zone hour 24", "D:20110506070809+24'00'", "", ""},
+        {"ISO form after the prefix", "D:2011-05-06 garbage", "", ""},
+        {"text after the date", "D:20110506070809Z garbage", "", ""},
+        {"ISO form that needs a repair", "2011-05-06T07", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

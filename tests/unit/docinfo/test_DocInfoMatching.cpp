@@ -122,6 +122,10 @@ const MatchRow kRows[] = {
      {WrongShape(L"Title", L"dc:title", L"rdf:Bag")},
      {{"Title", std::string("A")}},
      {{&CMetadataHelperBase::GetTitle, true, L""}}, {}},
+    {"a title written as plain text is the wrong shape, not an empty array",
+     {{"Title", "Info title"}}, Dc("<dc:title>Packet title</dc:title>"), false,
+     {WrongShape(L"Title", L"dc:title", L"text")},
+     {{"Title", std::string("Info title")}}, {}, {}},
     {"text before the container is reported as such",
      {{"Title", "A"}}, Dc("<dc:title>B<rdf:Alt><rdf:li>B</rdf:li></rdf:Alt></dc:title>"), true,
      {WrongShape(L"Title", L"dc:title", L"text")},
@@ -249,6 +253,16 @@ const MatchRow kRows[] = {
     {"an unusable creation date gives way to the packet's date without its own report",
      {{"CreationDate", "yesterday"}}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
      {Mismatch(L"CreationDate", L"xmp:CreateDate")},
+     {{"CreationDate", std::string("D:20110506070809Z")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
+    {"an /Info date in the ISO form is read whole: it agrees and is kept",
+     {{"CreationDate", "2011-05-06T07:08:09Z"}}, Xmp(Element("xmp:CreateDate", kOldDate)), false,
+     {},
+     {{"CreationDate", std::string("2011-05-06T07:08:09Z")}},
+     {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
+    {"text after a PDF date makes it unusable: it never wins, even with /Info preferred",
+     {{"CreationDate", "D:2011-05-06 garbage"}}, Xmp(Element("xmp:CreateDate", kOldDate)), true,
+     {UnusableDate(L"D:2011-05-06 garbage", L"CreationDate")},
      {{"CreationDate", std::string("D:20110506070809Z")}},
      {{&CMetadataHelperBase::GetCreationDate, true, L"D:20110506070809Z"}}, {}},
     {"an RFC 822 date is not taken for a PDF date",
@@ -384,13 +398,14 @@ TEST(AMatching, ReportsChoosesAndWritesEachKeyByItsRule) {
 TEST(AMatching, StampsBothModificationDatesWithOneClockReading) {
     FakePlatform platform;
     auto loaded =
-        Load({{"ModDate", "D:20110506070809Z"}},
+        // The title only /Info holds is the change that gets the document stamped.
+        Load({{"Title", "T"}, {"ModDate", "D:20110506070809Z"}},
              Xmp(Element("xmp:ModifyDate", kOldDate) + Element("xmp:MetadataDate", kOldDate)));
     MatchingHelper& helper = *loaded->helper;
 
     helper.MatchDocInfoToMetadata(true, false);
 
-    EXPECT_TRUE(helper.findings.empty());
+    EXPECT_EQ(helper.findings, std::vector<Finding>{Mismatch(L"Title", L"dc:title")});
     EXPECT_EQ(InfoBytes(loaded->doc, "ModDate"), kNowPdf);
     const MetadataNodesToSet* fields = helper.GetMetadataFields();
     EXPECT_EQ(NodeText(fields->m_modifyDate.m_propertyNode), L"2026-12-23T10:20:30Z");
@@ -424,7 +439,7 @@ TEST(AMatching, ReadsTheClockOnlyAfterTheHostHasAnsweredForTheKeysBeforeTheDates
 
 TEST(AMatching, StampsTheCatalogsLastModifiedEntry) {
     FakePlatform platform;
-    auto loaded = Load({}, Xmp(""));
+    auto loaded = Load({{"Title", "T"}}, Xmp(""));
     auto* pieceInfo = new CPdfDictionary();
     pieceInfo->AddDictionaryItem("LastModified", new CPdfStringObject("D:20000101000000Z"));
     loaded->doc.catalog()->AddDictionaryItem("PieceInfo", pieceInfo);
@@ -437,12 +452,13 @@ TEST(AMatching, StampsTheCatalogsLastModifiedEntry) {
 
 TEST(AMatching, GivesADocumentWithoutIdentifierAFreshUuid) {
     FakePlatform platform;
-    auto absent = Load({}, XmpMM(""));
+    // Written for another reason (a title only /Info holds), the document gets its identifier.
+    auto absent = Load({{"Title", "T"}}, XmpMM(""));
     absent->helper->MatchDocInfoToMetadata(true, false);
     EXPECT_TRUE(WasAsked(*absent->helper, {L"xmpMM:DocumentID", L"uuid:fake-uuid-1"}));
 
     FakePlatform again;
-    auto empty = Load({}, XmpMM("<xmpMM:DocumentID/>"));
+    auto empty = Load({{"Title", "T"}}, XmpMM("<xmpMM:DocumentID/>"));
     empty->helper->MatchDocInfoToMetadata(true, false);
     std::wstring id;
     EXPECT_TRUE(empty->helper->GetDocumentID(id));
@@ -666,8 +682,10 @@ TEST(AMatching, StampsTheChangeAndRenewsTheInstanceOnlyWhenSomethingChanged) {
          false, L"uuid:instance", L"uuid:doc"},
         {"a title to reconcile: stamped, a new instance", {{"Title", "A"}, {"ModDate", oldPdf}}, "T",
          "uuid:doc", true, L"uuid:fake-uuid-1", L"uuid:doc"},
-        {"a missing document ID is created once: stamped, then a new instance",
-         {{"Title", "T"}, {"ModDate", oldPdf}}, "T", "", true, L"uuid:fake-uuid-2",
+        {"a missing document ID alone is no reason to write: nothing moves",
+         {{"Title", "T"}, {"ModDate", oldPdf}}, "T", "", false, L"uuid:instance", L""},
+        {"a missing document ID is created when the document is written anyway",
+         {{"Title", "A"}, {"ModDate", oldPdf}}, "T", "", true, L"uuid:fake-uuid-2",
          L"uuid:fake-uuid-1"},
         {"modification dates that disagree: stamped", {{"Title", "T"}, {"ModDate", "D:2012"}}, "T",
          "uuid:doc", true, L"uuid:fake-uuid-1", L"uuid:doc"},

@@ -88,8 +88,8 @@ TEST(ALabelRemoval, TakesThePdfaidDescriptionOutWhereverItHangsInThePacket) {
         ASSERT_NE(xml, nullptr);
         EXPECT_FALSE(DeclaresPdfaid(xml->GetRoot()));
         EXPECT_EQ(helper.GetMetadataFields()->m_pdfaidDescription, nullptr);
-        // The identification read from the packet is the record's own; it stays.
-        EXPECT_TRUE(helper.IsPDFA1b());
+        // The record no longer claims what the packet lost.
+        EXPECT_FALSE(helper.IsPDFA1b());
         std::wstring title;
         EXPECT_TRUE(helper.GetTitle(title));
         EXPECT_EQ(title, L"T");

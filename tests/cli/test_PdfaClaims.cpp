@@ -1,0 +1,154 @@
+// What the command line says about a file's PDF/A claim: the label removed everywhere readers
+// look for it, the mode accepted as the output spells it, and a verdict worded as one on the
+// metadata.
+#include "CliRunner.h"
+#include "JsonAccess.h"
+#include "PdfBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A PDF/A-1B file: the packet's identification and /Info's /GTS_PDFA1Version agree.
+std::string PdfA1File() {
+    XmpFields fields;
+    fields.title = "T";
+    fields.pdfaPart = "1";
+    fields.pdfaConformance = "B";
+    DocumentContent document;
+    document.packet = XmpPacket(XmpDescriptions(fields));
+    document.info = {{"Title", "(T)"}, {"GTS_PDFA1Version", "(PDF/A-1b)"}};
+    return MakeDocument(document);
+}
+
+TEST(RemovingThePdfaLabel, TakesTheInfoClaimTooAndSaysSo) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), PdfA1File());
+    const RunResult regen =
+        RunCli({"regen", dir.File("in.pdf"), "--remove-pdfa-label", "-o", dir.File("out.pdf")});
+    ASSERT_EQ(regen.exitCode, 0) << regen.out << regen.err;
+    EXPECT_NE(regen.out.find("/Info GTS_PDFA1Version: \"PDF/A-1b\" -> (absent)"), std::string::npos)
+        << regen.out;
+    // pikepdf reads both places a reader finds the claim.
+    const char* script = "import sys, pikepdf\n"
+                         "pdf = pikepdf.open(sys.argv[1])\n"
+                         "print(pdf.docinfo.get('/GTS_PDFA1Version', 'none'))\n"
+                         "print(pdf.open_metadata().pdfa_status or 'none')\n";
+    const RunResult read = RunProgram("/usr/bin/python3", {"-c", script, dir.File("out.pdf")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, "none\nnone\n");
+
+    // Without the option the claim stays on both sides.
+    const RunResult kept = RunCli({"regen", dir.File("in.pdf"), "-o", dir.File("kept.pdf")});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    const RunResult still = RunProgram("/usr/bin/python3", {"-c", script, dir.File("kept.pdf")});
+    EXPECT_EQ(still.out, "PDF/A-1b\n1B\n");
+}
+
+TEST(TheValidateCommand, TakesTheModeInAnyCaseAndJudgesTheMetadata) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), PdfA1File());
+    for (const char* mode : {"1b", "1B"}) {
+        SCOPED_TRACE(mode);
+        const RunResult text = RunCli({"validate", "--mode", mode, dir.File("in.pdf")});
+        EXPECT_LE(text.exitCode, 1) << text.err;
+        EXPECT_NE(text.out.find("metadata passes PDF/A-1B (from --mode)"), std::string::npos)
+            << text.out;
+        const RunResult json = RunCli({"validate", "--json", "--mode", mode, dir.File("in.pdf")});
+        const JSON verdict = Member(Item(Member(JSON::parse(json.out), "files"), 0), "verdict");
+        EXPECT_EQ(Text(Member(verdict, "mode")), "1b");
+        EXPECT_EQ(Text(Member(verdict, "text")), "metadata passes PDF/A-1B");
+    }
+    EXPECT_EQ(RunCli({"validate", "--mode", "1x", dir.File("in.pdf")}).exitCode, 2);
+}
+
+} // namespace
+
+namespace {
+
+struct SummaryRow {
+    const char* name;
+    std::vector<std::string> arguments; // the files are appended
+    std::vector<std::string> files;     // "in-step", "out-of-step" or "missing"
+    std::string summary;
+    std::string alsoInReport; // a line the report must hold; empty: none
+};
+
+// The summary counts each file with the word of its own line, and a file that could not be
+// read has a line in the report as well, so that a report kept in a file misses none.
+TEST(SeveralFiles, AreSummedUpInTheWordsOfTheirLines) {
+    const std::vector<SummaryRow> rows = {
+        {"sync in place, all in step",
+         {"sync", "--in-place"},
+         {"in-step", "in-step"},
+         "2 files: 2 in step",
+         ""},
+        {"sync in place, one written",
+         {"sync", "--in-place"},
+         {"in-step", "out-of-step"},
+         "2 files: 1 written, 1 in step",
+         ""},
+        {"validate with a missing file",
+         {"validate", "--mode", "1b"},
+         {"in-step", "missing"},
+         "2 files: 1 passes, 1 could not be processed",
+         "failed: "},
+    };
+    for (const SummaryRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        std::vector<std::string> args = row.arguments;
+        for (std::size_t i = 0; i < row.files.size(); ++i) {
+            const std::string file = dir.File(std::to_string(i) + ".pdf");
+            if (row.files[i] == "in-step") {
+                // In step once sync has been over it.
+                WriteFile(dir.File("raw.pdf"), PdfA1File());
+                ASSERT_EQ(RunCli({"sync", dir.File("raw.pdf"), "-o", file}).exitCode, 0);
+            } else if (row.files[i] == "out-of-step") {
+                DocumentContent content;
+                content.packet = XmpPacket(XmpDescriptions({}));
+                content.info = {{"Title", "(Only in Info)"}};
+                WriteFile(file, MakeDocument(content));
+            }
+            args.push_back(file);
+        }
+        const RunResult run = RunCli(args);
+        EXPECT_NE(run.out.find("\n" + row.summary + "\n"), std::string::npos) << run.out;
+        if (!row.alsoInReport.empty()) {
+            EXPECT_NE(run.out.find(row.alsoInReport), std::string::npos) << run.out;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// As LibreOffice writes PDF/A: /Info and the packet agree, and the packet has no document ID.
+TEST(ACheckOfSync, FindsAFileInStepThatOnlyLacksADocumentId) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), PdfA1File());
+    const RunResult check = RunCli({"sync", "--check", dir.File("in.pdf")});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_NE(check.out.find("in step"), std::string::npos) << check.out;
+    const RunResult sync = RunCli({"sync", dir.File("in.pdf"), "-o", dir.File("out.pdf")});
+    EXPECT_EQ(sync.exitCode, 0) << sync.err;
+    EXPECT_EQ(ReadFile(dir.File("out.pdf")), ReadFile(dir.File("in.pdf"))) << "a byte copy";
+
+    // Written for another reason (a title to reconcile), the file gets its document ID too.
+    XmpFields fields;
+    fields.title = "T";
+    DocumentContent differing;
+    differing.packet = XmpPacket(XmpDescriptions(fields));
+    differing.info = {{"Title", "(Other)"}};
+    WriteFile(dir.File("differing.pdf"), MakeDocument(differing));
+    const RunResult written =
+        RunCli({"sync", dir.File("differing.pdf"), "-o", dir.File("written.pdf")});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(RunCli({"get", dir.File("written.pdf"), "xmpMM:DocumentID"}).exitCode, 0);
+}
+
+} // namespace
