@@ -4,7 +4,8 @@
 Every command runs on every file with each program: show (text and --json), sync --dry-run,
 sync -o (full and --incremental), sync --in-place on a copy, regen, validate (own mode and
 --mode 1b, --json), fix, get and set; and, each in one run over all the files, show, validate
-and validate --mode 1b (--json), where one file's work can affect the next. What is compared:
+and validate --mode 1b (--json), where one file's work can affect the next (validate also in a
+shuffled order, which changes mode from file to file). What is compared:
 the exit status, standard output and standard error, and the bytes of each written file. The values that differ between two runs of
 the same program are masked first: instance and document IDs (uuid:...), the second element of
 the trailer /ID, and the temporary folder's name; dates are fixed with SOURCE_DATE_EPOCH.
@@ -18,6 +19,7 @@ Usage: bench/same_outputs.py OLD_PDFXMP NEW_PDFXMP [CORPUS_DIR] [JOBS]
 import concurrent.futures
 import hashlib
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -45,11 +47,12 @@ COMMANDS = [
 ]
 
 
-# (name, arguments before the files): one run over every file.
+# (name, arguments before the files, files shuffled): one run over every file.
 BATCHES = [
-    ("batch-show", ["show", "--json"]),
-    ("batch-validate", ["validate", "--json"]),
-    ("batch-validate-1b", ["validate", "--mode", "1b", "--json"]),
+    ("batch-show", ["show", "--json"], False),
+    ("batch-validate", ["validate", "--json"], False),
+    ("batch-validate-shuffled", ["validate", "--json"], True),
+    ("batch-validate-1b", ["validate", "--mode", "1b", "--json"], False),
 ]
 
 
@@ -88,9 +91,11 @@ def run_batches(program, files):
     """{("(all files)", batch name): outcome} for one program."""
     results = {}
     env = dict(os.environ, SOURCE_DATE_EPOCH="1700000000", NO_COLOR="1")
-    for name, before in BATCHES:
-        done = subprocess.run([program] + before + files, capture_output=True, env=env,
-                              timeout=600)
+    shuffled = list(files)
+    random.Random(28).shuffle(shuffled)
+    for name, before, shuffle in BATCHES:
+        done = subprocess.run([program] + before + (shuffled if shuffle else files),
+                              capture_output=True, env=env, timeout=600)
         results[("(all files)", name)] = " ".join(
             [str(done.returncode), digest(masked(done.stdout)), digest(masked(done.stderr))])
     return results
