@@ -5,8 +5,9 @@
 #             large.pdf's catalog /Metadata): the least any tool that parses the file can do
 #   exiftool  `exiftool -o OUT -Title=... -XMP-dc:Title=... IN`, which appends an update too
 # The incremental sync is timed both ways: `-o OUT` (a copy of the input plus the update) and
-# `--in-place` (the update appended to a fresh copy, made outside the timing). Each round runs
-# every command once, in turn, after one warm-up round; outputs are removed outside the timing.
+# `--in-place` (the update appended to a fresh copy, made and flushed outside the timing). Each
+# round runs every command once, in turn, after one warm-up round; outputs are removed outside
+# the timing.
 # Printed: median milliseconds of each, and the median of the per-round ratios. Not a test: run
 # it by hand.
 #
@@ -49,7 +50,11 @@ median() {
 round() {
     rm -f "$out"
     inc=$(elapsed "$pdfxmp" sync --incremental "$in" -o "$out")
+    # The fresh copy is flushed outside the timing: the in-place run then pays for its own
+    # update only, as on a file that has been on disk for a while (else its flush also writes
+    # out the 20 MB the copy left in the page cache).
     cp "$in" "$copy"
+    sync "$copy"
     inplace=$(elapsed "$pdfxmp" sync --incremental --in-place "$copy")
     rm -f "$out"
     full=$(elapsed "$pdfxmp" sync "$in" -o "$out")

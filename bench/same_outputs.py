@@ -3,8 +3,10 @@
 
 Every command runs on every file with each program: show (text and --json), sync --dry-run,
 sync -o (full and --incremental), sync --in-place on a copy, regen, validate (own mode and
---mode 1b, --json), fix, get and set. What is compared: the exit status, standard output and
-standard error, and the bytes of each written file. The values that differ between two runs of
+--mode 1b, --json), fix, get and set; and, each in one run over all the files, show, validate
+and validate --mode 1b (--json), where one file's work can affect the next (validate also in a
+shuffled order, which changes mode from file to file). What is compared:
+the exit status, standard output and standard error, and the bytes of each written file. The values that differ between two runs of
 the same program are masked first: instance and document IDs (uuid:...), the second element of
 the trailer /ID, and the temporary folder's name; dates are fixed with SOURCE_DATE_EPOCH.
 Prints each difference and exits 1 when there is one. Not a test: run it by hand, for example
@@ -17,6 +19,7 @@ Usage: bench/same_outputs.py OLD_PDFXMP NEW_PDFXMP [CORPUS_DIR] [JOBS]
 import concurrent.futures
 import hashlib
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -44,8 +47,18 @@ COMMANDS = [
 ]
 
 
-def masked(data, work):
-    data = data.replace(work.encode(), b"WORK")
+# (name, arguments before the files, files shuffled): one run over every file.
+BATCHES = [
+    ("batch-show", ["show", "--json"], False),
+    ("batch-validate", ["validate", "--json"], False),
+    ("batch-validate-shuffled", ["validate", "--json"], True),
+    ("batch-validate-1b", ["validate", "--mode", "1b", "--json"], False),
+]
+
+
+def masked(data, work=None):
+    if work:
+        data = data.replace(work.encode(), b"WORK")
     data = UUID.sub(b"uuid:U", data)
     return SECOND_ID.sub(rb"\1<ID>", data)
 
@@ -72,6 +85,20 @@ def run_one(program, source, command, work):
         if os.path.exists(path):
             os.remove(path)
     return " ".join(parts)
+
+
+def run_batches(program, files):
+    """{("(all files)", batch name): outcome} for one program."""
+    results = {}
+    env = dict(os.environ, SOURCE_DATE_EPOCH="1700000000", NO_COLOR="1")
+    shuffled = list(files)
+    random.Random(28).shuffle(shuffled)
+    for name, before, shuffle in BATCHES:
+        done = subprocess.run([program] + before + (shuffled if shuffle else files),
+                              capture_output=True, env=env, timeout=600)
+        results[("(all files)", name)] = " ".join(
+            [str(done.returncode), digest(masked(done.stdout)), digest(masked(done.stderr))])
+    return results
 
 
 def run_all(program, files, jobs):
@@ -112,11 +139,15 @@ def main():
     files = sorted(os.path.join(d, f) for d, _, names in os.walk(corpus)
                    for f in names if f.lower().endswith(".pdf"))
     before = run_all(old, files, jobs)
+    before.update(run_batches(old, files))
     after = run_all(new, files, jobs)
+    after.update(run_batches(new, files))
     differences = [(k, before[k], after[k]) for k in sorted(before) if before[k] != after[k]]
     for (path, name), a, b in differences:
-        print(f"{name:<13} {os.path.relpath(path, corpus)}\n    old {a}\n    new {b}")
-    print(f"{len(files)} files x {len(COMMANDS)} commands: {len(differences)} differences")
+        where = os.path.relpath(path, corpus) if path in files else path
+        print(f"{name:<17} {where}\n    old {a}\n    new {b}")
+    print(f"{len(files)} files x {len(COMMANDS)} commands and {len(BATCHES)} runs over all: "
+          f"{len(differences)} differences")
     return 1 if differences else 0
 
 

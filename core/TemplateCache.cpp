@@ -9,7 +9,6 @@
 
 #include "core/LogSilencer.h"
 
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,22 +18,19 @@ namespace pdfxmp::detail {
 
 namespace {
 
-struct FileStamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type modified;
-
-    bool operator==(const FileStamp& other) const {
-        return size == other.size && modified == other.modified;
-    }
-};
-
 struct CachedTemplate {
-    FileStamp stamp;
+    TemplateFileStamp stamp;
     std::unique_ptr<wxXmlDocument> doc;
 };
 
-// The stamp of the file at `path`; false when it cannot be read, and the file is then not cached.
-bool StampOf(const std::wstring& path, FileStamp& stamp) {
+std::unique_ptr<wxXmlDocument> ParseTemplate(const wchar_t* path) {
+    LogSilencer silence;
+    return std::make_unique<wxXmlDocument>(wxString(path), wxS("UTF-8"));
+}
+
+} // namespace
+
+bool StampTemplateFile(const std::wstring& path, TemplateFileStamp& stamp) {
     std::error_code error;
     const std::filesystem::path file(path);
     stamp.size = std::filesystem::file_size(file, error);
@@ -45,18 +41,12 @@ bool StampOf(const std::wstring& path, FileStamp& stamp) {
     return !error;
 }
 
-std::unique_ptr<wxXmlDocument> ParseTemplate(const wchar_t* path) {
-    LogSilencer silence;
-    return std::make_unique<wxXmlDocument>(wxString(path), wxS("UTF-8"));
-}
-
-} // namespace
-
+// A file whose stamp cannot be taken is parsed every time and not cached.
 std::unique_ptr<wxXmlDocument> TemplateDocument(const wchar_t* path) {
     static std::mutex mutex;
     static std::map<std::wstring, CachedTemplate> cache;
-    FileStamp stamp;
-    if (!StampOf(path, stamp)) {
+    TemplateFileStamp stamp;
+    if (!StampTemplateFile(path, stamp)) {
         return ParseTemplate(path);
     }
     const std::lock_guard<std::mutex> lock(mutex);

@@ -3,9 +3,24 @@
 
 #include <wx/xml/xml.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 
 namespace pdfxmp::detail {
+
+// What tells one state of a template file from another: its size and modification time.
+struct TemplateFileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+
+    bool operator==(const TemplateFileStamp& other) const {
+        return size == other.size && modified == other.modified;
+    }
+};
+
+// The stamp of the file at `path`; false when it cannot be examined.
+bool StampTemplateFile(const std::wstring& path, TemplateFileStamp& stamp);
 
 // A document of its own holding the template at `path` (not null), as wxXmlDocument reads the
 // file: one without a root when the file is not well-formed. The file is parsed on the first

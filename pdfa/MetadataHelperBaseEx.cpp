@@ -15,18 +15,24 @@ using pdfxmp::g_validationContext;
 
 namespace {
 
-// Reads the template of `mode` unless it is the one cached.
+// Reads the template of `mode` unless it is the one cached, or one put aside at an earlier
+// change of mode whose file is unchanged.
 void LoadTemplateForMode(eFileValidationMode mode) {
-    if (mode != g_validationContext.m_lastMode) {
-        g_validationContext.DropTemplate();
-        g_validationContext.m_lastMode = mode;
-    } else if (g_validationContext.m_pdfaTemplateDoc != nullptr) {
+    if (mode == g_validationContext.m_lastMode &&
+        g_validationContext.m_pdfaTemplateDoc != nullptr) {
         return;
     }
     wchar_t directory[kPathCapacity] = {};
     wchar_t path[kPathCapacity] = {};
     osal_Directory_GetSupportResourcesDirectory(directory, kPathCapacity);
     osal_Path_Combine(directory, pdfxmp::PdfaTemplateFileName(mode), kPathCapacity, path);
+    if (mode != g_validationContext.m_lastMode) {
+        pdfxmp::StashTemplate();
+        g_validationContext.m_lastMode = mode;
+    }
+    if (pdfxmp::RestoreStashedTemplate(mode, path)) {
+        return;
+    }
     // A missing or unreadable template leaves the validator without one; not an error here.
     pdfxmp::LoadPdfaTemplate(path);
 }

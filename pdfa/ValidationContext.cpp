@@ -2,7 +2,8 @@
 // loading of the PDF/A template into the template registry.
 //
 // Invariant: the template registry and the required-property lists point into the cached
-// template document only; whenever that document is deleted they are emptied with it.
+// template document only; whenever that document is deleted they are emptied with it. A
+// template put aside for another mode keeps its document, registry and lists together.
 #include "pdfa/ValidationContext.h"
 
 #include "core/LogSilencer.h"
@@ -95,6 +96,7 @@ void CPdfaValidationContext::DropTemplate() {
     m_pdfaTemplateDoc.reset();
     m_templateRegistry.Clear();
     m_requiredPropertiesByPrefix.clear();
+    m_templatePath.clear();
 }
 
 void CPdfaValidationContext::FreeRemovedNodes() {
@@ -115,6 +117,7 @@ void ResetValidationContext() {
     context.m_lastMode = PdfA1b;
     context.FreeRemovedNodes();
     context.m_languageCodes.clear();
+    context.m_stashedTemplates.clear();
     g_pdfaIdentificationByMode.clear();
 }
 
@@ -149,6 +152,10 @@ bool LoadPdfaTemplate(const wchar_t* path) {
     if (path == nullptr || !osal_File_Exists(path)) {
         return false;
     }
+    // Stamped before it is read: a file changed while it is read is read again next time.
+    if (detail::StampTemplateFile(path, context.m_templateStamp)) {
+        context.m_templatePath = path;
+    }
     detail::LogSilencer quiet;
     std::string bytes;
     std::unique_ptr<wxXmlDocument> parsed;
@@ -165,6 +172,44 @@ bool LoadPdfaTemplate(const wchar_t* path) {
         WalkPacket(context, context.m_pdfaTemplateDoc.get(), &context.m_templateRegistry);
     ApplyPdfaIdentificationToTemplate();
     return walked;
+}
+
+void StashTemplate() {
+    CPdfaValidationContext& context = g_validationContext;
+    if (context.m_pdfaTemplateDoc == nullptr || context.m_templatePath.empty()) {
+        context.DropTemplate();
+        return;
+    }
+    StashedTemplate& stash = context.m_stashedTemplates[context.m_lastMode];
+    stash.path = context.m_templatePath;
+    stash.stamp = context.m_templateStamp;
+    stash.doc = std::move(context.m_pdfaTemplateDoc);
+    stash.registry = std::move(context.m_templateRegistry);
+    stash.requiredPropertiesByPrefix = std::move(context.m_requiredPropertiesByPrefix);
+    context.DropTemplate();
+}
+
+bool RestoreStashedTemplate(eFileValidationMode mode, const wchar_t* path) {
+    CPdfaValidationContext& context = g_validationContext;
+    auto found = context.m_stashedTemplates.find(mode);
+    if (found == context.m_stashedTemplates.end()) {
+        return false;
+    }
+    StashedTemplate stash = std::move(found->second);
+    context.m_stashedTemplates.erase(found);
+    detail::TemplateFileStamp now;
+    if (path == nullptr || stash.path != path || !detail::StampTemplateFile(path, now) ||
+        !(now == stash.stamp)) {
+        return false;
+    }
+    context.DropTemplate();
+    context.FreeRemovedNodes();
+    context.m_pdfaTemplateDoc = std::move(stash.doc);
+    context.m_templateRegistry = std::move(stash.registry);
+    context.m_requiredPropertiesByPrefix = std::move(stash.requiredPropertiesByPrefix);
+    context.m_templatePath = stash.path;
+    context.m_templateStamp = stash.stamp;
+    return true;
 }
 
 void ApplyPdfaIdentificationToTemplate() {

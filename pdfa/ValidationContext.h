@@ -6,6 +6,7 @@
 // from one thread at a time per process.
 #pragma once
 
+#include "core/TemplateCache.h"
 #include "pdfa/SchemaRegistry.h"
 
 #include <pdfxmp/ValidationMode.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,18 @@ namespace pdfxmp {
 // Destroys a detached tree without recursion, however deep it is.
 struct TreeDeleter {
     void operator()(wxXmlNode* root) const;
+};
+
+// The PDF/A template of one mode as it was read and walked, put aside while a validator of
+// another mode uses the context: a process that validates files of several parts reads and
+// walks each template once instead of at every change of mode. With the file it came from and
+// the file's stamp then, so that another folder or an edited file is read again.
+struct StashedTemplate {
+    std::wstring path;
+    detail::TemplateFileStamp stamp;
+    std::unique_ptr<wxXmlDocument> doc;
+    CSchemaRegistry registry;
+    std::map<wxString, DeepPtr<PropertyMap>> requiredPropertiesByPrefix;
 };
 
 class CPdfaValidationContext {
@@ -65,6 +79,11 @@ public:
     // whose lookup is a linear search: code -> known.
     std::map<wxString, bool> m_languageCodes;
     std::vector<std::unique_ptr<wxXmlNode, TreeDeleter>> m_detachedNodes;
+    // The file the cached template was read from (empty when its stamp could not be taken),
+    // and the templates of the other modes, put aside.
+    std::wstring m_templatePath;
+    detail::TemplateFileStamp m_templateStamp;
+    std::map<eFileValidationMode, StashedTemplate> m_stashedTemplates;
 };
 
 extern CPdfaValidationContext g_validationContext;
@@ -84,6 +103,13 @@ bool LoadPdfaTemplate(const wchar_t* path);
 void FillPdfaIdentificationTable();
 // Makes the template's pdfaid:part and pdfaid:conformance accept exactly the mode's values.
 void ApplyPdfaIdentificationToTemplate();
+// Puts the cached template of m_lastMode aside, with what was learnt from it, and leaves the
+// context without a template; a template that was never read is not kept.
+void StashTemplate();
+// Takes back the template that StashTemplate put aside for `mode`, when it was read from `path`
+// and the file has the same size and modification time still. False when there is none to take
+// (the caller then reads the file).
+bool RestoreStashedTemplate(eFileValidationMode mode, const wchar_t* path);
 // The template file of `mode`.
 const wchar_t* PdfaTemplateFileName(eFileValidationMode mode);
 

@@ -1,8 +1,10 @@
 // Writing an incremental update. An in-place append never leaves part of an update behind: the
 // file's original length is known before the first byte goes out, and any failure (a short
-// write, a full disk, a failed sync) truncates the file back to it.
+// write, a full disk, a failed flush) truncates the file back to it. The update goes out in one
+// write(2) and the file is flushed to disk once.
 #include "IncrementalSave.h"
 
+#include "DiskFlush.h"
 #include "IncrementalUpdate.h"
 
 #include <cerrno>
@@ -53,6 +55,15 @@ int WriteAll(int fd, const char* data, std::size_t length, const WriteFunction& 
     return 0;
 }
 
+// Sends the bytes copied since the last call on to the disk, every few megabytes, so that the
+// copy's flush at the end has little left to wait for.
+void WritebackCopied(int out, std::uint64_t copied, std::uint64_t& sentUpTo) {
+    if (copied - sentUpTo >= qpdfhost::kWritebackStep) {
+        qpdfhost::StartWriteback(out, sentUpTo, copied - sentUpTo);
+        sentUpTo = copied;
+    }
+}
+
 // Copies `input` to `out`, in the kernel where it can; `copied` counts the bytes. Returns the
 // errno of a failure, or 0.
 int CopyFile(const std::string& input, int out, std::uint64_t& copied) {
@@ -62,9 +73,10 @@ int CopyFile(const std::string& input, int out, std::uint64_t& copied) {
     }
     int error = 0;
     bool kernel = true;
+    std::uint64_t sentUpTo = 0;
     for (;;) {
         char buffer[1 << 16];
-        ssize_t n = kernel ? copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0)
+        ssize_t n = kernel ? copy_file_range(in, nullptr, out, nullptr, qpdfhost::kWritebackStep, 0)
                            : read(in, buffer, sizeof buffer);
         if (n < 0 && kernel &&
             (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
@@ -80,6 +92,7 @@ int CopyFile(const std::string& input, int out, std::uint64_t& copied) {
         if (error != 0) {
             break;
         }
+        WritebackCopied(out, copied, sentUpTo);
     }
     close(in);
     return error;
@@ -118,7 +131,7 @@ void PrefixCopy::Finish(std::uint64_t length, const std::string& update) {
     if (error != 0) {
         Fail(m_target, "cannot write: " + std::string(std::strerror(error)));
     }
-    m_file.Commit();
+    m_file.Commit(length + update.size());
 }
 
 void AppendUpdate(const std::string& path,
@@ -136,11 +149,12 @@ void AppendUpdate(const std::string& path,
         Fail(path, "the file changed while it was being updated; nothing was written");
     }
     int error = WriteAll(fd, update.data(), update.size(), write);
-    if (error == 0 && fsync(fd) != 0) {
-        error = errno;
+    if (error == 0) {
+        error = qpdfhost::FlushData(fd);
     }
     if (error != 0) {
-        bool undone = ftruncate(fd, static_cast<off_t>(expectedLength)) == 0 && fsync(fd) == 0;
+        bool undone =
+            ftruncate(fd, static_cast<off_t>(expectedLength)) == 0 && qpdfhost::FlushData(fd) == 0;
         close(fd);
         Fail(path,
              "cannot write: " + std::string(std::strerror(error)) +

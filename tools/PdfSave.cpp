@@ -1,10 +1,12 @@
 // Saving. qpdf writes through FdPipeline, which sees every write(2) result: a short or failed
-// write, a failed fsync(2) or close(2), or a file whose size on disk differs from the bytes
+// write, a failed flush to disk or close(2), or a file whose size on disk differs from the bytes
 // written all fail the save. (qpdf's stdio pipeline ignores a failed flush, and fclose then
-// succeeds on a full disk, so FILE* output is not used.)
+// succeeds on a full disk, so FILE* output is not used.) A file is flushed to disk once, before
+// it is renamed over its target, and its folder once after.
 #include <pdfxmp-qpdf/QpdfDocument.h>
 
 #include "AdapterErrors.h"
+#include "DiskFlush.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -43,11 +45,23 @@ std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
+// Where the writes into `fd` begin: its offset when it is a regular file, else -1.
+off_t RegularFileOffset(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return -1;
+    }
+    return lseek(fd, 0, SEEK_CUR);
+}
+
 // The end of qpdf's output: gathers qpdf's many small writes into large ones, writes them to
-// a descriptor retrying short writes, and throws on the first failure.
+// a descriptor retrying short writes, and throws on the first failure. Into a regular file,
+// every few megabytes written are sent on to the disk while qpdf goes on, so that the flush
+// at the end has little left to wait for.
 class FdPipeline : public Pipeline {
 public:
-    explicit FdPipeline(int fd) : Pipeline("pdfxmp output", nullptr), m_fd(fd) {
+    explicit FdPipeline(int fd)
+        : Pipeline("pdfxmp output", nullptr), m_fd(fd), m_start(RegularFileOffset(fd)) {
         m_buffer.reserve(kBufferSize);
     }
     void write(unsigned char const* data, size_t length) override {
@@ -85,6 +99,12 @@ public:
             m_written += static_cast<std::uint64_t>(n);
         }
         m_failed = false;
+        if (m_start >= 0 && m_written - m_writebackFrom >= kWritebackStep) {
+            StartWriteback(m_fd,
+                           static_cast<std::uint64_t>(m_start) + m_writebackFrom,
+                           m_written - m_writebackFrom);
+            m_writebackFrom = m_written;
+        }
     }
     std::uint64_t Written() const {
         return m_written;
@@ -108,8 +128,10 @@ private:
     }
 
     int m_fd;
+    off_t m_start; // -1: not a regular file
     std::string m_buffer;
     std::uint64_t m_written = 0;
+    std::uint64_t m_writebackFrom = 0;
     bool m_failed = false;
 };
 
@@ -242,8 +264,9 @@ void CheckFileOnDisk(int fd, std::uint64_t written, const std::string& target) {
             Fail(target, "cannot write: " + ErrnoText(errno));
         }
     }
-    if (g_fault == WriteFault::kSync || fsync(fd) != 0) {
-        Fail(target, "cannot write: " + ErrnoText(g_fault == WriteFault::kSync ? EIO : errno));
+    int error = g_fault == WriteFault::kSync ? EIO : FlushData(fd);
+    if (error != 0) {
+        Fail(target, "cannot write: " + ErrnoText(error));
     }
     struct stat st {};
     if (written != kUnknownSize &&
@@ -271,11 +294,16 @@ void VerifyWritten(const TempFile& temp, const std::string& target) {
     }
 }
 
-void SyncDirectory(const std::string& directory) {
-    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+// After the rename: the new name is flushed with its folder. A failure here comes after the
+// target was replaced, and says so.
+void FlushFolderOf(const std::string& target, const std::string& shown) {
+    int error =
+        g_fault == WriteFault::kDirectorySync ? EIO : FlushDirectory(DirectoryOf(target).c_str());
+    if (error != 0) {
+        Fail(shown,
+             "cannot write: " + ErrnoText(error) +
+                 " while flushing its folder to disk; the new file is in place but may not "
+                 "survive a crash");
     }
 }
 
@@ -298,9 +326,9 @@ void SaveToStream(const ContentWriter& write,
         Fail(target.named, "cannot write: " + ErrnoText(errno));
     }
     write(fd, target.named);
-    // Pipes, terminals and most devices cannot be synced; only a real failure counts.
-    if (g_fault == WriteFault::kSync || (fsync(fd) != 0 && errno != EINVAL && errno != EROFS)) {
-        int error = g_fault == WriteFault::kSync ? EIO : errno;
+    // Pipes, terminals and most devices cannot be flushed; only a real failure counts.
+    int error = g_fault == WriteFault::kSync ? EIO : FlushData(fd);
+    if (error != 0 && error != EINVAL && error != EROFS) {
         if (!standardOutput) {
             close(fd);
         }
@@ -380,7 +408,7 @@ void PendingFile::Commit(std::uint64_t expectedSize) {
         m_options.beforeCommit();
     }
     m_temp->Commit(m_target);
-    SyncDirectory(DirectoryOf(m_target));
+    FlushFolderOf(m_target, m_shown);
 }
 
 void InjectWriteFault(WriteFault fault, std::uint64_t afterBytes) {

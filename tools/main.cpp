@@ -3,9 +3,27 @@
 #include "Options.h"
 #include "Terminal.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
-int main(int argc, char** argv) {
+namespace {
+
+// Ends the process once the run is over. The libraries' destructors are not run: they only free
+// memory (the parsed PDF/A template, qpdf's and wxWidgets' tables) that the system takes back at
+// once anyway, and running them costs up to a tenth of a short run. Every file the run wrote is
+// already complete and closed; the output streams are flushed here. Under AddressSanitizer the
+// ordinary exit stays, so that its leak check still runs.
+[[noreturn]] void EndProcess(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    std::exit(status);
+#else
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+}
+
+int Run(int argc, char** argv) {
     using namespace pdfxmp::cli;
     if (argc < 2) {
         PrintMainUsage();
@@ -34,4 +52,10 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     return RunCommand(*command, options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    EndProcess(Run(argc, argv));
 }

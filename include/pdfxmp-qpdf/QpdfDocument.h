@@ -141,8 +141,9 @@ PDFXMP_QPDF_EXPORT bool HasSignatures(QPDF& qpdf);
 
 // For tests: makes the writer fail as a full or failing disk would, once `afterBytes` bytes
 // have been written: kWrite fails the next write with ENOSPC, kSync fails the flush to disk
-// with EIO, kShortFile loses the file's tail as a disk that drops writes silently would.
-enum class WriteFault { kNone, kWrite, kSync, kShortFile };
+// with EIO, kShortFile loses the file's tail as a disk that drops writes silently would,
+// kDirectorySync fails the flush of the folder after the file was renamed into it with EIO.
+enum class WriteFault { kNone, kWrite, kSync, kShortFile, kDirectorySync };
 PDFXMP_QPDF_EXPORT void InjectWriteFault(WriteFault fault, std::uint64_t afterBytes);
 
 // An open document and the library's view of it. Not movable: the database refers to the QPDF

@@ -3,6 +3,7 @@
 // (injected, and a real full disk when the tests run as root).
 #include "CliChecks.h"
 #include "CliRunner.h"
+#include "IncrementalSave.h"
 #include "PdfBuilder.h"
 #include "PdfFile.h"
 
@@ -294,6 +295,63 @@ TEST(AFailedWrite, KeepsTheExistingTargetAndLeavesNoTemporaryFile) {
                 EXPECT_EQ(ReadFile(out), "old content");
             }
         }
+    }
+}
+
+// A failure that comes once the content is written is reported too: a copy for an incremental
+// update that lost its tail is caught by its size on disk, as a full write is; a folder that
+// cannot be flushed after the rename fails the save and says the new file is in place.
+TEST(AFailureAfterTheContentIsWritten, IsReportedAndSaysWhatIsLeft) {
+    struct Row {
+        const char* name;
+        WriteFault fault;
+        bool incremental;
+        const char* message;
+        bool replaced;
+    };
+    const Row rows[] = {
+        {"incremental copy lost its tail",
+         WriteFault::kShortFile,
+         true,
+         "shorter than what was written",
+         false},
+        {"folder not flushed, full write",
+         WriteFault::kDirectorySync,
+         false,
+         "Input/output error while flushing its folder to disk; the new file is in place",
+         true},
+        {"folder not flushed, incremental copy",
+         WriteFault::kDirectorySync,
+         true,
+         "Input/output error while flushing its folder to disk; the new file is in place",
+         true},
+    };
+    std::string bytes = ReadFile(CliDataPath("mismatch_title.pdf"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        std::string in = dir.File("in.pdf");
+        std::string out = dir.File("out.pdf");
+        WriteFile(in, bytes);
+        WriteFile(out, "old content");
+        InjectWriteFault(row.fault, 100);
+        try {
+            if (row.incremental) {
+                PrefixCopy copy(in, out, SaveOptions());
+                copy.Finish(bytes.size(), "% an update\n");
+            } else {
+                QPDF qpdf;
+                qpdf.processMemoryFile("in", bytes.data(), bytes.size());
+                SavePdf(qpdf, ResolveOutputTarget(out), SaveOptions());
+            }
+            ADD_FAILURE() << "the save did not fail";
+        } catch (CliError& e) {
+            EXPECT_TRUE(Contains(e.what(), "out.pdf: cannot write: ")) << e.what();
+            EXPECT_TRUE(Contains(e.what(), row.message)) << e.what();
+        }
+        InjectWriteFault(WriteFault::kNone, 0);
+        EXPECT_EQ(ReadFile(out) != "old content", row.replaced);
+        EXPECT_EQ(dir.List(), (std::vector<std::string>{"in.pdf", "out.pdf"}));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 using namespace pdfxmp;
@@ -28,9 +29,9 @@ std::string MarkedTemplate(const std::string& marker) {
 
 class TemplateDirectory {
 public:
-    TemplateDirectory()
+    explicit TemplateDirectory(const std::string& name = "templates")
         : m_path(std::filesystem::temp_directory_path() /
-                 ("pdfxmp-templates-" + std::to_string(::getpid()))) {
+                 ("pdfxmp-" + name + "-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(m_path);
     }
     ~TemplateDirectory() {
@@ -61,24 +62,69 @@ std::string CachedMarker() {
 
 class AValidatorObject : public ValidatorTest {};
 
-TEST_F(AValidatorObject, ReadsTheTemplateOncePerModeAndAgainAfterAModeChange) {
+// Each mode's template is read once; a change of mode puts it aside, and coming back takes it
+// again unless its file changed (or the folder is another). A template taken back is the same
+// document: a mark set on it in memory is still there.
+TEST_F(AValidatorObject, ReadsEachModesTemplateOnceAndAgainWhenItsFileChanges) {
     TemplateDirectory dir;
     dir.Write("PDFA_XMP_1.xml", MarkedTemplate("one"));
     dir.Write("PDFA_XMP_2.xml", MarkedTemplate("two"));
-    ResourcesDirectory resources(dir.path());
+    auto resources = std::make_unique<ResourcesDirectory>(dir.path());
     TestDocument doc;
+    struct Step {
+        const char* name;
+        eFileValidationMode mode;
+        std::string rewriteOne; // new content of PDFA_XMP_1.xml before the step, when not empty
+        const char* marker;
+        bool kept; // the same document as this mode last had
+    };
+    const Step steps[] = {
+        {"first read", PdfA1b, "", "one", false},
+        {"same mode, file rewritten", PdfA1b, MarkedTemplate("one, rewritten"), "one", true},
+        {"another mode", PdfA2b, "", "two", false},
+        {"back, file changed meanwhile", PdfA1b, "", "one, rewritten", false},
+        {"back, file unchanged", PdfA2b, "", "two", true},
+        {"another mode of the same file", PdfA1a, "", "one, rewritten", false},
+        {"back again", PdfA1b, "", "one, rewritten", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (!step.rewriteOne.empty()) {
+            dir.Write("PDFA_XMP_1.xml", step.rewriteOne);
+        }
+        CMetadataHelperBaseEx validator(&doc.db(), nullptr, step.mode);
+        EXPECT_EQ(g_validationContext.m_lastMode, step.mode);
+        ASSERT_EQ(CachedMarker(), step.marker);
+        wxXmlNode* root = g_validationContext.m_pdfaTemplateDoc->GetRoot();
+        const wxString mark = std::to_string(static_cast<int>(step.mode));
+        EXPECT_EQ(root->GetAttribute("kept") == mark, step.kept);
+        root->DeleteAttribute("kept");
+        root->AddAttribute("kept", mark);
+    }
+    TemplateDirectory elsewhere("elsewhere");
+    elsewhere.Write("PDFA_XMP_2.xml", MarkedTemplate("two, elsewhere"));
+    resources.reset();
+    ResourcesDirectory moved(elsewhere.path());
+    CMetadataHelperBaseEx validator(&doc.db(), nullptr, PdfA2b);
+    EXPECT_EQ(CachedMarker(), "two, elsewhere");
+}
 
-    CMetadataHelperBaseEx first(&doc.db(), nullptr, PdfA1b);
-    EXPECT_EQ(CachedMarker(), "one");
-    dir.Write("PDFA_XMP_1.xml", MarkedTemplate("one, rewritten"));
-    CMetadataHelperBaseEx sameMode(&doc.db(), nullptr, PdfA1b);
-    EXPECT_EQ(CachedMarker(), "one") << "the same mode must not read the file again";
-    CMetadataHelperBaseEx otherMode(&doc.db(), nullptr, PdfA2b);
-    EXPECT_EQ(CachedMarker(), "two");
-    CMetadataHelperBaseEx back(&doc.db(), nullptr, PdfA1b);
-    EXPECT_EQ(CachedMarker(), "one, rewritten");
-    CMetadataHelperBaseEx partOne(&doc.db(), nullptr, PdfA1a);
-    EXPECT_EQ(g_validationContext.m_lastMode, PdfA1a);
+// A template taken back keeps what was learnt from it, pinned to its own mode.
+TEST_F(AValidatorObject, TakesBackATemplatePinnedToItsMode) {
+    TestDocument doc;
+    const std::pair<eFileValidationMode, const char*> rows[] = {
+        {PdfA1b, "1B"}, {PdfA2u, "2U"}, {PdfA1b, "1B"}, {PdfA3a, "3A"}, {PdfA2u, "2U"}};
+    for (const auto& [mode, identification] : rows) {
+        SCOPED_TRACE(identification);
+        CMetadataHelperBaseEx validator(&doc.db(), nullptr, mode);
+        const PropertyMap* pdfaid =
+            PropertiesOfPrefix(&g_validationContext.m_templateRegistry, "pdfaid");
+        ASSERT_NE(pdfaid, nullptr);
+        EXPECT_EQ(pdfaid->at("part").m_attributes.at("default") +
+                      pdfaid->at("conformance").m_attributes.at("default"),
+                  identification);
+        EXPECT_FALSE(g_validationContext.m_requiredPropertiesByPrefix.empty());
+    }
 }
 
 TEST_F(AValidatorObject, ChoosesTheTemplateFileByMode) {
