@@ -14,7 +14,9 @@ The small input needs sync to write (its packet lacks a document ID), so each sy
 Not a test: run it by hand. Without the inputs (../shared absent) it is skipped.
 
 With BASE, a second table pairs each pdfxmp command with the same command of BASE (another
-build, of the main branch say): the time a change saved.
+build, of the main branch say): the time a change saved. With STARTUP_INSTRUCTIONS=1 in the
+environment, each command runs once under valgrind's callgrind and the figures are millions of
+instructions instead: the same for the same binaries and inputs however loaded the machine is.
 
 Usage: bench/startup.py [PDFXMP] [INPUT_DIR] [RUNS] [BASE]
   PDFXMP     the program (default: build/ci/tools/pdfxmp)
@@ -48,7 +50,23 @@ def run_ms(argv):
     return elapsed
 
 
+def run_instructions(argv):
+    """Millions of instructions the command executes, counted by callgrind."""
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] +
+                          argv, capture_output=True, text=True)
+    if done.returncode not in (0, 1):
+        sys.exit(f"failed ({done.returncode}): {' '.join(argv)}")
+    counted = [line for line in done.stderr.splitlines() if "Collected :" in line]
+    return int(counted[-1].split(":")[-1]) / 1e6
+
+
+MEASURE = run_instructions if os.environ.get("STARTUP_INSTRUCTIONS") else run_ms
+
+
 def paired(a, b, runs):
+    if MEASURE is run_instructions:
+        ta, tb = MEASURE(a), MEASURE(b)
+        return ta, tb, ta / tb
     run_ms(a)
     run_ms(b)
     times_a, times_b, ratios = [], [], []
@@ -97,20 +115,24 @@ def main():
          [qpdf, "--compress-streams=n", "--decode-level=none", small, out], 1.05),
         ("validate", [pdfxmp, "validate", small], [pdfxmp, "show", small], 1.2),
     ]
-    print(f"{'pair':<10} {'pdfxmp ms':>10} {'other ms':>10} {'ratio':>7} {'target':>7}")
+    unit = "Minstr" if MEASURE is run_instructions else "ms"
+    print(f"{'pair':<10} {'pdfxmp ' + unit:>13} {'other ' + unit:>13} {'ratio':>7} {'target':>7}")
     try:
         for name, a, b, target in rows:
             ta, tb, ratio = paired(a, b, runs)
-            print(f"{name:<10} {ta:>10.2f} {tb:>10.2f} {ratio:>7.3f} {target:>7.2f}")
+            print(f"{name:<10} {ta:>13.2f} {tb:>13.2f} {ratio:>7.3f} {target:>7.2f}")
         if base is not None:
-            print(f"\n{'command':<10} {'pdfxmp ms':>10} {'base ms':>10} {'ratio':>7}")
+            print(f"\n{'command':<10} {'pdfxmp ' + unit:>13} {'base ' + unit:>13} {'ratio':>7}")
             for name, a, _, _ in rows:
                 other = [base] + a[1:]
                 ta, tb, ratio = paired(a, other, runs)
-                print(f"{name:<10} {ta:>10.2f} {tb:>10.2f} {ratio:>7.3f}")
+                print(f"{name:<10} {ta:>13.2f} {tb:>13.2f} {ratio:>7.3f}")
     finally:
         shutil.rmtree(work)
-    print(f"median of {runs} paired runs on one core; ratio = median of the per-pair ratios")
+    if MEASURE is run_instructions:
+        print("instructions counted by callgrind, one run each")
+    else:
+        print(f"median of {runs} paired runs on one core; ratio = median of the per-pair ratios")
     return 0
 
 
