@@ -312,6 +312,7 @@ TEST(TheFixCommand, ListsTheValuesAndTheWrapperItRewrote) {
                                 Text(Member(change, "after")) == row.after);
         });
         EXPECT_TRUE(listed) << run.out;
+        EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
         EXPECT_EQ(
             RunCli({"validate", "--json", "--mode", "2b", dir.File("out.pdf")}).out.find("NotUTF8"),
             std::string::npos)
