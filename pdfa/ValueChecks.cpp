@@ -176,6 +176,8 @@ bool CheckArrayKind(CPdfaValidationContext& context,
         CollapseArray(context, node, value, valueContext);
     } else if (node->GetParent() != nullptr) {
         node->GetParent()->SetName(ArrayKindName(declaredKind));
+        // The array is now of the declared kind: its further items are not reported again.
+        valueContext.m_arrayKind = declaredKind;
     }
     return true;
 }

@@ -28,7 +28,8 @@ bool HavePikepdf() {
 // Writes the named variant: pikepdf's own writing (namespaces on the property elements, lists,
 // an attribute-form custom property), a packet as Ghostscript writes it (an instruction before
 // the root, a uuid: subject, the older xapMM prefix), and one declaring its namespaces on
-// rdf:RDF, with custom properties of several shapes.
+// rdf:RDF, with custom properties of several shapes; "blank" has no packet, for exiftool to
+// write one.
 const char kMake[] = R"(
 import sys, pikepdf
 variant, path = sys.argv[1], sys.argv[2]
@@ -44,6 +45,8 @@ if variant == 'pikepdf':
         m['dc:creator'] = ['Jörg Müller', 'Zoë Ångström']
         m['{http://example.org/archive/ns/}ShelfMark'] = 'A-123/7'
     pdf.docinfo['/Author'] = 'Jörg Müller; Zoë Ångström'
+elif variant == 'blank':
+    pass
 elif variant == 'ghostscript':
     about = "rdf:about='uuid:c5ba9ef1-9bc5-11f0-0000-ae2ab0d3c3b9'"
     xmp = ("<?xpacket begin='\ufeff' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
@@ -80,7 +83,7 @@ else:
            '<arc:Location rdf:parseType="Resource"><arc:Room>12</arc:Room></arc:Location>'
            '</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end="w"?>')
     pdf.Root.Metadata = pdf.make_stream(xmp.encode('utf-8'))
-if variant != 'pikepdf':
+if variant not in ('pikepdf', 'blank'):
     pdf.Root.Metadata.Type = pikepdf.Name.Metadata
     pdf.Root.Metadata.Subtype = pikepdf.Name.XML
 pdf.save(path)
@@ -180,6 +183,23 @@ TEST(TheFixCommand, NamesEveryChangeKeepsWhatItCanAndSettlesInOneRun) {
     for (const char* variant : {"pikepdf", "on-rdf", "ghostscript"}) {
         const std::string file = dir.File(variant + std::string(".pdf"));
         ASSERT_EQ(RunProgram(kPython, {"-c", kMake, variant, file}).exitCode, 0);
+    }
+    if (HaveExiftool()) {
+        // A packet as exiftool writes it, into a file that had none.
+        const std::string file = dir.File("exiftool.pdf");
+        ASSERT_EQ(RunProgram(kPython, {"-c", kMake, "blank", file}).exitCode, 0);
+        ASSERT_EQ(RunProgram("exiftool",
+                             {"-q",
+                              "-overwrite_original",
+                              "-XMP-dc:Rights=CC-BY 4.0",
+                              "-XMP-dc:Subject+=Archiv",
+                              "-XMP-dc:Subject+=exiftool",
+                              "-XMP-dc:Creator+=Jörg Müller",
+                              "-XMP-dc:Creator+=Zoë Ångström",
+                              file})
+                      .exitCode,
+                  0);
+        inputs.emplace_back(file, "2b");
     }
     for (const std::string& file : CorpusOtherFiles()) {
         inputs.emplace_back(file, ModeOf(file));

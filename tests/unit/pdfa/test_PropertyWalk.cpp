@@ -295,6 +295,14 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, "<dc:creator><rdf:Seq>"));
          }},
+        {"an array of the wrong kind keeps every item, reported once",
+         Description("<dc:subject><rdf:Seq><rdf:li>Archiv</rdf:li><rdf:li>pikepdf</rdf:li>"
+                     "</rdf:Seq></dc:subject>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kArray_Type, {L"rdf:Seq", L"rdf:Bag", L"dc:subject"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<rdf:Bag><rdf:li>Archiv</rdf:li><rdf:li>pikepdf</rdf:li>"));
+         }},
         {"an array where a simple value is declared collapses",
          Description("<dc:format><rdf:Bag><rdf:li>application/pdf</rdf:li><rdf:li>x</rdf:li>"
                      "</rdf:Bag></dc:format>"),
