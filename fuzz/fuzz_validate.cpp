@@ -1,6 +1,7 @@
 // Fuzz target: bytes as the content of the /Metadata stream, validated once in one of the eight
-// modes, with fixing on or off as the first byte says; then a property written and read back,
-// /Info matched, and the packet written back. Whatever the input, nothing may crash, and:
+// modes, with fixing on or off as the first byte says; then (without fixing) a property written
+// and read back, /Info matched, and the packet written back. Whatever the input, nothing may crash,
+// and:
 // - a packet the validator wrote loads again as well-formed XML;
 // - a property that was written reads back as the value written;
 // - after a fix, validating the written packet in the same mode finds no error that the fix
@@ -145,7 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
         reported = validator.findings;
-        WriteAndReadBack(validator, written);
+        // A property written after a fix could itself want what the mode forbids (xmp:Label
+        // has no predefined schema in PDF/A-1), so only a validation without fixing writes one.
+        if (!fixing) {
+            WriteAndReadBack(validator, written);
+        }
         validator.MatchDocInfoToMetadata(true, false);
         stored = validator.ApplyMetadataObject();
     }
