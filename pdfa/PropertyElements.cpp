@@ -324,10 +324,35 @@ void CheckAfterArray(ElementCheck& check, wxXmlNode* child, const ValueContext& 
     }
 }
 
+bool HasElementChild(const wxXmlNode* node) {
+    for (const wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Text beside the array or structure of a property ("B<rdf:Alt>...") is no value of it: RDF has
+// no mixed content. Taken for a simple value, its repair would wrap it in a second array
+// beside the first. Reported, and removed when fixing; true when `child` is such text.
+bool DropStrayText(ElementCheck& check, wxXmlNode* child) {
+    if (child->GetType() != wxXML_TEXT_NODE || !HasElementChild(check.element)) {
+        return false;
+    }
+    CPdfaValidationContext& context = check.context();
+    if (ShouldRepair(context,
+                     Report(context, 2, check::kXMPStructure, message::kUnexpectedNode, L"text"))) {
+        RemoveNode(context, child);
+    }
+    return true;
+}
+
 void CheckChildren(ElementCheck& check) {
     for (wxXmlNode* child = check.element->GetChildren(); child != nullptr && !check.stop;) {
-        if (child->GetType() == wxXML_COMMENT_NODE) {
-            child = child->GetNext();
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_COMMENT_NODE || DropStrayText(check, child)) {
+            child = next;
             continue;
         }
         ValueContext valueContext;

@@ -1,6 +1,8 @@
 // The packet XML parser: the same trees as wxXmlDocument::Load, without its limits on size and
 // depth.
 #include "core/XmlParsing.h"
+#include "core/XmlSerialiser.h"
+#include "unit/XmlSnippet.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,27 @@ TEST(APacketXmlParser, KeepsTheTextOfALeafElementExactly) {
         EXPECT_EQ(first->GetType(), wxXML_TEXT_NODE);
         EXPECT_EQ(first->GetContent().ToStdWstring(), row.text);
         EXPECT_EQ(first->GetNext(), nullptr);
+    }
+}
+
+// Mixed content holds no value, but the writer's indentation must not make its text grow at
+// every rewrite: what an indented rewrite gives reads back as the tree it was written from.
+TEST(APacketXmlParser, ReadsAnIndentedRewriteOfMixedContentAsTheTreeItCameFrom) {
+    const char* const inputs[] = {
+        "<a><c>!  <b/></c></a>",
+        "<a><c>\n  x  \n  <b/>y</c></a>",
+        "<a><c>x<!--k--><b/></c></a>",
+        "<a><c>  <b/>  y  <d/></c></a>",
+    };
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        const std::unique_ptr<wxXmlDocument> first = ParseXmlBytes(input);
+        ASSERT_NE(first, nullptr);
+        std::string written;
+        ASSERT_TRUE(pdfxmp::AppendXmlUtf8(*first, 2, written));
+        const std::unique_ptr<wxXmlDocument> again = ParseXmlBytes(written);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(Dump(again->GetRoot()), Dump(first->GetRoot())) << written;
     }
 }
 

@@ -267,3 +267,27 @@ TEST(ASync, WritesAPacketBuiltFromTheTemplateTheSameAgain) {
 
     EXPECT_EQ(doc.metadataBytes(), first);
 }
+
+// No processing instruction is written into a packet: one beside the root element, a damaged
+// trailer among them, must not leave a line behind that the next write-back drops.
+TEST(ASync, WritesAPacketWithInstructionsBesideItsRootTheSameAgain) {
+    const std::string body = XmpBody(Dc(AltItem("dc:title", "T")));
+    const std::string header = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>";
+    const std::string rows[] = {
+        header + "<?app data?>" + body + "<?app more?>\n<?xpacket end='w'?>",
+        header + body +
+            "\n<?xp\xC2\x80"
+            "cket end='w'?>",
+    };
+    for (const std::string& packet : rows) {
+        SCOPED_TRACE(packet);
+        FakePlatform platform;
+        TestDocument doc;
+        doc.SetInfo({{"Title", "T"}});
+        doc.SetMetadata(packet);
+        SyncMetadataDocInfo(&doc.db());
+        const std::string first = doc.metadataBytes();
+        SyncMetadataDocInfo(&doc.db());
+        EXPECT_EQ(doc.metadataBytes(), first);
+    }
+}

@@ -98,6 +98,22 @@ std::vector<Row> Rows() {
     const Finding partFound =
         F(2, check::kXMPValueCheck, msg::kIncorrectValue, {L"1", L"pdfaid:part"});
     return {
+        {"text before a property's array is dropped, not wrapped in a second array",
+         Description("<dc:title>J" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
+                     "</dc:title>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"text"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, kTitle)) << dump;
+         }},
+        {"text before a property's array stays without fixing",
+         Description("<dc:title>J" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
+                     "</dc:title>"),
+         Mode::kNotFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"text"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<dc:title>J<rdf:Alt>")) << dump;
+         }},
         {"a structure with another rdf:parseType has it replaced once, not once per field",
          Description("<xmpMM:DerivedFrom rdf:parseType=\"Bogus\"><stRef:documentID>d"
                      "</stRef:documentID><stRef:instanceID>i</stRef:instanceID>"
