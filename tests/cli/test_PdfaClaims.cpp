@@ -165,12 +165,16 @@ TEST(AReproducibleRun, GivesTheSameBytesTwice) {
     content.info = {{"Title", "(Info title)"}};
     ScratchDir dir;
     WriteFile(dir.File("in.pdf"), MakeDocument(content));
+    // The sample has a trailer /ID, which qpdf renews.
+    WriteFile(dir.File("sample.pdf"), ReadFile(std::string(PDFXMP_SAMPLES_DIR) + "/sample.pdf"));
     const RunInput epoch{"", {"SOURCE_DATE_EPOCH=1700000000"}};
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"sync"}, {"regen"}, {"set", "dc:title=New"}}) {
-        SCOPED_TRACE(command.front());
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"sync", "in.pdf"},
+                                                    {"regen", "in.pdf"},
+                                                    {"set", "in.pdf", "dc:title=New"},
+                                                    {"sync", "sample.pdf"}}) {
+        SCOPED_TRACE(command.front() + " " + command[1]);
         std::vector<std::string> args = command;
-        args.insert(args.begin() + 1, dir.File("in.pdf"));
+        args[1] = dir.File(command[1]);
         std::vector<std::string> once = args;
         once.insert(once.end(), {"-o", dir.File("once.pdf")});
         std::vector<std::string> twice = args;
