@@ -113,6 +113,12 @@ const char kShowExit[] =
 could not be read or the command line is wrong.
 )";
 
+const char kRegenExit[] =
+    R"(Exit status: 0 success, 1 an XMP packet that cannot be read was left alone, 2 a
+file could not be read or written, or the command line is wrong. Without
+--in-place the input is never modified.
+)";
+
 const char kWriteExit[] =
     R"(Exit status: 0 success, 1 something is left out of step (an XMP packet that
 cannot be read, a field of the wrong shape; with --check: the file is not in
@@ -138,7 +144,7 @@ const std::vector<CommandRow> kCommands = {
      {"prefer-info", "check", "dry-run", "replace-unreadable"}, RunSync, true},
     {"regen", "FILE -o OUT [OPTIONS]\n       pdfxmp regen --in-place FILE... [OPTIONS]",
      "regenerate the XMP packet, optionally without the PDF/A label",
-     kRegenDescription, kWriteExit, true, false, false,
+     kRegenDescription, kRegenExit, true, false, false,
      {"remove-pdfa-label", "prefer-info", "replace-unreadable"}, RunRegen, true},
     {"validate", "[--mode M] [OPTIONS] FILE...",
      "check the metadata against the PDF/A rules",

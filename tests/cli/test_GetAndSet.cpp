@@ -390,3 +390,37 @@ TEST(TheShowCommand, TellsAnEmptyInfoStringFromAnAbsentKey) {
 }
 
 } // namespace
+
+namespace {
+
+// exiftool reads what set wrote: every item, every language, and /Info in step.
+TEST(TheSetCommand, WritesListsOtherReadersSee) {
+    if (RunProgram("/usr/bin/exiftool", {"-ver"}).exitCode != 0) {
+        GTEST_SKIP() << "no exiftool";
+    }
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), ListsDocument());
+    const RunResult set = RunCli({"set",
+                                  dir.File("in.pdf"),
+                                  "dc:creator+=Cy",
+                                  "dc:title[fr]=Titre",
+                                  "dc:subject-=b",
+                                  "-o",
+                                  dir.File("out.pdf")});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const RunResult read = RunProgram("/usr/bin/exiftool",
+                                      {"-j",
+                                       "-XMP-dc:Creator",
+                                       "-XMP-dc:Subject",
+                                       "-XMP-dc:Title-fr",
+                                       "-PDF:Author",
+                                       dir.File("out.pdf")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const JSON file = Item(JSON::parse(read.out), 0);
+    EXPECT_EQ(Compact(Member(file, "Creator")), "[\"Ann\",\"Zoë Ångström\",\"Cy\"]");
+    EXPECT_EQ(Compact(Member(file, "Subject")), "[\"a\",\"c\"]");
+    EXPECT_EQ(Text(Member(file, "Title-fr")), "Titre");
+    EXPECT_EQ(Text(Member(file, "Author")), "Ann; Zoë Ångström; Cy");
+}
+
+} // namespace
