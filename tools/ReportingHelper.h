@@ -141,6 +141,10 @@ public:
     ValidatingHelper(IPdfObjectDataBase* db, eFileValidationMode mode)
         : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, mode) {
     }
+    // No mode yet: SelectMode chooses it, after the packet is loaded if it comes from there.
+    explicit ValidatingHelper(IPdfObjectDataBase* db)
+        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr) {
+    }
     // Serialises the packet into the document's metadata stream; true when written.
     bool WriteBack() {
         return ApplyMetadataObject();

@@ -62,6 +62,9 @@ public:
     // the mode's part and conformance into the metadata template. A missing or unreadable
     // PDF/A template is not an error: validation then knows no predefined schema.
     CMetadataHelperBaseEx(IPdfObjectDataBase* db, CPdfItem* metadataItem, eFileValidationMode mode);
+    // As above, but no mode is chosen yet: for a validator whose mode is read from the packet
+    // it loads. Call SelectMode once the mode is known, before validating.
+    CMetadataHelperBaseEx(IPdfObjectDataBase* db, CPdfItem* metadataItem);
     // Binds to `db` and loads and parses the document's packet. No PDF/A template is loaded:
     // the instance validates against whatever template the process has cached, or none.
     CMetadataHelperBaseEx(IPdfObjectDataBase* db, bool unused);
@@ -72,6 +75,11 @@ public:
     // Unbinds the validation context, whichever instance it was bound to.
     ~CMetadataHelperBaseEx() override;
 
+    // Chooses the mode to validate against, as the mode constructor does: loads the PDF/A
+    // template of `mode` unless it is cached and writes the mode's part and conformance into
+    // the metadata template. The document's packet, loaded or not, is left as it is, so a
+    // validator can load the packet first and take the mode from it.
+    void SelectMode(eFileValidationMode mode);
     // Switches repairs on or off for the next ValidateMetadata; a validation already made is
     // not affected.
     void DoFixing(bool enable);
