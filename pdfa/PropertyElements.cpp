@@ -7,6 +7,7 @@
 #include "pdfa/DescriptionWalk.h"
 #include "pdfa/ExtensionEntries.h"
 #include "pdfa/PropertyChecks.h"
+#include "pdfa/Repairs.h"
 #include "pdfa/StructureArrays.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidatorReport.h"
@@ -133,8 +134,13 @@ void CheckNested(ElementCheck& check, wxXmlNode* description) {
 void CheckStructure(ElementCheck& check, wxXmlNode* child) {
     CPdfaValidationContext& context = check.context();
     if (check.walk.attributeForm) {
-        // A description holding a structure is written in element form throughout.
+        // A description holding a structure is written in element form throughout. The
+        // properties already recorded in attribute form follow to their new elements, so that
+        // reading them by name still finds their values.
         AttributesToElements(check.walk.description);
+        if (context.m_documentRegistry != nullptr) {
+            RepointAttributeEntries(*context.m_documentRegistry, check.walk.description);
+        }
         check.walk.attributeForm = false;
     }
     if (child->GetName() == L"rdf:Description") {

@@ -107,6 +107,23 @@ TEST(TheGetCommand, PrintsEveryItemOfAListAndEveryLanguage) {
         << text.out;
 }
 
+TEST(TheGetCommand, ReadsAnAttributeBesideAStructure) {
+    // The structure makes the validator write the description in element form; the attribute
+    // read by name must follow.
+    const std::string packet =
+        Pdfaid2B() +
+        Description("xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\" "
+                    "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" "
+                    "xmlns:stRef=\"http://ns.adobe.com/xap/1.0/sType/ResourceRef#\" "
+                    "xmpRights:Marked=\"True\"",
+                    "<xmpMM:DerivedFrom rdf:parseType=\"Resource\">"
+                    "<stRef:documentID>uuid:d1</stRef:documentID></xmpMM:DerivedFrom>");
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), WithInfo(packet, {}));
+    EXPECT_EQ(GetJson(dir.File("in.pdf"), {"xmpRights:Marked", "xmpMM:DerivedFrom"}),
+              (std::vector<std::string>{"\"True\"", "{\"stRef:documentID\":\"uuid:d1\"}"}));
+}
+
 struct SetRow {
     const char* name;
     std::string pdf;
