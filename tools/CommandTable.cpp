@@ -114,8 +114,9 @@ could not be read or the command line is wrong.
 )";
 
 const char kRegenExit[] =
-    R"(Exit status: 0 success, 1 an XMP packet that cannot be read was left alone, 2 a
-file could not be read or written, or the command line is wrong. Without
+    R"(Exit status: 0 success, 1 something is left out of step (an XMP packet that
+cannot be read was left alone, a field that could not be brought into step),
+2 a file could not be read or written, or the command line is wrong. Without
 --in-place the input is never modified.
 )";
 
