@@ -269,8 +269,9 @@ TEST(ASync, WritesAPacketBuiltFromTheTemplateTheSameAgain) {
 }
 
 // No processing instruction is written into a packet: one beside the root element, a damaged
-// trailer among them, must not leave a line behind that the next write-back drops.
-TEST(ASync, WritesAPacketWithInstructionsBesideItsRootTheSameAgain) {
+// trailer among them, must not leave a line behind that the next write-back drops. Nor may the
+// indentation before a property added beside stray text make that text grow.
+TEST(ASync, WritesAPacketWithInstructionsOrStrayTextTheSameAgain) {
     const std::string body = XmpBody(Dc(AltItem("dc:title", "T")));
     const std::string header = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>";
     const std::string rows[] = {
@@ -278,12 +279,14 @@ TEST(ASync, WritesAPacketWithInstructionsBesideItsRootTheSameAgain) {
         header + body +
             "\n<?xp\xC2\x80"
             "cket end='w'?>",
+        // A description holding text, which gets a property beside it.
+        header + XmpBody(Dc("\n  stray\n  ")) + "<?xpacket end='w'?>",
     };
     for (const std::string& packet : rows) {
         SCOPED_TRACE(packet);
         FakePlatform platform;
         TestDocument doc;
-        doc.SetInfo({{"Title", "T"}});
+        doc.SetInfo({{"Title", "T"}, {"Author", "A"}});
         doc.SetMetadata(packet);
         SyncMetadataDocInfo(&doc.db());
         const std::string first = doc.metadataBytes();
