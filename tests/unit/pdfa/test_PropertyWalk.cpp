@@ -101,6 +101,21 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, "<dc:title>J<rdf:Alt>")) << dump;
          }},
+        // The walk takes any attribute named "about" for rdf:about, so a structure that turns
+        // the description's attributes into elements leaves it an attribute.
+        {"an about attribute of another prefix stays an attribute",
+         Description("<xmpTPg:MaxPageSize rdf:parseType=\"Resource\"><stDim:w>1</stDim:w>"
+                     "<stDim:h>1</stDim:h><stDim:unit>inch</stDim:unit></xmpTPg:MaxPageSize>",
+                     " rdf:about=\"\" odf:about=\"\" pdf:Producer=\"P\""),
+         Mode::kFixing,
+         {F(1,
+            check::kXMPDuplicatedSchema,
+            msg::kBothNotationUsed,
+            {L"xmpTPg:MaxPageSize", L"pdf:Producer"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "odf:about=\"\"")) << dump;
+             EXPECT_FALSE(Has(dump, "<odf:about")) << dump;
+         }},
         {"a structure with another rdf:parseType has it replaced once, not once per field",
          Description("<xmpMM:DerivedFrom rdf:parseType=\"Bogus\"><stRef:documentID>d"
                      "</stRef:documentID><stRef:instanceID>i</stRef:instanceID>"
