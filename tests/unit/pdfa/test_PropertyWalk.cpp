@@ -93,6 +93,14 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, kTitle)) << dump;
          }},
+        {"an instruction before a property's array is no value of it",
+         Description("<dc:title><?pi x?>" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
+                     "</dc:title>"),
+         Mode::kFixing,
+         {},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_FALSE(Has(dump, "</rdf:Alt><rdf:Alt>")) << dump;
+         }},
         {"text before a property's array stays without fixing",
          Description("<dc:title>J" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
                      "</dc:title>"),
