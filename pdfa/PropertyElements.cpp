@@ -357,7 +357,9 @@ bool DropStrayText(ElementCheck& check, wxXmlNode* child) {
 void CheckChildren(ElementCheck& check) {
     for (wxXmlNode* child = check.element->GetChildren(); child != nullptr && !check.stop;) {
         wxXmlNode* next = child->GetNext();
-        if (child->GetType() == wxXML_COMMENT_NODE || DropStrayText(check, child)) {
+        // Comments and processing instructions are no content (the writer drops the latter).
+        if (child->GetType() == wxXML_COMMENT_NODE || child->GetType() == wxXML_PI_NODE ||
+            DropStrayText(check, child)) {
             child = next;
             continue;
         }
