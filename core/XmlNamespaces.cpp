@@ -88,6 +88,16 @@ bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* lo
            GetLocalName(node->GetName()) == localName && ElementNamespace(node) == uri;
 }
 
+namespace {
+
+// The prefix a namespace declaration declares, as a view into its name: "" for xmlns.
+std::wstring_view PrefixView(const wxString& declaration) {
+    const std::wstring_view name(declaration.wc_str(), declaration.length());
+    return name.size() > kXmlns.length() ? name.substr(kXmlns.length() + 1) : std::wstring_view();
+}
+
+} // namespace
+
 NamespaceScope::NamespaceScope(const wxXmlNode* node) : m_node(node) {
     // The nearest declaration wins, and on one element the first: inserted first, kept.
     for (; node != nullptr; node = node->GetParent()) {
@@ -96,15 +106,15 @@ NamespaceScope::NamespaceScope(const wxXmlNode* node) : m_node(node) {
         }
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
             if (IsNamespaceDeclaration(a->GetName())) {
-                m_declared.emplace(DeclaredPrefix(a->GetName()).ToStdWstring(), a->GetValue());
+                m_declared.emplace(PrefixView(a->GetName()), &a->GetValue());
             }
         }
     }
 }
 
 wxString NamespaceScope::DeclaredNamespaceOf(const wxString& prefix) const {
-    auto found = m_declared.find(prefix.ToStdWstring());
-    return found != m_declared.end() ? found->second : wxString();
+    auto found = m_declared.find(std::wstring_view(prefix.wc_str(), prefix.length()));
+    return found != m_declared.end() ? *found->second : wxString();
 }
 
 wxString NamespaceScope::NamespaceOf(const wxString& prefix) const {
