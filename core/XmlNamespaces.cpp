@@ -32,7 +32,9 @@ wxString UsualNamespace(const wxString& prefix) {
 } // namespace
 
 bool IsNamespaceDeclaration(const wxString& attributeName) {
-    return attributeName == kXmlns || attributeName.StartsWith(L"xmlns:");
+    // Compared in place: this runs for every attribute of every description.
+    const std::wstring_view name(attributeName.wc_str(), attributeName.length());
+    return name == L"xmlns" || name.substr(0, 6) == L"xmlns:";
 }
 
 wxString DeclaredPrefix(const wxString& attributeName) {
@@ -96,6 +98,17 @@ std::wstring_view PrefixView(const wxString& declaration) {
     return name.size() > kXmlns.length() ? name.substr(kXmlns.length() + 1) : std::wstring_view();
 }
 
+// True when the attribute `name` is "xmlns:" + `prefix`, or "xmlns" for an empty one.
+bool DeclaresPrefix(const wxString& name, const wxString& prefix) {
+    const std::wstring_view attribute(name.wc_str(), name.length());
+    const std::wstring_view declared(prefix.wc_str(), prefix.length());
+    if (declared.empty()) {
+        return attribute == L"xmlns";
+    }
+    return attribute.size() == declared.size() + 6 && attribute.substr(0, 6) == L"xmlns:" &&
+           attribute.substr(6) == declared;
+}
+
 } // namespace
 
 NamespaceScope::NamespaceScope(const wxXmlNode* node) : m_node(node) {
@@ -135,11 +148,10 @@ wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
         return wxString();
     }
     const wxString prefix = GetNamePrefix(element->GetName());
-    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + L":" + prefix;
     for (const wxXmlNode* node = element; node != nullptr && node != m_node;
          node = node->GetParent()) {
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            if (a->GetName() == declaration) {
+            if (DeclaresPrefix(a->GetName(), prefix)) {
                 return a->GetValue().empty() && !prefix.empty() ? UsualNamespace(prefix)
                                                                 : a->GetValue();
             }
