@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string_view>
 
 namespace pdfxmp {
@@ -59,8 +60,28 @@ struct TreeBuilder {
     wxXmlDoctype doctype;
 };
 
+// Text expat hands over (always well-formed UTF-8) as a wxString. Names and most values are
+// ASCII: those widen byte for byte through a reused buffer, one allocation for the string
+// itself, where wxWidgets' conversion measures, converts into a buffer of its own and copies.
+wxString FromUtf8(const char* text, std::size_t length) {
+    thread_local std::wstring wide;
+    wide.resize(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            return wxString::FromUTF8Unchecked(text, length);
+        }
+        wide[i] = static_cast<wchar_t>(byte);
+    }
+    wxString converted(wide.data(), length);
+    if (wide.capacity() > kKeptTextCapacity) {
+        std::wstring().swap(wide);
+    }
+    return converted;
+}
+
 wxString FromUtf8(const char* text) {
-    return text != nullptr ? wxString::FromUTF8Unchecked(text) : wxString();
+    return text != nullptr ? FromUtf8(text, std::strlen(text)) : wxString();
 }
 
 int LineNumber(const TreeBuilder& builder) {
@@ -78,7 +99,7 @@ bool IsWhiteOnly(const char* text, int length) {
 void CloseText(TreeBuilder& builder) {
     if (builder.openText != nullptr && !builder.pendingText.empty()) {
         builder.openText->SetContent(
-            wxString::FromUTF8Unchecked(builder.pendingText.data(), builder.pendingText.size()));
+            FromUtf8(builder.pendingText.data(), builder.pendingText.size()));
     }
     builder.pendingText.clear();
     if (builder.pendingText.capacity() > kKeptTextCapacity) {

@@ -2,6 +2,8 @@
 // line to print: one over the plain helper, one over the validator.
 #pragma once
 
+#include "InternedText.h"
+
 #include <pdfxmp/MetadataHelperBase.h>
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
@@ -12,14 +14,15 @@
 
 namespace pdfxmp::cli {
 
+// The identifiers and rule texts are interned: they repeat from finding to finding.
 struct Finding {
     int severity = 0;
-    std::wstring checkId;
-    std::wstring messageId;
+    InternedText checkId;
+    InternedText messageId;
     // A null argument is recorded as no value.
     std::vector<std::optional<std::wstring>> args;
-    std::optional<std::wstring> clause;
-    std::optional<std::wstring> standard;
+    std::optional<InternedText> clause;
+    std::optional<InternedText> standard;
 };
 
 // What became of the document's packet.

@@ -177,6 +177,19 @@ eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found) 
 
 namespace {
 
+// Appends `more` to `findings` without holding two growing copies at once: a packet of a
+// hundred thousand unknown properties gives as many findings.
+void AppendFindings(std::vector<Finding>& findings, std::vector<Finding> more) {
+    if (findings.empty()) {
+        findings = std::move(more);
+        return;
+    }
+    findings.reserve(findings.size() + more.size());
+    for (Finding& finding : more) {
+        findings.push_back(std::move(finding));
+    }
+}
+
 // The mode `given`, or else the one of the packet the helper loaded.
 eFileValidationMode ModeToValidate(ValidatingHelper& helper,
                                    std::optional<eFileValidationMode> given,
@@ -220,9 +233,7 @@ Verdict ValidateDocument(qpdfhost::Document& document,
                 helper.MatchDocInfoToMetadata(true, false);
             }
         }
-        for (Finding& finding : helper.TakeFindings()) {
-            findings.push_back(std::move(finding));
-        }
+        AppendFindings(findings, helper.TakeFindings());
     }
     if (IsPartOne(mode)) {
         CheckInfoLengths(document, findings);

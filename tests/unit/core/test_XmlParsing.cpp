@@ -70,6 +70,11 @@ TEST(APacketXmlParser, BuildsTheTreesWxXmlDocumentBuilds) {
         "<a>no declaration</a>",
         "<?xml version='1.0' encoding='UTF-8' standalone='yes'?><a xmlns:x='u' x:y='z'/>",
         "<?xml version='1.0'?><a>caf\xC3\xA9 \xE2\x82\xAC</a>",
+        // Names and values in and out of ASCII, long ones before short ones.
+        "<?xml version='1.0'?><a long='a long value, longer than what follows'>"
+        "<\xC3\xA9t\xC3\xA9 x:\xC3\xBC='\xC3\xB6' xmlns:x='u'>ascii first "
+        "\xC3\xA9</\xC3\xA9t\xC3\xA9>"
+        "<c d='s'>t</c><?p\xC3\xAF \xC3\xA0?><!-- \xE2\x82\xAC --></a>",
         "<?xml version='1.0'?><a> <b/> x </a>",
         "<?xml version='1.0'?><a attr='&#10;two&#9;words'/>",
         "<?xml version='1.0'?><!-- before --><a/><!-- after -->",
