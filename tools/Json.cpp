@@ -54,6 +54,9 @@ std::string JsonQuote(std::string_view text) {
 }
 
 void JsonWriter::NewLine() {
+    if (m_compact) {
+        return;
+    }
     m_out += '\n';
     m_out.append(m_levels.size() * 2, ' ');
 }
@@ -112,7 +115,7 @@ void JsonWriter::EndArray() {
 void JsonWriter::Key(std::string_view key) {
     BeforeValue();
     m_out += JsonQuote(key);
-    m_out += ": ";
+    m_out += m_compact ? ":" : ": ";
     m_afterKey = true;
 }
 
