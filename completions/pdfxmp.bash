@@ -4,7 +4,7 @@ _pdfxmp() {
     # "=" does not split a word here, so that --mode=<TAB> and --color=<TAB> complete values.
     _init_completion -n = || return
 
-    local commands="show sync regen validate fix get set"
+    local commands="show sync regen validate fix get set revert"
     local common="--json --json-lines --password= --password-file= --quiet --color= --help"
     local inputs="--recursive --all-files --files-from= --null"
     local writing="--output= --in-place --incremental --force"
@@ -45,6 +45,7 @@ _pdfxmp() {
         validate) options="$common $inputs --csv --mode=" ;;
         fix) options="$common $inputs $writing --mode= --replace-unreadable" ;;
         get) options="$common --csv" ;;
+        revert) options="$common $inputs --output= --in-place" ;;
         set) options="$common $writing --replace-unreadable" ;;
     esac
     if [[ $cur == -* ]]; then

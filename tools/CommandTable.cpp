@@ -92,6 +92,21 @@ be read is left alone unless --replace-unreadable is given. Prints what
 changed.
 )";
 
+const char kRevertDescription[] =
+    R"(Removes the last incremental update that pdfxmp appended to FILE (sync, regen,
+fix or set with --incremental, or on a signed file), giving back the file as it
+was before that update, byte for byte: a signature it carried is valid again.
+The bytes kept are checked first to be those the update was appended to. A file
+whose last update another program appended, or that was changed after pdfxmp's
+update, is refused and left as it is. Run it again to remove the update before.
+)";
+
+const char kRevertExit[] =
+    R"(Exit status: 0 the update was removed, 2 the file has no update of pdfxmp's to
+remove, could not be read or written, or the command line is wrong. Without
+--in-place the input is never modified.
+)";
+
 const char kValidateExit[] =
     R"(Exit status: 0 every file passes, 1 a file fails, 2 a file could not be read or
 the command line is wrong.
@@ -152,6 +167,10 @@ const std::vector<CommandRow> kCommands = {
     {"set", "FILE NAME=VALUE... (-o OUT | --in-place) [OPTIONS]",
      "write XMP properties by name, keeping /Info in step",
      kSetDescription, kSetExit, true, false, false, {"replace-unreadable"}, RunSet, true, true},
+    {"revert", "FILE (-o OUT | --in-place) [OPTIONS]",
+     "remove the last incremental update pdfxmp appended",
+     kRevertDescription, kRevertExit, true, false, false, {}, nullptr, false, false, nullptr,
+     RunRevert},
 };
 // clang-format on
 

@@ -89,7 +89,9 @@ ProcessFile(const CommandRow& command, const std::string& input, const Options& 
     FileReport report;
     report.input = input;
     try {
-        if (command.writes) {
+        if (command.runOnFile != nullptr) {
+            command.runOnFile(input, options, report);
+        } else if (command.writes) {
             ProcessWriting(command, input, options, report);
         } else {
             ProcessReading(command, input, options, report);

@@ -203,7 +203,7 @@ void WriteProperties(JsonWriter& json, const std::vector<PropertyValue>& propert
     json.EndArray();
 }
 
-// validate, fix, get and set.
+// validate, fix, get, set and revert.
 void WriteOutcome(JsonWriter& json, const FileReport& report) {
     if (report.properties) {
         json.Key("properties");
@@ -216,6 +216,15 @@ void WriteOutcome(JsonWriter& json, const FileReport& report) {
     if (report.remaining) {
         json.Key("remaining");
         WriteFindings(json, *report.remaining);
+    }
+    if (report.reverted) {
+        json.Key("reverted");
+        json.BeginObject();
+        json.Key("keptBytes");
+        json.Number(static_cast<long long>(report.reverted->keptBytes));
+        json.Key("removedBytes");
+        json.Number(static_cast<long long>(report.reverted->removedBytes));
+        json.EndObject();
     }
 }
 

@@ -56,13 +56,13 @@ const std::vector<OptionRow> kOptions = {
      "temporary file, read back, then renamed over FILE;\n"
      "permissions are kept)",
      [](Options& o, const char*) { o.inPlace = true; return std::string(); }},
-    {"incremental", 0, nullptr, OptionScope::kWriting,
+    {"incremental", 0, nullptr, OptionScope::kUpdating,
      "keep the file's bytes and append the changes as an\n"
      "incremental update (with --in-place: appended to\n"
      "FILE itself); signed files are always written this\n"
      "way, so their signatures stay valid",
      [](Options& o, const char*) { o.incremental = true; return std::string(); }},
-    {"force", 0, nullptr, OptionScope::kWriting,
+    {"force", 0, nullptr, OptionScope::kUpdating,
      "rewrite a signed file in full when it cannot take an\n"
      "incremental update, although its signatures break",
      [](Options& o, const char*) { o.force = true; return std::string(); }},
@@ -275,6 +275,8 @@ bool OptionApplies(const OptionRow& option, const CommandRow& command) {
         return true;
     case OptionScope::kWriting:
         return command.writes;
+    case OptionScope::kUpdating:
+        return command.writes && command.runOnFile == nullptr;
     case OptionScope::kFiles:
         return !command.takesArguments;
     case OptionScope::kListed:

@@ -57,10 +57,11 @@ struct Options {
 };
 
 enum class OptionScope {
-    kEvery,   // every command takes it
-    kWriting, // every command that writes a document
-    kListed,  // the commands that list it by name
-    kFiles,   // the commands that take several files (not get and set)
+    kEvery,    // every command takes it
+    kWriting,  // every command that writes a document
+    kUpdating, // every command that writes a document it changed (not revert)
+    kListed,   // the commands that list it by name
+    kFiles,    // the commands that take several files (not get and set)
 };
 
 struct OptionRow {

@@ -31,7 +31,7 @@ def commands(pdfxmp):
     result = []
     for name in names:
         help_text = subprocess.run([pdfxmp, name, "--help"], capture_output=True, text=True).stdout
-        result.append((name, "--in-place" in help_text))
+        result.append((name, "--in-place" in help_text, "--force" in help_text))
     return result
 
 
@@ -89,7 +89,7 @@ def main():
     first = open(files[0], "rb").read()
     checked = 0
     with tempfile.TemporaryDirectory() as scratch:
-        for name, writes in commands(pdfxmp):
+        for name, writes, forces in commands(pdfxmp):
             outputs = []
             needed = NEEDED_OPTIONS.get(name, [])
             if name in ARGUMENTS:
@@ -101,7 +101,11 @@ def main():
                 for i, path in enumerate(files):
                     copies.append(os.path.join(scratch, f"{name}-{i}.pdf"))
                     shutil.copyfile(path, copies[-1])
-                outputs.append(run(pdfxmp, [name, "--json", "--force", "--in-place"] + needed + copies
+                if name == "revert":
+                    # Updates of pdfxmp's to remove, on the files that can take one.
+                    run(pdfxmp, ["sync", "--json", "--incremental", "--in-place"] + copies)
+                force = ["--force"] if forces else []
+                outputs.append(run(pdfxmp, [name, "--json"] + force + ["--in-place"] + needed + copies
                                    + [os.path.join(scratch, "missing.pdf")]))
                 outputs.append(run(pdfxmp, [name, "--json", "-"] + needed
                                    + ["-o", os.path.join(scratch, "out.pdf")], first))
