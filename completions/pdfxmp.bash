@@ -4,8 +4,9 @@ _pdfxmp() {
     # "=" does not split a word here, so that --mode=<TAB> and --color=<TAB> complete values.
     _init_completion -n = || return
 
-    local commands="show sync regen validate fix get set"
-    local common="--json --password= --password-file= --quiet --color= --help"
+    local commands="show sync regen validate fix get set revert"
+    local common="--json --json-lines --password= --password-file= --quiet --color= --help"
+    local inputs="--recursive --all-files --files-from= --null"
     local writing="--output= --in-place --incremental --force"
 
     if [[ $cword -eq 1 ]]; then
@@ -14,7 +15,7 @@ _pdfxmp() {
     fi
 
     case $prev in
-        -o | --output | --password-file)
+        -o | --output | --password-file | --files-from)
             _filedir
             return
             ;;
@@ -38,11 +39,13 @@ _pdfxmp() {
 
     local options=$common
     case ${words[1]} in
-        show) options="$common --all --raw" ;;
-        sync) options="$common $writing --prefer-info --check --dry-run --replace-unreadable" ;;
-        regen) options="$common $writing --remove-pdfa-label --prefer-info --replace-unreadable" ;;
-        validate) options="$common --mode=" ;;
-        fix) options="$common $writing --mode= --replace-unreadable" ;;
+        show) options="$common $inputs --csv --all --raw" ;;
+        sync) options="$common $inputs $writing --prefer-info --check --dry-run --replace-unreadable" ;;
+        regen) options="$common $inputs $writing --remove-pdfa-label --prefer-info --replace-unreadable" ;;
+        validate) options="$common $inputs --csv --mode=" ;;
+        fix) options="$common $inputs $writing --mode= --replace-unreadable" ;;
+        get) options="$common --csv" ;;
+        revert) options="$common $inputs --output= --in-place" ;;
         set) options="$common $writing --replace-unreadable" ;;
     esac
     if [[ $cur == -* ]]; then

@@ -92,6 +92,21 @@ be read is left alone unless --replace-unreadable is given. Prints what
 changed.
 )";
 
+const char kRevertDescription[] =
+    R"(Removes the last incremental update that pdfxmp appended to FILE (sync, regen,
+fix or set with --incremental, or on a signed file), giving back the file as it
+was before that update, byte for byte: a signature it carried is valid again.
+The bytes kept are checked first to be those the update was appended to. A file
+whose last update another program appended, or that was changed after pdfxmp's
+update, is refused and left as it is. Run it again to remove the update before.
+)";
+
+const char kRevertExit[] =
+    R"(Exit status: 0 the update was removed, 2 the file has no update of pdfxmp's to
+remove, could not be read or written, or the command line is wrong. Without
+--in-place the input is never modified.
+)";
+
 const char kValidateExit[] =
     R"(Exit status: 0 every file passes, 1 a file fails, 2 a file could not be read or
 the command line is wrong.
@@ -138,7 +153,7 @@ or written, a value cannot be written, or the command line is wrong. Without
 const std::vector<CommandRow> kCommands = {
     {"show", "[OPTIONS] FILE...",
      "show /Info and XMP side by side, with the problems found",
-     kShowDescription, kShowExit, false, true, false, {"all", "raw"}, RunShow},
+     kShowDescription, kShowExit, false, true, false, {"all", "raw", "csv"}, RunShow},
     {"sync", "FILE -o OUT [OPTIONS]\n       pdfxmp sync --in-place FILE... [OPTIONS]",
      "bring /Info and XMP into agreement",
      kSyncDescription, kWriteExit, true, false, true,
@@ -149,16 +164,20 @@ const std::vector<CommandRow> kCommands = {
      {"remove-pdfa-label", "prefer-info", "replace-unreadable"}, RunRegen, true},
     {"validate", "[--mode M] [OPTIONS] FILE...",
      "check the metadata against the PDF/A rules",
-     kValidateDescription, kValidateExit, false, false, false, {"mode"}, RunValidate},
+     kValidateDescription, kValidateExit, false, false, false, {"mode", "csv"}, RunValidate},
     {"fix", "FILE --mode M (-o OUT | --in-place) [OPTIONS]",
      "repair the metadata for a PDF/A part and conformance",
      kFixDescription, kFixExit, true, false, true, {"mode", "replace-unreadable"}, RunFix, true, false, VerifyFix},
     {"get", "[OPTIONS] FILE NAME...",
      "print XMP properties by name",
-     kGetDescription, kGetExit, false, false, false, {}, RunGet, false, true},
+     kGetDescription, kGetExit, false, false, false, {"csv"}, RunGet, false, true},
     {"set", "FILE NAME=VALUE... (-o OUT | --in-place) [OPTIONS]",
      "write XMP properties by name, keeping /Info in step",
      kSetDescription, kSetExit, true, false, false, {"replace-unreadable"}, RunSet, true, true},
+    {"revert", "FILE (-o OUT | --in-place) [OPTIONS]",
+     "remove the last incremental update pdfxmp appended",
+     kRevertDescription, kRevertExit, true, false, false, {}, nullptr, false, false, nullptr,
+     RunRevert},
 };
 // clang-format on
 

@@ -3,6 +3,7 @@
 // writes the document for a writing command, and renders the report.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace pdfxmp::qpdfhost {
@@ -46,6 +47,12 @@ struct CommandRow {
     // For a writing command: checks the document as written (read again from the output when
     // that is a file) and completes the report.
     void (*verify)(Document& written, const Options& options, FileReport& report) = nullptr;
+    // A command that works on the file's bytes, never opening it as a document (revert): the
+    // driver calls this instead of `run` and the writing pipeline. It writes -o OUT or the
+    // file in place itself.
+    void (*runOnFile)(const std::string& input,
+                      const Options& options,
+                      FileReport& report) = nullptr;
 };
 
 const std::vector<CommandRow>& AllCommands();
@@ -61,6 +68,7 @@ bool RunFix(Document& document, const Options& options, FileReport& report);
 void VerifyFix(Document& written, const Options& options, FileReport& report);
 bool RunGet(Document& document, const Options& options, FileReport& report);
 bool RunSet(Document& document, const Options& options, FileReport& report);
+void RunRevert(const std::string& input, const Options& options, FileReport& report);
 
 // Processes every file of `options` with `command`, prints the results and returns the exit
 // status: the highest of the files'.

@@ -3,10 +3,11 @@
 // each file's report as text or adds it to the JSON document, and ends with one summary line
 // when several files were given.
 #include "Commands.h"
-#include "JsonReport.h"
+#include "InputWalk.h"
 #include "Options.h"
 #include "PdfFile.h"
 #include "Progress.h"
+#include "RunOutput.h"
 #include "TextReport.h"
 #include "WritePipeline.h"
 
@@ -17,7 +18,10 @@ namespace pdfxmp::cli {
 namespace {
 
 bool CheckFiles(const CommandRow& command, const Options& options) {
-    if (options.files.empty()) {
+    if (!CheckInputOptions(command, options)) {
+        return false;
+    }
+    if (options.files.empty() && !options.filesFrom) {
         PrintUsageError(command.name, "no input file given");
         return false;
     }
@@ -49,7 +53,7 @@ bool CheckFiles(const CommandRow& command, const Options& options) {
         PrintUsageError(command.name, "give -o OUT, or --in-place to rewrite the input");
         return false;
     }
-    if (options.output && options.files.size() != 1) {
+    if (options.output && (options.files.size() != 1 || options.recursive || options.filesFrom)) {
         PrintUsageError(command.name,
                         "-o OUT takes exactly one input file; use --in-place for several");
         return false;
@@ -85,7 +89,9 @@ ProcessFile(const CommandRow& command, const std::string& input, const Options& 
     FileReport report;
     report.input = input;
     try {
-        if (command.writes) {
+        if (command.runOnFile != nullptr) {
+            command.runOnFile(input, options, report);
+        } else if (command.writes) {
             ProcessWriting(command, input, options, report);
         } else {
             ProcessReading(command, input, options, report);
@@ -118,6 +124,20 @@ Outcome OutcomeOf(const CommandRow& command, const FileReport& report) {
                                       : Outcome::kWritten;
     }
     return report.exitCode == 0 ? Outcome::kClean : Outcome::kWithErrors;
+}
+
+RunSummary SummaryOf(const int (&counts)[kOutcomeCount], int exitStatus) {
+    const char* keys[kOutcomeCount] = {
+        "clean", "withErrors", "written", "inStep", "outOfStep", "passes", "fails", "failed"};
+    RunSummary summary;
+    summary.exitStatus = exitStatus;
+    for (int outcome = 0; outcome < kOutcomeCount; ++outcome) {
+        summary.files += static_cast<std::size_t>(counts[outcome]);
+        if (counts[outcome] > 0) {
+            summary.outcomes.emplace_back(keys[outcome], counts[outcome]);
+        }
+    }
+    return summary;
 }
 
 std::string SummaryLine(const int (&counts)[kOutcomeCount]) {
@@ -175,6 +195,35 @@ Options SplitArguments(const CommandRow& command, const Options& given) {
     return options;
 }
 
+// The report of an input the walk could not read (a folder that cannot be listed), or of the
+// file processed.
+FileReport
+ProcessEntry(const CommandRow& command, const InputEntry& entry, const Options& options) {
+    if (!entry.error) {
+        return ProcessFile(command, entry.path, options);
+    }
+    FileReport report;
+    report.input = entry.path;
+    report.error = *entry.error;
+    report.exitCode = kExitError;
+    return report;
+}
+
+void PrintText(const FileReport& report, const Options& options, bool oneLineEach, bool& first) {
+    if (options.quiet) {
+        // Errors only: the metadata's errors and the verdicts of failing files.
+        Emit(RenderQuiet(report, StyleFor(ReportStream())));
+    } else if (report.error) {
+        // The report names every file, so that a report kept in a file misses none.
+        Emit("failed: " + *report.error + "\n");
+    } else if (oneLineEach && report.verdict) {
+        Emit(RenderVerdictLine(report, StyleFor(ReportStream())));
+    } else {
+        Emit((first || !report.fields ? "" : "\n") + RenderText(report, StyleFor(ReportStream())));
+        first = false;
+    }
+}
+
 } // namespace
 
 int RunCommand(const CommandRow& command, const Options& given) {
@@ -183,44 +232,40 @@ int RunCommand(const CommandRow& command, const Options& given) {
         return kExitError;
     }
     ChooseStreams(command, options);
-    JsonReport json(command.name);
+    std::unique_ptr<RunOutput> output = MakeRunOutput(command, options);
+    InputWalk walk(options);
     int statuses[3] = {0, 0, 0};
     int outcomes[kOutcomeCount] = {};
     bool first = true;
-    Progress progress(options.files.size(), options.quiet);
+    const std::size_t known = walk.KnownTotal();
+    Progress progress(known, options.quiet);
     // With several files a verdict is one line each; the findings are for one file or --json.
-    const bool oneLineEach = options.files.size() > 1;
-    for (const std::string& input : options.files) {
-        progress.Step(input);
-        SetLastDocumentOfRun(&input == &options.files.back());
-        FileReport report = ProcessFile(command, input, options);
+    const bool oneLineEach = known != 1;
+    std::size_t done = 0;
+    InputEntry entry;
+    while (walk.Next(entry)) {
+        progress.Step(entry.path);
+        // Only a run that knows its count can tell its last file.
+        SetLastDocumentOfRun(known != 0 && ++done == known);
+        FileReport report = ProcessEntry(command, entry, options);
         progress.Clear();
         ++statuses[report.exitCode];
         ++outcomes[static_cast<int>(OutcomeOf(command, report))];
         PrintDiagnostics(report, options);
-        if (options.json) {
-            json.Add(report);
-        } else if (options.quiet) {
-            // Errors only: the metadata's errors and the verdicts of failing files.
-            Emit(RenderQuiet(report, StyleFor(ReportStream())));
-        } else if (report.error) {
-            // The report names every file, so that a report kept in a file misses none.
-            Emit("failed: " + *report.error + "\n");
-        } else if (oneLineEach && report.verdict) {
-            Emit(RenderVerdictLine(report, StyleFor(ReportStream())));
+        if (output) {
+            output->Add(report);
         } else {
-            Emit((first || !report.fields ? "" : "\n") +
-                 RenderText(report, StyleFor(ReportStream())));
-            first = false;
+            PrintText(report, options, oneLineEach, first);
         }
     }
     progress.Clear();
-    if (options.json) {
-        Emit(json.Finish());
-    } else if (options.files.size() > 1 && !options.quiet) {
+    const int status = statuses[2] > 0 ? kExitError : statuses[1] > 0 ? kExitFindings : kExitOk;
+    if (output) {
+        output->Finish(SummaryOf(outcomes, status));
+    } else if (oneLineEach && !options.quiet) {
         Emit(SummaryLine(outcomes));
     }
-    return statuses[2] > 0 ? kExitError : statuses[1] > 0 ? kExitFindings : kExitOk;
+    return status;
 }
 
 } // namespace pdfxmp::cli

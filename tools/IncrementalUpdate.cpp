@@ -6,6 +6,7 @@
 
 #include "ObjectText.h"
 #include "UpdateEncryption.h"
+#include "UpdateMark.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
@@ -40,7 +41,8 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
 }
 
-// The number after the last "startxref" of `tail`, or false.
+} // namespace
+
 bool ParseStartXref(const std::string& tail, std::uint64_t& offset) {
     std::size_t at = tail.rfind("startxref");
     if (at == std::string::npos) {
@@ -57,6 +59,8 @@ bool ParseStartXref(const std::string& tail, std::uint64_t& offset) {
     }
     return digits > 0;
 }
+
+namespace {
 
 // Tells the kind of the section at the file's last "startxref": "xref" opens a table, "N G obj"
 // a cross-reference stream.
@@ -312,6 +316,8 @@ bool ReadUpdateBase(const std::string& path, UpdateBase& base, std::string& reas
     }
     std::uint64_t tailStart = base.fileLength > kTailBytes ? base.fileLength - kTailBytes : 0;
     std::string tail = ReadAt(in, tailStart, static_cast<std::size_t>(base.fileLength - tailStart));
+    base.tailDigest = TailDigest(
+        tail.substr(tail.size() > kMarkedTailBytes ? tail.size() - kMarkedTailBytes : 0));
     base.endsWithNewline = !tail.empty() && (tail.back() == '\n' || tail.back() == '\r');
     if (!ParseStartXref(tail, base.lastXref) || base.lastXref >= base.fileLength ||
         !ReadSectionKind(in, base)) {
@@ -352,6 +358,10 @@ BuildIncrementalUpdate(QPDF& qpdf, const UpdateBase& base, const std::set<QPDFOb
     } else {
         out += XrefTable(entries) + "trailer\n<< /Size " + std::to_string(next) + entriesText +
                " >>\n";
+    }
+    // The mark lets `pdfxmp revert` find this update and check what it was appended to.
+    if (!base.tailDigest.empty()) {
+        out += MarkLine({base.fileLength, base.tailDigest});
     }
     return out + "startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
 }

@@ -24,11 +24,17 @@ struct UpdateBase {
     std::uint64_t lastXref = 0;  // the offset after the file's last "startxref"
     bool xrefStream = false;     // the last section is a cross-reference stream
     bool endsWithNewline = true; // the file's last byte ends a line
+    // The digest of the file's last bytes, for the update's mark (UpdateMark.h); empty: the
+    // update is written without a mark.
+    std::string tailDigest;
 };
 
 // Reads the start and end of `path`. Returns false, with `reason`, when an update cannot be
 // appended: no header at the first byte (offsets would be shifted), or no usable "startxref".
 bool ReadUpdateBase(const std::string& path, UpdateBase& base, std::string& reason);
+
+// The number after the last "startxref" of `tail`, or false.
+bool ParseStartXref(const std::string& tail, std::uint64_t& offset);
 
 // The bytes of the update section holding `changed` (objects as qpdf numbers them) and every new
 // object they reach. `qpdf` must hold the file `base` describes; it is read, not changed. The

@@ -82,6 +82,9 @@ std::string JsonQuote(std::string_view text) {
 }
 
 void JsonWriter::NewLine() {
+    if (m_compact) {
+        return;
+    }
     m_out += '\n';
     m_out.append(m_levels.size() * 2, ' ');
 }
@@ -140,7 +143,7 @@ void JsonWriter::EndArray() {
 void JsonWriter::Key(std::string_view key) {
     BeforeValue();
     AppendQuoted(m_out, key);
-    m_out += ": ";
+    m_out += m_compact ? ":" : ": ";
     m_afterKey = true;
 }
 

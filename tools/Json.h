@@ -16,7 +16,8 @@ std::string JsonQuote(std::string_view text);
 
 class JsonWriter {
 public:
-    explicit JsonWriter(std::string& out) : m_out(out) {
+    // Compact: everything on one line, for JSON Lines; else indented by two spaces.
+    explicit JsonWriter(std::string& out, bool compact = false) : m_out(out), m_compact(compact) {
     }
 
     void BeginObject();
@@ -45,6 +46,7 @@ private:
     std::string& m_out;
     std::vector<Level> m_levels;
     bool m_afterKey = false;
+    bool m_compact = false;
 };
 
 } // namespace pdfxmp::cli

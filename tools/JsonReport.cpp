@@ -3,6 +3,7 @@
 #include "JsonReport.h"
 
 #include "MessageCatalog.h"
+#include "Terminal.h"
 
 namespace pdfxmp::cli {
 
@@ -210,7 +211,7 @@ void WriteProperties(JsonWriter& json, const std::vector<PropertyValue>& propert
     json.EndArray();
 }
 
-// validate, fix, get and set.
+// validate, fix, get, set and revert.
 void WriteOutcome(JsonWriter& json, const FileReport& report) {
     if (report.properties) {
         json.Key("properties");
@@ -223,6 +224,15 @@ void WriteOutcome(JsonWriter& json, const FileReport& report) {
     if (report.remaining) {
         json.Key("remaining");
         WriteFindings(json, *report.remaining);
+    }
+    if (report.reverted) {
+        json.Key("reverted");
+        json.BeginObject();
+        json.Key("keptBytes");
+        json.Number(static_cast<long long>(report.reverted->keptBytes));
+        json.Key("removedBytes");
+        json.Number(static_cast<long long>(report.reverted->removedBytes));
+        json.EndObject();
     }
 }
 
@@ -246,61 +256,76 @@ void WriteInspection(JsonWriter& json, const FileReport& report) {
 
 } // namespace
 
-JsonReport::JsonReport(const char* command) : m_json(m_text) {
+void WriteFileMembers(JsonWriter& json, const FileReport& report) {
+    json.Key("file");
+    json.String(report.input);
+    if (report.error) {
+        json.Key("error");
+        json.String(*report.error);
+        return;
+    }
+    if (report.output) {
+        json.Key("output");
+        json.String(*report.output);
+    }
+    WriteInspection(json, report);
+    if (report.changes) {
+        json.Key("changes");
+        WriteChanges(json, *report.changes);
+        if (report.packetChanges) {
+            json.Key("packetChanges");
+            WritePacketChanges(json, *report.packetChanges);
+        }
+        json.Key("inStep");
+        json.Bool(report.inStep);
+    }
+    if (report.droppedPacket) {
+        json.Key("droppedPacket");
+        json.String(*report.droppedPacket);
+    }
+    if (report.leftAlone) {
+        json.Key("leftAlone");
+        json.String(*report.leftAlone);
+    }
+    WriteOutcome(json, report);
+    json.Key("findings");
+    WriteFindings(json, report.findings);
+    json.Key("warnings");
+    WriteWarnings(json, report.warnings);
+}
+
+JsonReport::JsonReport(const char* command) : m_json(m_text), m_command(command) {
+}
+
+void JsonReport::Start() {
+    if (m_started) {
+        return;
+    }
+    m_started = true;
     m_json.BeginObject();
     m_json.Key("format");
     m_json.Number(kJsonFormat);
     m_json.Key("command");
-    m_json.String(std::string_view(command));
+    m_json.String(std::string_view(m_command));
     m_json.Key("files");
     m_json.BeginArray();
 }
 
 void JsonReport::Add(const FileReport& report) {
+    Start();
     m_json.BeginObject();
-    m_json.Key("file");
-    m_json.String(report.input);
-    if (report.error) {
-        m_json.Key("error");
-        m_json.String(*report.error);
-        m_json.EndObject();
-        return;
-    }
-    if (report.output) {
-        m_json.Key("output");
-        m_json.String(*report.output);
-    }
-    WriteInspection(m_json, report);
-    if (report.changes) {
-        m_json.Key("changes");
-        WriteChanges(m_json, *report.changes);
-        if (report.packetChanges) {
-            m_json.Key("packetChanges");
-            WritePacketChanges(m_json, *report.packetChanges);
-        }
-        m_json.Key("inStep");
-        m_json.Bool(report.inStep);
-    }
-    if (report.droppedPacket) {
-        m_json.Key("droppedPacket");
-        m_json.String(*report.droppedPacket);
-    }
-    if (report.leftAlone) {
-        m_json.Key("leftAlone");
-        m_json.String(*report.leftAlone);
-    }
-    WriteOutcome(m_json, report);
-    m_json.Key("findings");
-    WriteFindings(m_json, report.findings);
-    m_json.Key("warnings");
-    WriteWarnings(m_json, report.warnings);
+    WriteFileMembers(m_json, report);
     m_json.EndObject();
+    Emit(m_text);
+    m_text.clear();
 }
 
-const std::string& JsonReport::Finish() {
+void JsonReport::Finish() {
+    Start();
     m_json.EndArray();
     m_json.EndObject();
-    return m_text;
+    Emit(m_text);
+    m_text.clear();
 }
 
 } // namespace pdfxmp::cli

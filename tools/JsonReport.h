@@ -1,6 +1,8 @@
 // The JSON rendering: one document per run, {"format": N, "command": NAME, "files": [...]},
-// with one object per file named. docs/pdfxmp-output.schema.json describes it; `format` goes up
-// whenever a member changes meaning or goes away (adding a member keeps it).
+// with one object per file named, written out as each file is done so that a run holds no
+// file's text once it is printed; or JSON Lines, one such object per line with "format" and
+// "command" in it, and a last line with the summary. docs/pdfxmp-output.schema.json describes it;
+// `format` goes up whenever a member changes meaning or goes away (adding a member keeps it).
 #pragma once
 
 #include "Json.h"
@@ -12,16 +14,24 @@ namespace pdfxmp::cli {
 
 inline constexpr int kJsonFormat = 2;
 
+// The members of one file's object (between its braces).
+void WriteFileMembers(JsonWriter& json, const FileReport& report);
+
 class JsonReport {
 public:
     explicit JsonReport(const char* command);
+    // Prints the object of one file.
     void Add(const FileReport& report);
-    // The finished document.
-    const std::string& Finish();
+    // Prints the end of the document.
+    void Finish();
 
 private:
+    void Start();
+
     std::string m_text;
     JsonWriter m_json;
+    bool m_started = false;
+    const char* m_command;
 };
 
 } // namespace pdfxmp::cli

@@ -56,13 +56,13 @@ const std::vector<OptionRow> kOptions = {
      "temporary file, read back, then renamed over FILE;\n"
      "permissions are kept)",
      [](Options& o, const char*) { o.inPlace = true; return std::string(); }},
-    {"incremental", 0, nullptr, OptionScope::kWriting,
+    {"incremental", 0, nullptr, OptionScope::kUpdating,
      "keep the file's bytes and append the changes as an\n"
      "incremental update (with --in-place: appended to\n"
      "FILE itself); signed files are always written this\n"
      "way, so their signatures stay valid",
      [](Options& o, const char*) { o.incremental = true; return std::string(); }},
-    {"force", 0, nullptr, OptionScope::kWriting,
+    {"force", 0, nullptr, OptionScope::kUpdating,
      "rewrite a signed file in full when it cannot take an\n"
      "incremental update, although its signatures break",
      [](Options& o, const char*) { o.force = true; return std::string(); }},
@@ -98,9 +98,34 @@ const std::vector<OptionRow> kOptions = {
      "print the XMP packet as stored, decoded from its\n"
      "filters, instead of the table",
      [](Options& o, const char*) { o.raw = true; return std::string(); }},
+    {"recursive", 'r', nullptr, OptionScope::kFiles,
+     "walk each FILE that is a folder, in name order,\n"
+     "for the files named *.pdf (any case); links to\n"
+     "folders are not followed",
+     [](Options& o, const char*) { o.recursive = true; return std::string(); }},
+    {"all-files", 0, nullptr, OptionScope::kFiles,
+     "with --recursive, take every regular file, whatever\n"
+     "its name",
+     [](Options& o, const char*) { o.allFiles = true; return std::string(); }},
+    {"files-from", 0, "LIST", OptionScope::kFiles,
+     "also process the paths listed in LIST, one per line\n"
+     "(\"-\": standard input), after the FILEs given",
+     [](Options& o, const char* v) { o.filesFrom = v; return std::string(); }},
+    {"null", '0', nullptr, OptionScope::kFiles,
+     "the paths of --files-from end with a NUL byte, as\n"
+     "find -print0 writes them, instead of a line end",
+     [](Options& o, const char*) { o.nulSeparated = true; return std::string(); }},
+    {"json-lines", 0, nullptr, OptionScope::kEvery,
+     "print JSON Lines instead: an object per file as soon\n"
+     "as it is done, then one with the summary",
+     [](Options& o, const char*) { o.jsonLines = true; return std::string(); }},
+    {"csv", 0, nullptr, OptionScope::kListed,
+     "print a CSV table instead (RFC 4180): a header row,\n"
+     "then a row per file as soon as it is done",
+     [](Options& o, const char*) { o.csv = true; return std::string(); }},
     {"json", 0, nullptr, OptionScope::kEvery,
      "print JSON instead: one document, with an object\n"
-     "per file",
+     "per file (written as each file is done)",
      [](Options& o, const char*) { o.json = true; return std::string(); }},
     {"password", 0, "PW", OptionScope::kEvery,
      "password of encrypted files (other users can see\n"
@@ -250,6 +275,10 @@ bool OptionApplies(const OptionRow& option, const CommandRow& command) {
         return true;
     case OptionScope::kWriting:
         return command.writes;
+    case OptionScope::kUpdating:
+        return command.writes && command.runOnFile == nullptr;
+    case OptionScope::kFiles:
+        return !command.takesArguments;
     case OptionScope::kListed:
         for (const char* name : command.ownOptions) {
             if (std::strcmp(name, option.longName) == 0) {

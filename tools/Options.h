@@ -42,14 +42,26 @@ struct Options {
     bool all = false;
     bool raw = false;
     std::vector<std::string> files;
+    // Inputs besides `files`: folders among them walked (--recursive; every regular file with
+    // --all-files, else those named *.pdf), and the paths listed in a file (--files-from, NUL-
+    // separated with -0).
+    bool recursive = false;
+    bool allFiles = false;
+    std::optional<std::string> filesFrom;
+    bool nulSeparated = false;
+    // Output written file by file: a JSON object per line (--json-lines), or a CSV table.
+    bool jsonLines = false;
+    bool csv = false;
     // A command that takes one FILE and then arguments (get and set) has them here.
     std::vector<std::string> arguments;
 };
 
 enum class OptionScope {
-    kEvery,   // every command takes it
-    kWriting, // every command that writes a document
-    kListed,  // the commands that list it by name
+    kEvery,    // every command takes it
+    kWriting,  // every command that writes a document
+    kUpdating, // every command that writes a document it changed (not revert)
+    kListed,   // the commands that list it by name
+    kFiles,    // the commands that take several files (not get and set)
 };
 
 struct OptionRow {

@@ -6,6 +6,7 @@
 #include "PacketChanges.h"
 #include "ReportingHelper.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ struct PropertyValue {
     }
 };
 
+// revert: the bytes kept (the file as it was before the update) and those removed.
+struct Reverted {
+    std::uint64_t keptBytes = 0;
+    std::uint64_t removedBytes = 0;
+};
+
 struct FileReport {
     std::string input;                 // as named on the command line
     std::optional<std::string> output; // a writing command's target, as named
@@ -97,6 +104,7 @@ struct FileReport {
     std::optional<std::string> raw;
     // get and set: the properties named, with their values; show --all: every property.
     std::optional<std::vector<PropertyValue>> properties;
+    std::optional<Reverted> reverted;
 };
 
 // True when a finding of severity 2 was made.

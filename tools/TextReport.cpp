@@ -309,6 +309,11 @@ std::string RenderText(const FileReport& report, const Style& style) {
     if (report.verdict) {
         AppendVerdict(out, report, style);
     }
+    if (report.reverted) {
+        out += "  removed the update pdfxmp appended (" +
+               std::to_string(report.reverted->removedBytes) + " bytes); the " +
+               std::to_string(report.reverted->keptBytes) + " bytes kept are the file as it was\n";
+    }
     return out;
 }
 

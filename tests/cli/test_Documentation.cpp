@@ -86,7 +86,7 @@ std::string CompletedOptions(const std::string& completion, const std::string& c
     } else {
         line = "$common"; // the default for a command without a line of its own
     }
-    for (const char* list : {"common", "writing"}) {
+    for (const char* list : {"common", "writing", "inputs"}) {
         std::smatch shared;
         if (std::regex_search(
                 completion, shared, std::regex(std::string("local ") + list + "=\"([^\"]*)\""))) {

@@ -382,6 +382,112 @@ TEST(ASignedFile, KeepsItsSignatureValidThroughSyncAndRegen) {
     EXPECT_FALSE(SignatureValid(nss, rewritten));
 }
 
+// revert gives back the exact bytes an update was appended to, for every shape, and updates
+// stacked on one another come off one at a time, in place too.
+TEST(ARevert, GivesBackTheBytesBeforeEachUpdateForEveryShape) {
+    for (const Shape& shape : Shapes()) {
+        SCOPED_TRACE(shape.name);
+        ScratchDir dir;
+        const std::string input = MakeInput(shape, dir);
+        const std::string first = dir.File("first.pdf");
+        const std::string second = dir.File("second.pdf");
+        ASSERT_EQ(
+            RunCli(WithPassword({"sync", input, "-o", first, "--incremental"}, shape.password))
+                .exitCode,
+            0);
+        ASSERT_EQ(
+            RunCli(WithPassword({"set", first, "dc:title=Second", "-o", second, "--incremental"},
+                                shape.password))
+                .exitCode,
+            0);
+        const std::string reverted = dir.File("reverted.pdf");
+        RunResult once = RunCli({"revert", first, "-o", reverted});
+        ASSERT_EQ(once.exitCode, 0) << once.err;
+        EXPECT_EQ(RunProgram("cmp", {input, reverted}).exitCode, 0);
+        ASSERT_EQ(RunCli({"revert", "--in-place", second}).exitCode, 0);
+        EXPECT_EQ(RunProgram("cmp", {first, second}).exitCode, 0);
+        ASSERT_EQ(RunCli({"revert", "--in-place", second}).exitCode, 0);
+        EXPECT_EQ(RunProgram("cmp", {input, second}).exitCode, 0);
+        // Nothing of pdfxmp's is left to remove.
+        EXPECT_EQ(RunCli({"revert", "--in-place", second}).exitCode, 2);
+        EXPECT_EQ(RunProgram("cmp", {input, second}).exitCode, 0);
+    }
+}
+
+// Anything but pdfxmp's own last update, over the bytes it was appended to, is refused, and the
+// file is left as it was.
+TEST(ARevert, RefusesAnythingButItsOwnUpdateOverUnchangedBytes) {
+    ScratchDir dir;
+    const std::string input = MakeInput(Shapes()[0], dir);
+    const std::string updated = dir.File("updated.pdf");
+    ASSERT_EQ(RunCli({"sync", input, "-o", updated, "--incremental"}).exitCode, 0);
+    const std::string original = ReadFile(input);
+    const std::string withUpdate = ReadFile(updated);
+    const std::size_t mark = withUpdate.rfind("%pdfxmp-update");
+    ASSERT_NE(mark, std::string::npos);
+    std::string changedBefore = withUpdate;
+    changedBefore[original.rfind("trailer") + 2] = 'X'; // a byte the update was appended after
+    std::string forged = withUpdate;
+    forged.replace(mark, 28, "%pdfxmp-update prior-length=99999999");
+    std::string badDigest = withUpdate;
+    badDigest.replace(withUpdate.find("md5=", mark) + 4, 1, "G");
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Row> rows = {
+        {"a file pdfxmp never updated", original, "not an incremental update that pdfxmp"},
+        {"another program's update after pdfxmp's",
+         withUpdate + "1 0 obj\n<< >>\nendobj\nxref\n0 0\ntrailer\n<< /Prev 1 >>\nstartxref\n" +
+             std::to_string(withUpdate.size() + 22) + "\n%%EOF\n",
+         "not an incremental update that pdfxmp"},
+        {"a byte changed before the update", changedBefore, "not those it was appended to"},
+        {"a mark whose length does not fit", forged, "does not fit the file"},
+        {"a mark with a malformed digest", badDigest, "not an incremental update that pdfxmp"},
+        {"no cross-reference offset at all", "%PDF-1.4\nnothing\n", "no cross-reference offset"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = dir.File("case.pdf");
+        WriteFile(file, row.bytes);
+        RunResult run = RunCli({"revert", "--in-place", file});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(Contains(run.err, row.message)) << run.err;
+        EXPECT_EQ(ReadFile(file), row.bytes);
+        EXPECT_EQ(RunCli({"revert", file, "-o", dir.File("out.pdf")}).exitCode, 2);
+    }
+    RunResult piped = RunCli({"revert", "-", "-o", dir.File("out.pdf")}, {withUpdate, {}});
+    EXPECT_EQ(piped.exitCode, 2);
+    EXPECT_TRUE(Contains(piped.err, "not standard input")) << piped.err;
+    EXPECT_EQ(RunCli({"revert", updated, "--incremental", "--in-place"}).exitCode, 2);
+}
+
+// The update sync appended to a signed file comes off, and the signature is valid as before.
+TEST(ARevert, OfASignedFileKeepsItsSignatureValid) {
+    ScratchDir dir;
+    std::string nss = "sql:" + dir.File("nss");
+    if (!MakeCertificate(dir, nss)) {
+        GTEST_SKIP() << "certutil (libnss3-tools) is not installed";
+    }
+    std::string input = MakeInput(Shapes()[0], dir);
+    std::string signedFile = dir.File("signed.pdf");
+    RunResult sign = RunProgram(
+        "pdfsig", {"-add-signature", "-nssdir", nss, "-nick", "pdfxmp-test", input, signedFile});
+    if (sign.exitCode == 127) {
+        GTEST_SKIP() << "pdfsig (poppler-utils) is not installed";
+    }
+    ASSERT_EQ(sign.exitCode, 0) << sign.err;
+    std::string synced = dir.File("synced.pdf");
+    ASSERT_EQ(RunCli({"sync", signedFile, "-o", synced}).exitCode, 0);
+    ASSERT_NE(ReadFile(synced), ReadFile(signedFile));
+    ASSERT_EQ(RunCli({"revert", "--in-place", synced}).exitCode, 0);
+    EXPECT_EQ(RunProgram("cmp", {signedFile, synced}).exitCode, 0);
+    EXPECT_TRUE(SignatureValid(nss, synced));
+    // pdfsig's own update is not pdfxmp's to remove.
+    EXPECT_EQ(RunCli({"revert", "--in-place", synced}).exitCode, 2);
+}
+
 } // namespace
 
 // An /Info value held in an object of its own (a title as "4 0 R") keeps its text: an update

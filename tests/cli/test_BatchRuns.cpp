@@ -1,0 +1,212 @@
+// Runs over many files: the inputs a folder walk and a file list give, in their order, and the
+// outputs written file by file (JSON Lines, CSV), read back by independent parsers.
+#include "CliRunner.h"
+#include "JsonAccess.h"
+#include "PdfBuilder.h"
+#include "RunOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The "file" member of each JSON line, and whether the last line is the summary.
+std::vector<std::string> FilesOfLines(const std::string& out, bool& endsWithSummary) {
+    std::vector<std::string> files;
+    std::istringstream lines(out);
+    std::string line;
+    endsWithSummary = false;
+    while (std::getline(lines, line)) {
+        JSON record = JSON::parse(line);
+        endsWithSummary = !Member(record, "summary").isNull();
+        if (!endsWithSummary) {
+            files.push_back(Text(Member(record, "file")));
+        }
+    }
+    return files;
+}
+
+std::string Document(const std::string& title) {
+    return MakeDocument({{{"Title", title}}, XmpPacket(XmpDescriptions({}))});
+}
+
+// root/a/x.pdf, root/a/c/y.PDF, root/b/z.pdf, root/b/w.pdf -> ../a/x.pdf, root/b/up -> ..,
+// root/b/back -> ../a (links to folders, one of them a loop), root/notes.txt, root/dangling.pdf
+// -> nowhere.
+void MakeTree(const ScratchDir& dir) {
+    const std::string pdf = Document("(T)");
+    mkdir(dir.File("a").c_str(), 0755);
+    mkdir(dir.File("a/c").c_str(), 0755);
+    mkdir(dir.File("b").c_str(), 0755);
+    WriteFile(dir.File("a/x.pdf"), pdf);
+    WriteFile(dir.File("a/c/y.PDF"), pdf);
+    WriteFile(dir.File("b/z.pdf"), pdf);
+    WriteFile(dir.File("notes.txt"), "not a PDF");
+    ASSERT_EQ(symlink("../a/x.pdf", dir.File("b/w.pdf").c_str()), 0);
+    ASSERT_EQ(symlink("..", dir.File("b/up").c_str()), 0);
+    ASSERT_EQ(symlink("../a", dir.File("b/back").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", dir.File("dangling.pdf").c_str()), 0);
+}
+
+} // namespace
+
+TEST(ABatchRun, TakesItsInputsFromWalksAndListsInTheOrderGiven) {
+    ScratchDir dir;
+    MakeTree(dir);
+    const std::string r = dir.path();
+    WriteFile(dir.File("list.txt"), r + "/b/z.pdf\r\n\n" + r + "/a/x.pdf\n");
+    WriteFile(dir.File("list0"), r + "/b/z.pdf" + std::string(1, '\0') + r + "/a/c/y.PDF");
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string standardInput;
+        std::vector<std::string> files;
+    };
+    const std::vector<Row> rows = {
+        {"a walk in name order, *.pdf in any case, links to folders not followed",
+         {"-r", r},
+         "",
+         {r + "/a/c/y.PDF", r + "/a/x.pdf", r + "/b/w.pdf", r + "/b/z.pdf"}},
+        {"--all-files takes every regular file",
+         {"-r", "--all-files", r + "/"},
+         "",
+         {r + "/a/c/y.PDF",
+          r + "/a/x.pdf",
+          r + "/b/w.pdf",
+          r + "/b/z.pdf",
+          r + "/list.txt",
+          r + "/list0",
+          r + "/notes.txt"}},
+        {"operands in their order, a folder walked where it stands",
+         {r + "/b/z.pdf", "-r", r + "/a"},
+         "",
+         {r + "/b/z.pdf", r + "/a/c/y.PDF", r + "/a/x.pdf"}},
+        {"a folder named through a link is walked",
+         {"-r", r + "/b/back"},
+         "",
+         {r + "/b/back/c/y.PDF", r + "/b/back/x.pdf"}},
+        {"a list: CRLF line ends and empty lines, after the operands",
+         {"--files-from", dir.File("list.txt"), r + "/a/c/y.PDF"},
+         "",
+         {r + "/a/c/y.PDF", r + "/b/z.pdf", r + "/a/x.pdf"}},
+        {"a NUL-separated list without a last NUL",
+         {"-0", "--files-from", dir.File("list0")},
+         "",
+         {r + "/b/z.pdf", r + "/a/c/y.PDF"}},
+        {"a list on standard input, a listed folder walked",
+         {"--files-from", "-", "-r"},
+         r + "/a\n",
+         {r + "/a/c/y.PDF", r + "/a/x.pdf"}},
+        {"without -r a folder is that entry's error", {r + "/a"}, "", {r + "/a"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"validate", "--json-lines"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        RunResult run = RunCli(args, {row.standardInput, {}});
+        bool summary = false;
+        EXPECT_EQ(FilesOfLines(run.out, summary), row.files) << run.err;
+        EXPECT_TRUE(summary);
+    }
+}
+
+TEST(ABatchRun, ReportsAFolderItCannotReadAndGoesOn) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser reads every folder";
+    }
+    ScratchDir dir;
+    mkdir(dir.File("closed").c_str(), 0);
+    WriteFile(dir.File("open.pdf"), Document("(T)"));
+    RunResult run = RunCli({"validate", "--json-lines", "-r", dir.path()});
+    chmod(dir.File("closed").c_str(), 0755);
+    EXPECT_EQ(run.exitCode, 2);
+    bool summary = false;
+    EXPECT_EQ(FilesOfLines(run.out, summary),
+              (std::vector<std::string>{dir.File("closed"), dir.File("open.pdf")}));
+    EXPECT_NE(run.err.find("cannot read the folder"), std::string::npos) << run.err;
+}
+
+TEST(ABatchRun, RefusesOptionsThatDoNotGoTogether) {
+    ScratchDir dir;
+    const std::string pdf = dir.File("a.pdf");
+    WriteFile(pdf, Document("(T)"));
+    const std::vector<std::pair<std::vector<std::string>, const char*>> rows = {
+        {{"validate", "--all-files", pdf}, "--all-files goes with --recursive"},
+        {{"validate", "-0", pdf}, "-0 goes with --files-from"},
+        {{"validate", "--files-from", "-", "-"}, "standard input"},
+        {{"validate", "--json", "--csv", pdf}, "give one of"},
+        {{"show", "--csv", "--raw", pdf}, "--csv gives the table"},
+        {{"sync", "-r", dir.path(), "-o", dir.File("out.pdf")}, "-o OUT takes exactly one"},
+        {{"get", "-r", pdf, "dc:title"}, "unknown option -r"},
+        {{"sync", "--csv", pdf, "--in-place"}, "unknown option --csv"},
+        {{"validate", "--files-from", dir.File("missing.txt")}, "cannot read the file list"},
+    };
+    for (const auto& [args, message] : rows) {
+        SCOPED_TRACE(args[1]);
+        RunResult run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
+
+TEST(ABatchRun, OfNoFilesStillPrintsWholeOutputs) {
+    ScratchDir dir;
+    mkdir(dir.File("empty").c_str(), 0755);
+    RunResult json = RunCli({"validate", "--json", "-r", dir.File("empty")});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(Count(Member(JSON::parse(json.out), "files")), 0) << json.out;
+    RunResult lines = RunCli({"validate", "--json-lines", "-r", dir.File("empty")});
+    EXPECT_EQ(lines.out,
+              "{\"format\":2,\"command\":\"validate\",\"summary\":{\"files\":0,"
+              "\"exitStatus\":0}}\n");
+    RunResult csv = RunCli({"validate", "--csv", "-r", dir.File("empty")});
+    EXPECT_EQ(csv.out.rfind("file,mode,", 0), 0u) << csv.out;
+}
+
+TEST(ACsvField, IsQuotedOnlyWhereRfc4180NeedsIt) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"plain text", "plain text"},
+        {"", ""},
+        {"a, b", "\"a, b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rhere", "\"cr\rhere\""},
+    };
+    for (const auto& [field, quoted] : rows) {
+        EXPECT_EQ(pdfxmp::cli::CsvField(field), quoted) << field;
+    }
+}
+
+// Python's csv module reads the table back, cell for cell.
+TEST(ACsvTable, ReadsBackInAnotherParserCellForCell) {
+    ScratchDir dir;
+    WriteFile(dir.File("odd, \"name\".pdf"), Document("(a, \"b\"\\nc)"));
+    WriteFile(dir.File("b.pdf"), Document("(plain)"));
+    const char* script = "import csv, json, sys\n"
+                         "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
+                         "col = {n: i for i, n in enumerate(rows[0])}\n"
+                         "print(json.dumps([[r[0], r[col['title.info']], r[col['error']]] "
+                         "for r in rows[1:]]))\n";
+    RunResult show = RunCli({"show",
+                             "--csv",
+                             dir.File("odd, \"name\".pdf"),
+                             dir.File("b.pdf"),
+                             dir.File("missing.pdf")});
+    EXPECT_EQ(show.exitCode, 2);
+    WriteFile(dir.File("table.csv"), show.out);
+    RunResult read = RunProgram("/usr/bin/python3", {"-c", script, dir.File("table.csv")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    JSON rows = JSON::parse(read.out);
+    ASSERT_EQ(Count(rows), 3) << show.out;
+    EXPECT_EQ(Text(Item(Item(rows, 0), 0)), dir.File("odd, \"name\".pdf"));
+    EXPECT_EQ(Text(Item(Item(rows, 0), 1)), "a, \"b\"\nc");
+    EXPECT_EQ(Text(Item(Item(rows, 1), 1)), "plain");
+    EXPECT_EQ(Text(Item(Item(rows, 2), 1)), "");
+    EXPECT_NE(Text(Item(Item(rows, 2), 2)).find("No such file"), std::string::npos);
+}
