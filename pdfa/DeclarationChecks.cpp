@@ -72,24 +72,15 @@ struct FieldFacts {
     wxString unembeddedType;              // T
 };
 
-bool CheckFieldValue(CPdfaValidationContext& context,
-                     const CPropertyDecl& decl,
-                     ValueContext& valueContext,
-                     wxString& value,
-                     wxXmlNode* valueNode) {
-    return CheckValueAgainstType(context, decl, valueContext, value, valueNode, nullptr);
+bool CheckFieldValue(FieldCheck& check, const CPropertyDecl& decl) {
+    return CheckValueAgainstType(
+        check.context, decl, check.valueContext, check.value, check.valueNode, nullptr);
 }
 
-bool CheckTemplateField(CPdfaValidationContext& context,
-                        const wxString& prefix,
-                        const wxString& local,
-                        const wxString& fieldPrefix,
-                        const wxString& fieldLocal,
-                        FieldFacts& facts,
-                        ValueContext& valueContext,
-                        wxString& value,
-                        wxXmlNode* valueNode,
-                        bool& removeProperty) {
+bool CheckTemplateField(FieldCheck& check, FieldFacts& facts) {
+    CPdfaValidationContext& context = check.context;
+    const wxString& prefix = check.prefix;
+    const wxString& fieldPrefix = check.fieldPrefix;
     const CSchemaRegistry& tpl = context.m_templateRegistry;
     const ValueTypeMap* types = TypesOf(&tpl, fieldPrefix, prefix);
     if (types == nullptr) {
@@ -97,7 +88,7 @@ bool CheckTemplateField(CPdfaValidationContext& context,
     }
     const PropertyMap* properties = PropertiesOfPrefix(&tpl, prefix);
     if (properties != nullptr) {
-        facts.templateProperty = FindEntry(properties, local);
+        facts.templateProperty = FindEntry(properties, check.local);
         if (facts.templateProperty == nullptr) {
             return true;
         }
@@ -110,7 +101,7 @@ bool CheckTemplateField(CPdfaValidationContext& context,
     } else if (!types->empty()) {
         facts.templateType = &types->begin()->second;
     }
-    facts.templateField = FindField(facts.templateType, fieldPrefix, fieldLocal);
+    facts.templateField = FindField(facts.templateType, fieldPrefix, check.fieldLocal);
     if (facts.templateField == nullptr) {
         return true;
     }
@@ -125,29 +116,23 @@ bool CheckTemplateField(CPdfaValidationContext& context,
         withObject.m_attributes[L"object"] = facts.templateProperty->m_attributes.at(L"object");
     }
     const CPropertyDecl& field = hasObject ? withObject : *facts.templateField;
-    if (facts.fieldOutOfUse || CheckFieldValue(context, field, valueContext, value, valueNode)) {
+    if (facts.fieldOutOfUse || CheckFieldValue(check, field)) {
         return true;
     }
-    removeProperty = removeProperty || HasStatus(field, L"required") || hasObject;
+    check.removeProperty = check.removeProperty || HasStatus(field, L"required") || hasObject;
     return false;
 }
 
-bool CheckDocumentField(CPdfaValidationContext& context,
-                        const wxString& prefix,
-                        const wxString& local,
-                        const wxString& fieldPrefix,
-                        const wxString& fieldLocal,
-                        FieldFacts& facts,
-                        ValueContext& valueContext,
-                        wxString& value,
-                        wxXmlNode* valueNode,
-                        bool& removeProperty) {
+bool CheckDocumentField(FieldCheck& check, FieldFacts& facts) {
+    CPdfaValidationContext& context = check.context;
+    const wxString& prefix = check.prefix;
+    const wxString& fieldPrefix = check.fieldPrefix;
     const CSchemaRegistry* doc = context.m_documentRegistry;
     const PropertyMap* documentProperties = PropertiesOfPrefix(doc, prefix);
     const PropertyMap* properties = documentProperties != nullptr
                                         ? documentProperties
                                         : PropertiesOfPrefix(&context.m_templateRegistry, prefix);
-    const CPropertyDecl* decl = FindEntry(properties, local);
+    const CPropertyDecl* decl = FindEntry(properties, check.local);
     if (decl == nullptr) {
         return true;
     }
@@ -165,15 +150,16 @@ bool CheckDocumentField(CPdfaValidationContext& context,
         facts.propertyNeedsSchema = !facts.propertyByDocument;
         facts.unembeddedType = fieldPrefix + L":" + type->m_type;
     }
-    const CPropertyDecl* field = fromDocument ? FindField(type, fieldPrefix, fieldLocal) : nullptr;
+    const CPropertyDecl* field =
+        fromDocument ? FindField(type, fieldPrefix, check.fieldLocal) : nullptr;
     if (field == nullptr) {
         return true;
     }
     facts.fieldByDocument = true;
-    if (CheckFieldValue(context, *field, valueContext, value, valueNode)) {
+    if (CheckFieldValue(check, *field)) {
         return true;
     }
-    removeProperty = removeProperty || HasStatus(*field, L"required");
+    check.removeProperty = check.removeProperty || HasStatus(*field, L"required");
     return false;
 }
 
@@ -345,54 +331,28 @@ bool CheckProperty(CPdfaValidationContext& context,
     return true;
 }
 
-bool CheckPropertyField(CPdfaValidationContext& context,
-                        const wxString& prefix,
-                        const wxString& local,
-                        const wxString& fieldPrefix,
-                        const wxString& fieldLocal,
-                        ValueContext& valueContext,
-                        wxString& value,
-                        wxXmlNode* container,
-                        wxXmlNode* valueNode,
-                        bool& removeProperty) {
+bool CheckPropertyField(FieldCheck& check) {
+    CPdfaValidationContext& context = check.context;
     FieldFacts facts;
-    facts.property = prefix + L":" + local;
-    facts.field = fieldPrefix + L":" + fieldLocal;
-    bool keep = CheckTemplateField(context,
-                                   prefix,
-                                   local,
-                                   fieldPrefix,
-                                   fieldLocal,
-                                   facts,
-                                   valueContext,
-                                   value,
-                                   valueNode,
-                                   removeProperty);
+    facts.property = check.prefix + L":" + check.local;
+    facts.field = check.fieldPrefix + L":" + check.fieldLocal;
+    bool keep = CheckTemplateField(check, facts);
     if (keep && !facts.propertyOutOfUse && !facts.fieldOutOfUse) {
-        keep = CheckDocumentField(context,
-                                  prefix,
-                                  local,
-                                  fieldPrefix,
-                                  fieldLocal,
-                                  facts,
-                                  valueContext,
-                                  value,
-                                  valueNode,
-                                  removeProperty);
+        keep = CheckDocumentField(check, facts);
     }
     if (keep && facts.templateProperty == nullptr && !facts.propertyByDocument &&
-        IsCustomNamespace(context, prefix) && IsCustomNamespace(context, fieldPrefix)) {
+        IsCustomNamespace(context, check.prefix) && IsCustomNamespace(context, check.fieldPrefix)) {
         return KeepCustomField(
-            context, facts.property, facts.field, valueContext.m_arrayKind, container);
+            context, facts.property, facts.field, check.valueContext.m_arrayKind, check.container);
     }
     if (keep) {
-        keep = ReportFieldFindings(context, facts, removeProperty);
+        keep = ReportFieldFindings(context, facts, check.removeProperty);
     }
     if (keep) {
-        keep = CheckDuplicatedField(context, facts, fieldLocal, container);
+        keep = CheckDuplicatedField(context, facts, check.fieldLocal, check.container);
     }
-    if (!keep && removeProperty && context.m_documentRegistry != nullptr) {
-        context.m_documentRegistry->m_structuredValues.erase(container);
+    if (!keep && check.removeProperty && context.m_documentRegistry != nullptr) {
+        context.m_documentRegistry->m_structuredValues.erase(check.container);
     }
     return keep;
 }

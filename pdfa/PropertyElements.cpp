@@ -109,18 +109,15 @@ void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode, wxX
         }
         return;
     }
-    bool removeProperty = false;
-    const bool keep = CheckPropertyField(context,
-                                         check.preferred,
-                                         check.local,
-                                         *preferred,
-                                         fieldLocal,
-                                         valueContext,
-                                         value,
-                                         container,
-                                         valueNode,
-                                         removeProperty);
-    ApplyFieldRule(check, keep, removeProperty, field, false);
+    FieldCheck fieldCheck(context, valueContext, value);
+    fieldCheck.prefix = check.preferred;
+    fieldCheck.local = check.local;
+    fieldCheck.fieldPrefix = *preferred;
+    fieldCheck.fieldLocal = fieldLocal;
+    fieldCheck.container = container;
+    fieldCheck.valueNode = valueNode;
+    const bool keep = CheckPropertyField(fieldCheck);
+    ApplyFieldRule(check, keep, fieldCheck.removeProperty, field, false);
 }
 
 void CheckNested(ElementCheck& check, wxXmlNode* description) {
@@ -264,21 +261,14 @@ void CheckSimpleChild(ElementCheck& check, wxXmlNode* child, ValueContext& value
     check.value = child->GetContent();
     if (check.walk.nested && check.walk.enclosing != nullptr) {
         context.m_currentField = check.element->GetName();
-        wxString enclosingPrefix;
-        wxString enclosingLocal;
-        SplitQualifiedName(check.walk.enclosing->GetName(), enclosingPrefix, enclosingLocal);
-        bool removeProperty = false;
-        const bool keep = CheckPropertyField(context,
-                                             enclosingPrefix,
-                                             enclosingLocal,
-                                             check.preferred,
-                                             check.local,
-                                             valueContext,
-                                             check.value,
-                                             check.walk.description->GetParent(),
-                                             child,
-                                             removeProperty);
-        ApplyFieldRule(check, keep, removeProperty, child, true);
+        FieldCheck fieldCheck(context, valueContext, check.value);
+        SplitQualifiedName(check.walk.enclosing->GetName(), fieldCheck.prefix, fieldCheck.local);
+        fieldCheck.fieldPrefix = check.preferred;
+        fieldCheck.fieldLocal = check.local;
+        fieldCheck.container = check.walk.description->GetParent();
+        fieldCheck.valueNode = child;
+        const bool keep = CheckPropertyField(fieldCheck);
+        ApplyFieldRule(check, keep, fieldCheck.removeProperty, child, true);
         return;
     }
     if (!CheckProperty(context,
