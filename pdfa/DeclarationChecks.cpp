@@ -77,36 +77,42 @@ bool CheckFieldValue(FieldCheck& check, const CPropertyDecl& decl) {
         check.context, decl, check.valueContext, check.value, check.valueNode, nullptr);
 }
 
-bool CheckTemplateField(FieldCheck& check, FieldFacts& facts) {
-    CPdfaValidationContext& context = check.context;
-    const wxString& prefix = check.prefix;
-    const wxString& fieldPrefix = check.fieldPrefix;
-    const CSchemaRegistry& tpl = context.m_templateRegistry;
-    const ValueTypeMap* types = TypesOf(&tpl, fieldPrefix, prefix);
+// Finds the template's declaration of the property, its type and the field; false when the
+// template declares no such field.
+bool FindTemplateField(FieldCheck& check, FieldFacts& facts) {
+    const CSchemaRegistry& tpl = check.context.m_templateRegistry;
+    const ValueTypeMap* types = TypesOf(&tpl, check.fieldPrefix, check.prefix);
     if (types == nullptr) {
-        return true;
+        return false;
     }
-    const PropertyMap* properties = PropertiesOfPrefix(&tpl, prefix);
+    const PropertyMap* properties = PropertiesOfPrefix(&tpl, check.prefix);
     if (properties != nullptr) {
         facts.templateProperty = FindEntry(properties, check.local);
         if (facts.templateProperty == nullptr) {
-            return true;
+            return false;
         }
         facts.propertyOutOfUse = facts.templateProperty->m_outOfUse;
         facts.propertyNeedsSchema = !facts.templateProperty->m_predefined;
         if (!facts.propertyOutOfUse) {
             facts.templateType =
-                FindEntry(types, BaseTypeOf(context, facts.templateProperty->m_valueType));
+                FindEntry(types, BaseTypeOf(check.context, facts.templateProperty->m_valueType));
         }
     } else if (!types->empty()) {
         facts.templateType = &types->begin()->second;
     }
-    facts.templateField = FindField(facts.templateType, fieldPrefix, check.fieldLocal);
+    facts.templateField = FindField(facts.templateType, check.fieldPrefix, check.fieldLocal);
     if (facts.templateField == nullptr) {
-        return true;
+        return false;
     }
     facts.fieldOutOfUse = facts.templateField->m_outOfUse;
     facts.fieldNeedsSchema = !facts.templateField->m_predefined;
+    return true;
+}
+
+bool CheckTemplateField(FieldCheck& check, FieldFacts& facts) {
+    if (!FindTemplateField(check, facts)) {
+        return true;
+    }
     const bool hasObject =
         facts.templateProperty != nullptr && facts.templateProperty->m_attributes.count(L"object");
     // The property's object rule applies to its fields; a copy carries it only when there is one.
@@ -277,6 +283,40 @@ bool CheckDuplicatedField(CPdfaValidationContext& context,
                    facts.field);
 }
 
+// A property the template declares, but does not predefine, with no schema in the document;
+// its declaration is recorded for embedding when the finding is accepted.
+void ReportUnembeddedDeclaration(CPdfaValidationContext& context,
+                                 const CPropertyDecl& declared,
+                                 const wxString& name) {
+    const bool instanceId = name == L"xmpMM:InstanceID";
+    if (Report(context,
+               instanceId ? 1 : 2,
+               check::kSchemaEmbedding,
+               instanceId ? message::kProperty_xmpMM_InstanceID_Not_Embedded
+                          : message::kPropertyShallUseEmbeddedSchema,
+               name) &&
+        context.m_documentRegistry != nullptr) {
+        context.m_documentRegistry->m_unembeddedProperties[name] = declared.m_node;
+    }
+}
+
+// A property neither the template nor the document declares: kept when its namespace is a
+// custom one (or one whose schema the document embeds), reported otherwise.
+bool CheckUndeclaredProperty(CPdfaValidationContext& context,
+                             const wxString& prefix,
+                             const wxString& local,
+                             ValueContext& valueContext,
+                             wxXmlNode* node) {
+    if (IsCustomNamespace(context, prefix) || AdoptEmbeddedNamespace(context, prefix)) {
+        return KeepCustomProperty(context, prefix, local, valueContext, node);
+    }
+    return !Report(context,
+                   2,
+                   check::kSchemaEmbedding,
+                   message::kPropertyShallUseEmbeddedSchema,
+                   prefix + L":" + local);
+}
+
 } // namespace
 
 bool CheckProperty(CPdfaValidationContext& context,
@@ -308,25 +348,11 @@ bool CheckProperty(CPdfaValidationContext& context,
             context, 2, check::kXMPValueCheck, message::kPropertyProhibitedOrDeprecated, q);
     }
     if (declared != nullptr && !declared->m_predefined && documented == nullptr) {
-        const bool instanceId = q == L"xmpMM:InstanceID";
-        if (Report(context,
-                   instanceId ? 1 : 2,
-                   check::kSchemaEmbedding,
-                   instanceId ? message::kProperty_xmpMM_InstanceID_Not_Embedded
-                              : message::kPropertyShallUseEmbeddedSchema,
-                   q) &&
-            context.m_documentRegistry != nullptr) {
-            context.m_documentRegistry->m_unembeddedProperties[q] = declared->m_node;
-        }
+        ReportUnembeddedDeclaration(context, *declared, q);
         return true;
     }
-    if (declared == nullptr && documented == nullptr &&
-        (IsCustomNamespace(context, prefix) || AdoptEmbeddedNamespace(context, prefix))) {
-        return KeepCustomProperty(context, prefix, local, valueContext, node);
-    }
     if (declared == nullptr && documented == nullptr) {
-        return !Report(
-            context, 2, check::kSchemaEmbedding, message::kPropertyShallUseEmbeddedSchema, q);
+        return CheckUndeclaredProperty(context, prefix, local, valueContext, node);
     }
     return true;
 }

@@ -357,6 +357,28 @@ void CompleteElement(ElementCheck& check) {
     RecordPresentProperty(context, check.preferred, check.local, {check.element, false});
 }
 
+// Checks the element's value in the form it has (qualified, empty, or with children); false
+// when the property is to be removed at once.
+bool CheckElementValue(ElementCheck& check) {
+    wxXmlNode* element = check.element;
+    if (const wxXmlNode* valueElement = QualifiedValueOf(element)) {
+        ValueContext valueContext;
+        CheckQualifiedValue(check, valueElement, valueContext);
+    } else if (element->GetChildren() == nullptr) {
+        ValueContext valueContext;
+        return CheckProperty(check.context(),
+                             check.preferred,
+                             check.local,
+                             valueContext,
+                             check.value,
+                             element,
+                             nullptr);
+    } else {
+        CheckChildren(check);
+    }
+    return true;
+}
+
 // Checks one property element; true when it is to be removed.
 bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
     CPdfaValidationContext& context = walk.context;
@@ -379,22 +401,8 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
         return ReportIncorrectProperty(context, element);
     }
     check.preferred = *preferred;
-    if (const wxXmlNode* valueElement = QualifiedValueOf(element)) {
-        ValueContext valueContext;
-        CheckQualifiedValue(check, valueElement, valueContext);
-    } else if (element->GetChildren() == nullptr) {
-        ValueContext valueContext;
-        if (!CheckProperty(context,
-                           check.preferred,
-                           check.local,
-                           valueContext,
-                           check.value,
-                           element,
-                           nullptr)) {
-            return true;
-        }
-    } else {
-        CheckChildren(check);
+    if (!CheckElementValue(check)) {
+        return true;
     }
     if (!check.marked) {
         CompleteElement(check);
