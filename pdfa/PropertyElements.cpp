@@ -20,7 +20,7 @@ namespace {
 
 // One property element being checked.
 struct ElementCheck {
-    ElementCheck(DescriptionWalk& w, wxXmlNode* e) : walk(w), element(e) {
+    ElementCheck(DescriptionWalk& owner, wxXmlNode* checked) : walk(owner), element(checked) {
     }
 
     DescriptionWalk& walk;
