@@ -21,7 +21,7 @@ namespace {
 
 // One property element being checked.
 struct ElementCheck {
-    ElementCheck(DescriptionWalk& w, wxXmlNode* e) : walk(w), element(e) {
+    ElementCheck(DescriptionWalk& owner, wxXmlNode* checked) : walk(owner), element(checked) {
     }
 
     DescriptionWalk& walk;
@@ -110,18 +110,15 @@ void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode, wxX
         }
         return;
     }
-    bool removeProperty = false;
-    const bool keep = CheckPropertyField(context,
-                                         check.preferred,
-                                         check.local,
-                                         *preferred,
-                                         fieldLocal,
-                                         valueContext,
-                                         value,
-                                         container,
-                                         valueNode,
-                                         removeProperty);
-    ApplyFieldRule(check, keep, removeProperty, field, false);
+    FieldCheck fieldCheck(context, valueContext, value);
+    fieldCheck.prefix = check.preferred;
+    fieldCheck.local = check.local;
+    fieldCheck.fieldPrefix = *preferred;
+    fieldCheck.fieldLocal = fieldLocal;
+    fieldCheck.container = container;
+    fieldCheck.valueNode = valueNode;
+    const bool keep = CheckPropertyField(fieldCheck);
+    ApplyFieldRule(check, keep, fieldCheck.removeProperty, field, false);
 }
 
 void CheckNested(ElementCheck& check, wxXmlNode* description) {
@@ -270,21 +267,14 @@ void CheckSimpleChild(ElementCheck& check, wxXmlNode* child, ValueContext& value
     check.value = child->GetContent();
     if (check.walk.nested && check.walk.enclosing != nullptr) {
         context.m_currentField = check.element->GetName();
-        wxString enclosingPrefix;
-        wxString enclosingLocal;
-        SplitQualifiedName(check.walk.enclosing->GetName(), enclosingPrefix, enclosingLocal);
-        bool removeProperty = false;
-        const bool keep = CheckPropertyField(context,
-                                             enclosingPrefix,
-                                             enclosingLocal,
-                                             check.preferred,
-                                             check.local,
-                                             valueContext,
-                                             check.value,
-                                             check.walk.description->GetParent(),
-                                             child,
-                                             removeProperty);
-        ApplyFieldRule(check, keep, removeProperty, child, true);
+        FieldCheck fieldCheck(context, valueContext, check.value);
+        SplitQualifiedName(check.walk.enclosing->GetName(), fieldCheck.prefix, fieldCheck.local);
+        fieldCheck.fieldPrefix = check.preferred;
+        fieldCheck.fieldLocal = check.local;
+        fieldCheck.container = check.walk.description->GetParent();
+        fieldCheck.valueNode = child;
+        const bool keep = CheckPropertyField(fieldCheck);
+        ApplyFieldRule(check, keep, fieldCheck.removeProperty, child, true);
         return;
     }
     if (!CheckProperty(context,
@@ -400,6 +390,28 @@ void CompleteElement(ElementCheck& check) {
     RecordPresentProperty(context, check.preferred, check.local, {check.element, false});
 }
 
+// Checks the element's value in the form it has (qualified, empty, or with children); false
+// when the property is to be removed at once.
+bool CheckElementValue(ElementCheck& check) {
+    wxXmlNode* element = check.element;
+    if (const wxXmlNode* valueElement = QualifiedValueOf(element)) {
+        ValueContext valueContext;
+        CheckQualifiedValue(check, valueElement, valueContext);
+    } else if (element->GetChildren() == nullptr) {
+        ValueContext valueContext;
+        return CheckProperty(check.context(),
+                             check.preferred,
+                             check.local,
+                             valueContext,
+                             check.value,
+                             element,
+                             nullptr);
+    } else {
+        CheckChildren(check);
+    }
+    return true;
+}
+
 // Checks one property element; true when it is to be removed.
 bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
     CPdfaValidationContext& context = walk.context;
@@ -422,22 +434,8 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
         return ReportIncorrectProperty(context, element);
     }
     check.preferred = *preferred;
-    if (const wxXmlNode* valueElement = QualifiedValueOf(element)) {
-        ValueContext valueContext;
-        CheckQualifiedValue(check, valueElement, valueContext);
-    } else if (element->GetChildren() == nullptr) {
-        ValueContext valueContext;
-        if (!CheckProperty(context,
-                           check.preferred,
-                           check.local,
-                           valueContext,
-                           check.value,
-                           element,
-                           nullptr)) {
-            return true;
-        }
-    } else {
-        CheckChildren(check);
+    if (!CheckElementValue(check)) {
+        return true;
     }
     if (!check.marked) {
         CompleteElement(check);

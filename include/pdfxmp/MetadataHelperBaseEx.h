@@ -114,10 +114,11 @@ public:
     // Reads the property `name` ("dc:title", or a bare local name such as "title") of the
     // packet as the last ValidateMetadata found it: a simple value, or the first item of an
     // array, as UTF-8 bytes into `buffer` (at most *size - 1 bytes and a zero byte). The dates
-    // xmp:CreateDate, xmp:ModifyDate and xmp:MetadataDate are given as PDF date strings. On
-    // success *size becomes the value's length (for a date, its length plus 1). False when the
-    // property is absent (or was absent at the last validation), a date does not read, or an
-    // argument is null; buffer and *size are then left alone.
+    // (CreateDate, ModifyDate and MetadataDate, known by their local name whatever the prefix)
+    // are given as PDF date strings. On success *size becomes the value's length (for a date,
+    // its length plus 1). False when the property is absent (or was absent at the last
+    // validation), a date does not read, or an argument is null; buffer and *size are then left
+    // alone.
     bool GetPropertyValue(const char* name, char* buffer, unsigned long* size);
     // Writes the property `name`, creating it when the packet lacks it; a null or empty value
     // deletes it. Dates are given as PDF date strings (or as exact XMP dates). True when
