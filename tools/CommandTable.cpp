@@ -94,7 +94,7 @@ changed.
 
 const char kRevertDescription[] =
     R"(Removes the last incremental update that pdfxmp appended to FILE (sync, regen,
-fix or set with --incremental, or on a signed file), giving back the file as it
+fix or set writing an incremental update, or on a signed file), giving back the file as it
 was before that update, byte for byte: a signature it carried is valid again.
 The bytes kept are checked first to be those the update was appended to. A file
 whose last update another program appended, or that was changed after pdfxmp's

@@ -117,7 +117,8 @@ TEST(TheCompletion, OffersEachCommandItsOwnOptions) {
 }
 
 // A command's --help speaks only of options the command takes (set and regen once described
-// --check, which they refuse), and its exit status says what 1 means.
+// --check, which they refuse), and its exit status says what 1 means (revert, which exits 0 or
+// 2 only, has no 1 to explain).
 TEST(TheHelpOfEachCommand, NamesOnlyOptionsItTakes) {
     for (const std::string& command : Commands()) {
         SCOPED_TRACE(command);
@@ -128,6 +129,8 @@ TEST(TheHelpOfEachCommand, NamesOnlyOptionsItTakes) {
                 << "--" << option << " is mentioned but not taken";
         }
         EXPECT_TRUE(Contains(help.out, "Exit status: 0 ")) << help.out;
-        EXPECT_TRUE(Contains(help.out, ", 1 ") || Contains(help.out, "; 1 ")) << help.out;
+        if (command != "revert") {
+            EXPECT_TRUE(Contains(help.out, ", 1 ") || Contains(help.out, "; 1 ")) << help.out;
+        }
     }
 }
