@@ -42,13 +42,13 @@ bool CMetadataHelperBase::_WriteIssue3(int /*severity*/,
 
 namespace pdfxmp::detail {
 
-bool IssueSink::Report(CMetadataHelperBase& helper,
-                       int severity,
-                       const wchar_t* checkId,
-                       const wchar_t* messageId,
-                       std::initializer_list<const wchar_t*> args,
-                       const wchar_t* clause,
-                       const wchar_t* standard) {
+bool IssueSink::Deliver(CMetadataHelperBase& helper,
+                        eSeverity severity,
+                        const wchar_t* checkId,
+                        const wchar_t* messageId,
+                        std::initializer_list<const wchar_t*> args,
+                        const wchar_t* clause,
+                        const wchar_t* standard) {
     const wchar_t* a[3] = {nullptr, nullptr, nullptr};
     std::size_t count = 0;
     for (const wchar_t* arg : args) {
