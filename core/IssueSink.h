@@ -5,10 +5,25 @@
 #include <pdfxmp/IssueIds.h>
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <type_traits>
 
 namespace pdfxmp::detail {
+
+// The check a finding belongs to and, for a finding that names the rule it comes from, the
+// rule's clause and standard (the callbacks' last two parameters).
+struct FindingCheck {
+    FindingCheck(const wchar_t* checkId) : id(checkId) { // a bare check id converts
+    }
+    FindingCheck(const wchar_t* checkId, const wchar_t* ruleClause, const wchar_t* ruleStandard)
+        : id(checkId), clause(ruleClause), standard(ruleStandard) {
+    }
+
+    const wchar_t* id;
+    const wchar_t* clause = nullptr;
+    const wchar_t* standard = nullptr;
+};
 
 class IssueSink {
 public:
@@ -21,25 +36,10 @@ public:
               std::enable_if_t<sizeof...(Args) == static_cast<std::size_t>(Arity), int> = 0>
     static bool Report(CMetadataHelperBase& helper,
                        eSeverity severity,
-                       const wchar_t* checkId,
+                       FindingCheck check,
                        MessageId<Arity> id,
                        const Args&... args) {
-        return Deliver(helper, severity, checkId, id.text, {ArgText(args)...}, nullptr, nullptr);
-    }
-
-    // The same for a finding that names the rule it comes from (the callbacks' clause and
-    // standard parameters).
-    template <int Arity,
-              class... Args,
-              std::enable_if_t<sizeof...(Args) == static_cast<std::size_t>(Arity), int> = 0>
-    static bool ReportWithRule(CMetadataHelperBase& helper,
-                               eSeverity severity,
-                               const wchar_t* checkId,
-                               const wchar_t* clause,
-                               const wchar_t* standard,
-                               MessageId<Arity> id,
-                               const Args&... args) {
-        return Deliver(helper, severity, checkId, id.text, {ArgText(args)...}, clause, standard);
+        return Deliver(helper, severity, check, id.text, {ArgText(args)...});
     }
 
 private:
@@ -50,11 +50,9 @@ private:
     // Calls the callback for the number of `args` (at most three).
     static bool Deliver(CMetadataHelperBase& helper,
                         eSeverity severity,
-                        const wchar_t* checkId,
+                        const FindingCheck& check,
                         const wchar_t* messageId,
-                        std::initializer_list<const wchar_t*> args,
-                        const wchar_t* clause,
-                        const wchar_t* standard);
+                        std::initializer_list<const wchar_t*> args);
 };
 
 } // namespace pdfxmp::detail

@@ -37,8 +37,8 @@ bool ReportWithRule(CPdfaValidationContext& context,
         return true;
     }
     // Each argument's text lives until the call returns.
-    return detail::IssueSink::ReportWithRule(
-        *host, severity, checkId, rule.clause, rule.standard, id, wxString(args).wc_str()...);
+    return detail::IssueSink::Report(
+        *host, severity, {checkId, rule.clause, rule.standard}, id, wxString(args).wc_str()...);
 }
 
 // The same for a finding that names no rule.
