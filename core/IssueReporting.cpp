@@ -42,13 +42,11 @@ bool CMetadataHelperBase::_WriteIssue3(int /*severity*/,
 
 namespace pdfxmp::detail {
 
-bool IssueSink::Report(CMetadataHelperBase& helper,
-                       int severity,
-                       const wchar_t* checkId,
-                       const wchar_t* messageId,
-                       std::initializer_list<const wchar_t*> args,
-                       const wchar_t* clause,
-                       const wchar_t* standard) {
+bool IssueSink::Deliver(CMetadataHelperBase& helper,
+                        eSeverity severity,
+                        const FindingCheck& check,
+                        const wchar_t* messageId,
+                        std::initializer_list<const wchar_t*> args) {
     const wchar_t* a[3] = {nullptr, nullptr, nullptr};
     std::size_t count = 0;
     for (const wchar_t* arg : args) {
@@ -56,16 +54,18 @@ bool IssueSink::Report(CMetadataHelperBase& helper,
             a[count++] = arg;
         }
     }
+    const wchar_t* clause = check.clause;
+    const wchar_t* standard = check.standard;
     switch (count) {
     case 0:
-        return helper._WriteIssue(severity, checkId, messageId, clause, standard);
+        return helper._WriteIssue(severity, check.id, messageId, clause, standard);
     case 1:
-        return helper._WriteIssue1(severity, checkId, messageId, a[0], clause, standard);
+        return helper._WriteIssue1(severity, check.id, messageId, a[0], clause, standard);
     case 2:
-        return helper._WriteIssue2(severity, checkId, messageId, a[0], a[1], clause, standard);
+        return helper._WriteIssue2(severity, check.id, messageId, a[0], a[1], clause, standard);
     default:
         return helper._WriteIssue3(
-            severity, checkId, messageId, a[0], a[1], a[2], clause, standard);
+            severity, check.id, messageId, a[0], a[1], a[2], clause, standard);
     }
 }
 

@@ -5,53 +5,54 @@
 #include <pdfxmp/IssueIds.h>
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 
 namespace pdfxmp::detail {
 
+// The check a finding belongs to and, for a finding that names the rule it comes from, the
+// rule's clause and standard (the callbacks' last two parameters).
+struct FindingCheck {
+    FindingCheck(const wchar_t* checkId) : id(checkId) { // a bare check id converts
+    }
+    FindingCheck(const wchar_t* checkId, const wchar_t* ruleClause, const wchar_t* ruleStandard)
+        : id(checkId), clause(ruleClause), standard(ruleStandard) {
+    }
+
+    const wchar_t* id;
+    const wchar_t* clause = nullptr;
+    const wchar_t* standard = nullptr;
+};
+
 class IssueSink {
 public:
-    // Reports a finding with up to three arguments to `helper`'s callbacks and returns the
-    // host's consent. More than three arguments is a programming error; the extra ones are
-    // dropped.
+    // Reports a finding of the id table to `helper`'s callbacks and returns the host's consent.
+    // The message takes exactly the number of arguments the table gives it, and the severity is
+    // one of eSeverity: a report with too many or too few arguments, or a bare number for its
+    // severity, does not compile.
+    template <int Arity,
+              class... Args,
+              std::enable_if_t<sizeof...(Args) == static_cast<std::size_t>(Arity), int> = 0>
     static bool Report(CMetadataHelperBase& helper,
-                       int severity,
-                       const wchar_t* checkId,
-                       const wchar_t* messageId,
-                       std::initializer_list<const wchar_t*> args = {},
-                       const wchar_t* clause = nullptr,
-                       const wchar_t* standard = nullptr);
+                       eSeverity severity,
+                       FindingCheck check,
+                       MessageId<Arity> id,
+                       const Args&... args) {
+        return Deliver(helper, severity, check, id.text, {ArgText(args)...});
+    }
 
-    // The same for a message of the id table, which takes exactly the number of arguments the
-    // table gives it: a report with too many or too few does not compile.
-    static bool
-    Report(CMetadataHelperBase& helper, int severity, const wchar_t* checkId, MessageId<0> id) {
-        return Report(helper, severity, checkId, id.text, {});
+private:
+    static const wchar_t* ArgText(const wchar_t* text) {
+        return text;
     }
-    static bool Report(CMetadataHelperBase& helper,
-                       int severity,
-                       const wchar_t* checkId,
-                       MessageId<1> id,
-                       const wchar_t* arg1) {
-        return Report(helper, severity, checkId, id.text, {arg1});
-    }
-    static bool Report(CMetadataHelperBase& helper,
-                       int severity,
-                       const wchar_t* checkId,
-                       MessageId<2> id,
-                       const wchar_t* arg1,
-                       const wchar_t* arg2) {
-        return Report(helper, severity, checkId, id.text, {arg1, arg2});
-    }
-    static bool Report(CMetadataHelperBase& helper,
-                       int severity,
-                       const wchar_t* checkId,
-                       MessageId<3> id,
-                       const wchar_t* arg1,
-                       const wchar_t* arg2,
-                       const wchar_t* arg3) {
-        return Report(helper, severity, checkId, id.text, {arg1, arg2, arg3});
-    }
+
+    // Calls the callback for the number of `args` (at most three).
+    static bool Deliver(CMetadataHelperBase& helper,
+                        eSeverity severity,
+                        const FindingCheck& check,
+                        const wchar_t* messageId,
+                        std::initializer_list<const wchar_t*> args);
 };
 
 } // namespace pdfxmp::detail

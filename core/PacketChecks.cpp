@@ -24,7 +24,10 @@ namespace {
 
 using pdfxmp::detail::IssueSink;
 namespace check = pdfxmp::check;
-namespace msg = pdfxmp::msg;
+namespace message = pdfxmp::message;
+using pdfxmp::eSeverity;
+using pdfxmp::kSeverityError;
+using pdfxmp::kSeverityWarning;
 
 constexpr std::size_t kNotFound = std::string::npos;
 // The header's "?>" must begin within the first 100 bytes of the packet.
@@ -59,18 +62,18 @@ std::vector<std::string> Split(const std::string& input, const char* delimiters)
     return pieces;
 }
 
-void Report(CMetadataHelperBase& helper, int severity, const wchar_t* messageId) {
-    IssueSink::Report(helper, severity, check::kXMPPacketStructure, messageId);
+void Report(CMetadataHelperBase& helper, eSeverity severity, pdfxmp::MessageId<0> id) {
+    IssueSink::Report(helper, severity, check::kXMPPacketStructure, id);
 }
 
 // Reports a finding whose one argument is packet bytes, shown as text.
 void ReportWithBytes(CMetadataHelperBase& helper,
                      const wchar_t* checkId,
-                     const wchar_t* messageId,
+                     pdfxmp::MessageId<1> id,
                      const std::string& bytes,
-                     int severity = 2) {
+                     eSeverity severity = kSeverityError) {
     const std::wstring text = pdfxmp::PacketBytesToText(bytes).ToStdWstring();
-    IssueSink::Report(helper, severity, checkId, messageId, {text.c_str()});
+    IssueSink::Report(helper, severity, checkId, id, text.c_str());
 }
 
 // The packet's first `length` bytes. A cut that falls inside a UTF-8 sequence drops the
@@ -98,7 +101,7 @@ std::size_t CutAtMissingHeader(CMetadataHelperBase& helper,
         p != kNotFound && p + 2 < kShownHeaderLength ? p + 2 : kShownHeaderLength;
     ReportWithBytes(helper,
                     check::kXMPPacketStructure,
-                    msg::kIncorrectOrMissingXMPpacketHeader,
+                    message::kIncorrectOrMissingXMPpacketHeader,
                     PacketBeginning(packet, shown));
     const std::size_t q = packet.find("x:xmpmeta");
     if (q == kNotFound) {
@@ -122,7 +125,7 @@ void CheckBeginWord(CMetadataHelperBase& helper, const std::string& word, Header
     words.beginSeen = true;
     if (words.idSeen) {
         words.ok = false;
-        Report(helper, 2, msg::kIncorrect_order_begin_id_in_packet);
+        Report(helper, kSeverityError, message::kIncorrect_order_begin_id_in_packet);
     }
     // No PDF/A rule constrains this value and many real files carry a damaged one (a byte
     // order mark read as Latin-1 or Windows-1251 and encoded again): worth a warning only. A
@@ -130,7 +133,8 @@ void CheckBeginWord(CMetadataHelperBase& helper, const std::string& word, Header
     const std::vector<std::string> pieces = Split(word, kQuotes);
     if (pieces.size() >= 2 && !pieces[1].empty() && pieces[1] != kByteOrderMark) {
         words.ok = false;
-        ReportWithBytes(helper, check::kXMPPacketStructure, msg::kNotUTF8, pieces[1], 1);
+        ReportWithBytes(
+            helper, check::kXMPPacketStructure, message::kNotUTF8, pieces[1], kSeverityWarning);
     }
 }
 
@@ -140,8 +144,11 @@ void CheckIdWord(CMetadataHelperBase& helper, const std::string& word, HeaderWor
     if (pieces.size() >= 2 && pieces[1] != kPacketId) {
         words.ok = false;
         const std::wstring expected(kPacketId.begin(), kPacketId.end());
-        IssueSink::Report(
-            helper, 2, check::kXMPPacketStructure, msg::kIncorrectPacketID, {expected.c_str()});
+        IssueSink::Report(helper,
+                          kSeverityError,
+                          check::kXMPPacketStructure,
+                          message::kIncorrectPacketID,
+                          expected.c_str());
     }
 }
 
@@ -191,16 +198,24 @@ void ReportHeaderSummary(CMetadataHelperBase& helper, const HeaderWords& words) 
         return;
     }
     if (!words.unexpected.empty()) {
-        ReportWithBytes(
-            helper, check::kXMPPacketAttributes, msg::kUsedUnexpectedAttributes, words.unexpected);
+        ReportWithBytes(helper,
+                        check::kXMPPacketAttributes,
+                        message::kUsedUnexpectedAttributes,
+                        words.unexpected);
     }
     if (!words.beginSeen) {
-        IssueSink::Report(
-            helper, 2, check::kXMPPacketStructure, msg::kNoXMPpacketAtribute, {L"begin"});
+        IssueSink::Report(helper,
+                          kSeverityError,
+                          check::kXMPPacketStructure,
+                          message::kNoXMPpacketAtribute,
+                          L"begin");
     }
     if (!words.idSeen) {
-        IssueSink::Report(
-            helper, 2, check::kXMPPacketStructure, msg::kNoXMPpacketAtribute, {L"id"});
+        IssueSink::Report(helper,
+                          kSeverityError,
+                          check::kXMPPacketStructure,
+                          message::kNoXMPpacketAtribute,
+                          L"id");
     }
 }
 
@@ -245,7 +260,7 @@ bool HasSpaceRun(std::string_view text, std::size_t length) {
 // packet is legal but worth a mild report; a trailer without quotes is not examined further.
 void CheckTrailerText(CMetadataHelperBase& helper, const std::string& trailer) {
     if (trailer.compare(2, 7, "xpacket") != 0) {
-        Report(helper, 2, msg::kIncorrectTrailer);
+        Report(helper, kSeverityError, message::kIncorrectTrailer);
         return;
     }
     const std::vector<std::string> pieces = Split(trailer, kQuotes);
@@ -254,9 +269,9 @@ void CheckTrailerText(CMetadataHelperBase& helper, const std::string& trailer) {
     }
     const bool endAttribute = EndsWith(pieces[0], "end=");
     if (endAttribute && pieces[1] == "r") {
-        Report(helper, 1, msg::kReadOnlyTrailer);
+        Report(helper, kSeverityWarning, message::kReadOnlyTrailer);
     } else if (!endAttribute || pieces[1] != "w") {
-        Report(helper, 2, msg::kIncorrectTrailer);
+        Report(helper, kSeverityError, message::kIncorrectTrailer);
     }
 }
 
@@ -264,12 +279,12 @@ void CheckTrailerText(CMetadataHelperBase& helper, const std::string& trailer) {
 // bytes before the trailer).
 std::size_t CheckTrailer(CMetadataHelperBase& helper, std::string_view tail) {
     if (tail.empty()) {
-        Report(helper, 2, msg::kIncorrectTrailer);
+        Report(helper, kSeverityError, message::kIncorrectTrailer);
         return 0;
     }
     const std::size_t t = tail.find("<?");
     if (t == kNotFound) {
-        Report(helper, 2, msg::kIncorrectTrailer);
+        Report(helper, kSeverityError, message::kIncorrectTrailer);
         return kUnlimitedPadding;
     }
     if (t > 0) {
@@ -317,14 +332,14 @@ std::size_t BodyEnd(const std::string& packet) {
 void CheckTrailerAndPadding(CMetadataHelperBase& helper, const std::string& packet) {
     const std::size_t tailStart = BodyEnd(packet);
     if (tailStart == kNotFound) {
-        Report(helper, 2, msg::kIncorrectTrailer);
+        Report(helper, kSeverityError, message::kIncorrectTrailer);
         return;
     }
     const std::string_view tail =
         tailStart < packet.size() ? std::string_view(packet).substr(tailStart) : std::string_view();
     const std::size_t padding = CheckTrailer(helper, tail);
     if (padding < kMinimumPadding || !HasSpaceRun(tail, kPaddingRun)) {
-        Report(helper, 1, msg::kNoOrIncorrectPad);
+        Report(helper, kSeverityWarning, message::kNoOrIncorrectPad);
     }
 }
 

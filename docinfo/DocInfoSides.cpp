@@ -221,7 +221,7 @@ bool DocInfoMatcher::ReportUnusableDate(const char* infoKey, const std::wstring&
 void DocInfoMatcher::ReportAbout(const char* infoKey, MessageId<1> id) {
     std::wstring name = Widen(infoKey);
     // The encoding of a date is a fault of the file; the others say what the repair did.
-    const int severity =
+    const eSeverity severity =
         id.text == message::kDocInfoUnicodeEncoding.text ? kSeverityError : kSeverityWarning;
     IssueSink::Report(m_helper, severity, check::kDocInfoSync, id, name.c_str());
 }

@@ -47,7 +47,7 @@ void CheckPacketAbout(CPdfaValidationContext& context, wxXmlAttribute* about) {
         return;
     }
     const bool accepted = Report(context,
-                                 value.empty() ? 1 : 2,
+                                 value.empty() ? kSeverityWarning : kSeverityError,
                                  check::kRDFQualifiedAttribute,
                                  message::kRDFaboutDiffers,
                                  value,

@@ -177,7 +177,7 @@ bool ApplyReplacement(CPdfaValidationContext& context,
             context.m_documentRegistry->m_propertiesToSet[*subst] = value;
         }
         keep = !Report(context,
-                       2,
+                       kSeverityError,
                        check::kXMPValueCheck,
                        message::kProhibitedPropertyMustBeReplaceWith,
                        context.m_currentProperty,
@@ -206,7 +206,7 @@ void ApplyCount(CPdfaValidationContext& context,
         if (item->GetName() == L"rdf:li" && ++number > limit) {
             if (!asked) {
                 decision = Report(context,
-                                  2,
+                                  kSeverityError,
                                   check::kXMPValueCheck,
                                   message::kPropertyEntriesRestricted,
                                   context.m_currentProperty,
@@ -234,7 +234,7 @@ void ApplyObject(CPdfaValidationContext& context,
     bool changed = false;
     if (!EvaluateConstraint(context, scratch, *object, node, &changed)) {
         ReportWithRule(context,
-                       1,
+                       kSeverityWarning,
                        check::kXMPValueCheck,
                        {L"Acrobat", L"pdfa"},
                        message::kPropertyUsedForWrongObject,
@@ -251,7 +251,7 @@ wxString ShownValue(const wxString& value) {
 bool ReportFailedConstraint(CPdfaValidationContext& context,
                             const wxString& value,
                             const TextMap& attributes,
-                            int severity) {
+                            eSeverity severity) {
     wxString clause;
     wxString standard;
     GetClauseAndStandard(attributes, clause, standard);
@@ -280,7 +280,7 @@ bool ApplyConstraint(CPdfaValidationContext& context,
                      const TextMap& attributes,
                      wxXmlNode* node,
                      wxXmlAttribute* attribute,
-                     int severity) {
+                     eSeverity severity) {
     const wxString* constraint = Find(attributes, L"constraint");
     if (constraint == nullptr) {
         return true;
@@ -335,7 +335,7 @@ bool ApplyPropertyAttributes(CPdfaValidationContext& context,
                              const TextMap& attributes,
                              wxXmlNode* node,
                              wxXmlAttribute* attribute,
-                             int constraintSeverity) {
+                             eSeverity constraintSeverity) {
     if (attributes.empty()) {
         return true;
     }

@@ -10,6 +10,8 @@
 
 #include "pdfa/ValidationContext.h"
 
+#include <pdfxmp/IssueIds.h>
+
 #include <wx/base64.h>
 #include <wx/buffer.h>
 #include <wx/string.h>
@@ -29,7 +31,7 @@ bool ApplyPropertyAttributes(CPdfaValidationContext& context,
                              const TextMap& attributes,
                              wxXmlNode* node,
                              wxXmlAttribute* attribute,
-                             int constraintSeverity = 2);
+                             eSeverity constraintSeverity = kSeverityError);
 
 // True when `value` satisfies `constraint`. A base64 value that decodes only when invalid
 // characters are skipped is rewritten in its clean form and `*changed` set.

@@ -33,8 +33,11 @@ CustomProperty* Entry(CPdfaValidationContext& context, const wxString& name) {
     if (found != registry->m_customProperties.end()) {
         return &found->second;
     }
-    if (!Report(
-            context, 2, check::kSchemaEmbedding, message::kPropertyShallUseEmbeddedSchema, name)) {
+    if (!Report(context,
+                kSeverityError,
+                check::kSchemaEmbedding,
+                message::kPropertyShallUseEmbeddedSchema,
+                name)) {
         return nullptr;
     }
     return &registry->m_customProperties[name];

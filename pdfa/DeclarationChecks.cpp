@@ -193,7 +193,7 @@ bool ReportFieldSchema(CPdfaValidationContext& context, const FieldFacts& facts)
         return true;
     }
     const bool accepted = Report(context,
-                                 2,
+                                 kSeverityError,
                                  check::kSchemaEmbedding,
                                  message::kPropertyFieldShallUseEmbeddedSchema,
                                  facts.property,
@@ -211,7 +211,7 @@ bool ReportFieldSchema(CPdfaValidationContext& context, const FieldFacts& facts)
 void ReportUnembeddedProperty(CPdfaValidationContext& context, const FieldFacts& facts) {
     if (facts.propertyNeedsSchema && !facts.propertyByDocument &&
         Report(context,
-               2,
+               kSeverityError,
                check::kSchemaEmbedding,
                message::kPropertyShallUseEmbeddedSchema,
                facts.property) &&
@@ -226,14 +226,14 @@ bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, boo
     if (facts.templateProperty != nullptr && facts.propertyOutOfUse) {
         removeProperty = true;
         return !Report(context,
-                       2,
+                       kSeverityError,
                        check::kXMPValueCheck,
                        message::kPropertyProhibitedOrDeprecated,
                        facts.property);
     }
     const bool fieldOutOfUse = facts.templateField != nullptr && facts.fieldOutOfUse;
     const bool keep = !fieldOutOfUse || !Report(context,
-                                                2,
+                                                kSeverityError,
                                                 check::kXMPValueCheck,
                                                 message::kPropertyFieldProhibitedOrDeprecated,
                                                 facts.property,
@@ -243,7 +243,7 @@ bool ReportFieldFindings(CPdfaValidationContext& context, FieldFacts& facts, boo
     } else if (!facts.propertyByDocument) {
         removeProperty = true;
         return !Report(context,
-                       2,
+                       kSeverityError,
                        check::kSchemaEmbedding,
                        message::kPropertyShallUseEmbeddedSchema,
                        facts.property);
@@ -276,7 +276,7 @@ bool CheckDuplicatedField(CPdfaValidationContext& context,
         return true;
     }
     return !Report(context,
-                   2,
+                   kSeverityError,
                    check::kSchemaEmbedding,
                    message::kPropertyFieldDuplicated,
                    facts.property,
@@ -290,7 +290,7 @@ void ReportUnembeddedDeclaration(CPdfaValidationContext& context,
                                  const wxString& name) {
     const bool instanceId = name == L"xmpMM:InstanceID";
     if (Report(context,
-               instanceId ? 1 : 2,
+               instanceId ? kSeverityWarning : kSeverityError,
                check::kSchemaEmbedding,
                instanceId ? message::kProperty_xmpMM_InstanceID_Not_Embedded
                           : message::kPropertyShallUseEmbeddedSchema,
@@ -311,7 +311,7 @@ bool CheckUndeclaredProperty(CPdfaValidationContext& context,
         return KeepCustomProperty(context, prefix, local, valueContext, node);
     }
     return !Report(context,
-                   2,
+                   kSeverityError,
                    check::kSchemaEmbedding,
                    message::kPropertyShallUseEmbeddedSchema,
                    prefix + L":" + local);
@@ -344,8 +344,11 @@ bool CheckProperty(CPdfaValidationContext& context,
     }
     const wxString q = prefix + L":" + local;
     if (outOfUse) {
-        return !Report(
-            context, 2, check::kXMPValueCheck, message::kPropertyProhibitedOrDeprecated, q);
+        return !Report(context,
+                       kSeverityError,
+                       check::kXMPValueCheck,
+                       message::kPropertyProhibitedOrDeprecated,
+                       q);
     }
     if (declared != nullptr && !declared->m_predefined && documented == nullptr) {
         ReportUnembeddedDeclaration(context, *declared, q);

@@ -53,7 +53,7 @@ ResolveEntryContainer(CPdfaValidationContext& context, wxXmlNode* li, bool skipC
         }
         if (ShouldRepair(context,
                          Report(context,
-                                2,
+                                kSeverityError,
                                 check::kXMPStructure,
                                 message::kWrongUsingParseTypeAttribute,
                                 li->GetName()))) {
@@ -70,9 +70,12 @@ ResolveEntryContainer(CPdfaValidationContext& context, wxXmlNode* li, bool skipC
     }
     // An entry without any child has nothing to name but itself, and nothing to read.
     const wxString named = first != nullptr ? first->GetName() : li->GetName();
-    if (ShouldRepair(
-            context,
-            Report(context, 2, check::kXMPStructure, message::kMissingParseTypeAttribute, named)) &&
+    if (ShouldRepair(context,
+                     Report(context,
+                            kSeverityError,
+                            check::kXMPStructure,
+                            message::kMissingParseTypeAttribute,
+                            named)) &&
         first != nullptr) {
         // Another rdf:parseType may stand there already: replaced, never doubled.
         SetAttributeText(li, "rdf:parseType", "Resource");
@@ -127,10 +130,14 @@ bool NormalizeDeclaredType(CPdfaValidationContext& context,
     if (!NormalizeValueType(valueType, base, &corrected)) {
         return false;
     }
-    if (corrected &&
-        ShouldRepair(
-            context,
-            Report(context, 1, check::kXMPStructure, messageId, name, written, valueType))) {
+    if (corrected && ShouldRepair(context,
+                                  Report(context,
+                                         kSeverityWarning,
+                                         check::kXMPStructure,
+                                         messageId,
+                                         name,
+                                         written,
+                                         valueType))) {
         SetFirstChildText(element, valueType);
     }
     return true;

@@ -45,7 +45,7 @@ bool IsTemplate(const CPdfaValidationContext& context, const CSchemaRegistry* re
 void CheckAbout(CPdfaValidationContext& context, wxXmlNode* description, wxXmlAttribute* a) {
     if (a->GetName() != L"rdf:about" && ShouldRepair(context,
                                                      Report(context,
-                                                            2,
+                                                            kSeverityError,
                                                             check::kXMPStructure,
                                                             message::kUnexpectedAttribute,
                                                             a->GetName(),
@@ -68,24 +68,29 @@ bool CheckDeclaration(CPdfaValidationContext& context,
         registry->m_declaredNamespaces[local] = uri;
     }
     if (!resolved) {
-        return ShouldRepair(
-            context,
-            Report(context, 2, check::kSchemaEmbedding, message::kNoSchemaDefinition, local));
+        return ShouldRepair(context,
+                            Report(context,
+                                   kSeverityError,
+                                   check::kSchemaEmbedding,
+                                   message::kNoSchemaDefinition,
+                                   local));
     }
     if (uri != a->GetValue() && ShouldRepair(context,
                                              Report(context,
-                                                    2,
+                                                    kSeverityError,
                                                     check::kXMPNamespaces,
                                                     message::kIncorrectNamespaceFixable,
                                                     local,
                                                     uri))) {
         a->SetValue(uri);
     }
-    if (prefix != local &&
-        ShouldRepair(
-            context,
-            Report(
-                context, 2, check::kXMPNamespaces, message::kPrefixNotRequired, local, prefix))) {
+    if (prefix != local && ShouldRepair(context,
+                                        Report(context,
+                                               kSeverityError,
+                                               check::kXMPNamespaces,
+                                               message::kPrefixNotRequired,
+                                               local,
+                                               prefix))) {
         // The block's names follow the declaration, so that none is left unbound.
         return RenamePrefix(description, local, prefix);
     }
@@ -108,7 +113,7 @@ void CheckBlockAttributes(CPdfaValidationContext& context,
             }
         } else {
             Report(context,
-                   2,
+                   kSeverityError,
                    check::kXMPStructure,
                    message::kUnexpectedAttribute,
                    a->GetName(),
@@ -126,7 +131,7 @@ wxXmlNode* SchemaList(CPdfaValidationContext& context, wxXmlNode* schemas) {
     if (list == nullptr) {
         // Nothing to name but the element itself, and nothing to read.
         Report(context,
-               2,
+               kSeverityError,
                check::kXMPStructure,
                message::kIncorrectValueType,
                schemas->GetName(),
@@ -135,7 +140,7 @@ wxXmlNode* SchemaList(CPdfaValidationContext& context, wxXmlNode* schemas) {
     }
     if (list->GetName() != L"rdf:Bag" && ShouldRepair(context,
                                                       Report(context,
-                                                             2,
+                                                             kSeverityError,
                                                              check::kXMPStructure,
                                                              message::kIncorrectValueType,
                                                              schemas->GetName(),
@@ -143,7 +148,11 @@ wxXmlNode* SchemaList(CPdfaValidationContext& context, wxXmlNode* schemas) {
         list->SetName("rdf:Bag");
     }
     if (list->GetNext() != nullptr) {
-        Report(context, 2, check::kXMPStructure, message::kTheOnlyNodeMustBe, schemas->GetName());
+        Report(context,
+               kSeverityError,
+               check::kXMPStructure,
+               message::kTheOnlyNodeMustBe,
+               schemas->GetName());
     }
     return list;
 }
@@ -154,7 +163,8 @@ bool PropertyPartPresent(CPdfaValidationContext& context, bool present, const wc
     if (present) {
         return true;
     }
-    return !Report(context, 2, check::kXMPStructure, message::kProrertyAttributeMissed, element);
+    return !Report(
+        context, kSeverityError, check::kXMPStructure, message::kProrertyAttributeMissed, element);
 }
 
 void ReadPropertyChild(CPdfaValidationContext& context,
@@ -191,7 +201,7 @@ bool CompleteProperty(CPdfaValidationContext& context, CPropertyDecl& decl) {
         PropertyPartPresent(context, !decl.m_category.empty(), L"pdfaProperty:category") && valid;
     if (decl.m_descriptionNode == nullptr && ShouldRepair(context,
                                                           Report(context,
-                                                                 2,
+                                                                 kSeverityError,
                                                                  check::kXMPStructure,
                                                                  message::kProrertyAttributeMissed,
                                                                  L"pdfaProperty:description"))) {
@@ -264,7 +274,7 @@ void ReadNamespaceUri(CPdfaValidationContext& context, wxXmlNode* child, SchemaE
     bool extensionCut = false;
     const bool ok = CheckNamespaceURI(schema.uri, &noSeparator, &extensionCut);
     if ((!ok || noSeparator || extensionCut) && Report(context,
-                                                       2,
+                                                       kSeverityError,
                                                        check::kXMPNamespaces,
                                                        message::kIncorrectNamespace,
                                                        schema.name,
@@ -300,8 +310,11 @@ bool SchemaPartPresent(CPdfaValidationContext& context, bool present, const wcha
     if (present) {
         return true;
     }
-    return !Report(
-        context, 2, check::kXMPStructure, message::kMissingRequiredSchemaProperty, element);
+    return !Report(context,
+                   kSeverityError,
+                   check::kXMPStructure,
+                   message::kMissingRequiredSchemaProperty,
+                   element);
 }
 
 // pdfaSchema:schema, the schema's name, is optional in PDF/A-1 and required from PDF/A-2 on,
@@ -315,7 +328,7 @@ void CheckSchemaName(CPdfaValidationContext& context,
     if (!schema.name.empty() || partOne || IsTemplate(context, registry) ||
         !ShouldRepair(context,
                       Report(context,
-                             2,
+                             kSeverityError,
                              check::kXMPStructure,
                              message::kMissingRequiredSchemaProperty,
                              L"pdfaSchema:schema"))) {
@@ -337,7 +350,7 @@ bool PrefixUsable(CPdfaValidationContext& context, const wxString& prefix) {
         return true;
     }
     Report(context,
-           2,
+           kSeverityError,
            check::kSchemaEmbedding,
            message::kIncorrectFieldValue,
            prefix,

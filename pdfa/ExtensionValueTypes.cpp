@@ -21,7 +21,7 @@ bool PartPresent(CPdfaValidationContext& context,
                  bool present,
                  MessageId<1> messageId,
                  const wchar_t* element) {
-    return present || !Report(context, 2, check::kXMPStructure, messageId, element);
+    return present || !Report(context, kSeverityError, check::kXMPStructure, messageId, element);
 }
 
 // Reports a missing description element and, when fixing, adds an empty one: appended to
@@ -33,7 +33,8 @@ void EnsureDescription(CPdfaValidationContext& context,
                        wxXmlNode* li,
                        wxXmlNode* before) {
     if (description != nullptr ||
-        !ShouldRepair(context, Report(context, 2, check::kXMPStructure, messageId, element))) {
+        !ShouldRepair(context,
+                      Report(context, kSeverityError, check::kXMPStructure, messageId, element))) {
         return;
     }
     description = NewEmptyElement(element);
@@ -65,7 +66,7 @@ void CheckFieldParseType(CPdfaValidationContext& context, wxXmlNode* fieldElemen
         if (a->GetName() == L"rdf:parseType" &&
             ShouldRepair(context,
                          Report(context,
-                                2,
+                                kSeverityError,
                                 check::kRDFQualifiedAttribute,
                                 message::kIncorrectUsingAttribute,
                                 L"Resource",
@@ -85,7 +86,7 @@ FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValue
     if (list == nullptr) {
         // A field element without content is reported with its own name; nothing is read.
         Report(context,
-               2,
+               kSeverityError,
                check::kXMPStructure,
                message::kArray_Type,
                fieldElement->GetName(),
@@ -98,7 +99,7 @@ FieldList(CPdfaValidationContext& context, wxXmlNode* fieldElement, const CValue
     }
     const bool repair = ShouldRepair(context,
                                      Report(context,
-                                            2,
+                                            kSeverityError,
                                             check::kXMPStructure,
                                             message::kArray_Type,
                                             list->GetName(),

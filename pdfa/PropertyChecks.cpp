@@ -39,7 +39,7 @@ bool CheckUnqualifiedAttribute(CPdfaValidationContext& context, wxXmlAttribute* 
         return !CheckNamespaceURI(uri, &noSeparator, &cut) &&
                ShouldRepair(context,
                             Report(context,
-                                   2,
+                                   kSeverityError,
                                    check::kSchemaEmbedding,
                                    message::kNoSchemaDefinition,
                                    L"xmlns"));
@@ -47,7 +47,7 @@ bool CheckUnqualifiedAttribute(CPdfaValidationContext& context, wxXmlAttribute* 
     const bool rdfName = name == L"about" || name == L"parseType";
     if (!ShouldRepair(context,
                       Report(context,
-                             rdfName ? 1 : 2,
+                             rdfName ? kSeverityWarning : kSeverityError,
                              check::kRDFQualifiedAttribute,
                              message::kUsedNonQualifiedName,
                              name))) {
@@ -65,8 +65,11 @@ void CheckNestedAbout(CPdfaValidationContext& context, wxXmlAttribute* a) {
     if (a->GetValue().empty()) {
         return;
     }
-    const bool accepted = Report(
-        context, 2, check::kRDFQualifiedAttribute, message::kIncorrectRDFabout, a->GetValue());
+    const bool accepted = Report(context,
+                                 kSeverityError,
+                                 check::kRDFQualifiedAttribute,
+                                 message::kIncorrectRDFabout,
+                                 a->GetValue());
     wxString identifier = a->GetValue();
     bool changed = false;
     const bool uuid = CheckUuidIdentifier(identifier, &changed);
@@ -87,11 +90,19 @@ bool ReportOtherPrefix(CPdfaValidationContext& context,
                        const wxString& declared,
                        const wxString& preferred) {
     if (preferred == L"pdfaid") {
-        return Report(
-            context, 2, check::kXMPNamespaces, message::kPrefixNotRequired, declared, preferred);
+        return Report(context,
+                      kSeverityError,
+                      check::kXMPNamespaces,
+                      message::kPrefixNotRequired,
+                      declared,
+                      preferred);
     }
-    return Report(
-        context, 1, check::kXMPNamespaces, message::kPrefixNotPreferred, declared, preferred);
+    return Report(context,
+                  kSeverityWarning,
+                  check::kXMPNamespaces,
+                  message::kPrefixNotPreferred,
+                  declared,
+                  preferred);
 }
 
 // A namespace declaration xmlns:p; true when it is to be deleted.
@@ -108,7 +119,7 @@ bool CheckDeclaration(DescriptionWalk& walk, wxXmlAttribute* a, const wxString& 
     }
     if (uri != a->GetValue() && ShouldRepair(context,
                                              Report(context,
-                                                    2,
+                                                    kSeverityError,
                                                     check::kXMPNamespaces,
                                                     message::kIncorrectNamespaceFixable,
                                                     declared,
@@ -206,7 +217,7 @@ bool CheckAttributeProperty(DescriptionWalk& walk, wxXmlAttribute* a) {
     if (preferred == nullptr) {
         return ShouldRepair(context,
                             Report(context,
-                                   2,
+                                   kSeverityError,
                                    check::kXMPNamespaces,
                                    message::kUnexpectedAttribute,
                                    name,
@@ -242,7 +253,7 @@ void CheckBothNotations(DescriptionWalk& walk) {
     }
     if (walk.attributeForm && child != nullptr) {
         Report(walk.context,
-               1,
+               kSeverityWarning,
                check::kXMPDuplicatedSchema,
                message::kBothNotationUsed,
                child->GetName(),
@@ -285,7 +296,7 @@ bool WalkDescription(CPdfaValidationContext& context,
     const int depth = parent != nullptr ? parent->depth + 1 : 0;
     if (depth > kMaxDescriptionNesting) {
         Report(context,
-               2,
+               kSeverityError,
                check::kXMPStructure,
                message::kIncorrectDescriptionProperty,
                enclosing != nullptr ? enclosing->GetName() : description->GetName());

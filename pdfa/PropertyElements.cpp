@@ -49,7 +49,7 @@ struct ElementCheck {
 bool ReportIncorrectProperty(CPdfaValidationContext& context, const wxXmlNode* element) {
     return ShouldRepair(context,
                         Report(context,
-                               2,
+                               kSeverityError,
                                check::kXMPStructure,
                                message::kIncorrectDescriptionProperty,
                                element->GetName()));
@@ -147,7 +147,7 @@ void CheckStructure(ElementCheck& check, wxXmlNode* child) {
     if (!HasResourceParseType(check.element) &&
         ShouldRepair(context,
                      Report(context,
-                            2,
+                            kSeverityError,
                             check::kXMPStructure,
                             message::kMissingParseTypeAttribute,
                             check.element->GetName()))) {
@@ -180,7 +180,7 @@ void FindXDefault(ElementCheck& check, wxXmlNode* array, ValueContext& valueCont
                 valueContext.m_xDefaultItem = item;
             } else if (ShouldRepair(context,
                                     Report(context,
-                                           2,
+                                           kSeverityError,
                                            check::kXMPStructure,
                                            message::kNoLanguageQuialifier,
                                            L"xml:lang"))) {
@@ -296,7 +296,7 @@ void CheckAfterArray(ElementCheck& check, wxXmlNode* child, const ValueContext& 
         child->GetChildren() != xDefault &&
         ShouldRepair(context,
                      Report(context,
-                            2,
+                            kSeverityError,
                             check::kXMPStructure,
                             message::kNoLanguageQuialifier,
                             check.element->GetName()))) {
@@ -309,7 +309,7 @@ void CheckAfterArray(ElementCheck& check, wxXmlNode* child, const ValueContext& 
     const wxString property = check.element->GetName();
     if (ShouldRepair(context,
                      ReportWithRule(context,
-                                    2,
+                                    kSeverityError,
                                     check::kXMPStructure,
                                     {property.wc_str(), nullptr},
                                     message::kExtraUsageOfArray,

@@ -156,7 +156,7 @@ void CheckFieldsOf(CPdfaValidationContext& context,
     wxString standard;
     GetClauseAndStandard(missing.front()->m_attributes, clause, standard);
     const bool accepted = ReportWithRule(context,
-                                         2,
+                                         kSeverityError,
                                          check::kSchemaEmbedding,
                                          {clause.wc_str(), standard.wc_str()},
                                          message::kMissedRequiredFieldInPropValueType,
@@ -199,7 +199,7 @@ bool ReportMissing(CPdfaValidationContext& context,
     wxString standard;
     GetClauseAndStandard(decl.m_attributes, clause, standard);
     accepted = ReportWithRule(context,
-                              required ? 2 : 1,
+                              required ? kSeverityError : kSeverityWarning,
                               check::kSchemaEmbedding,
                               {clause.wc_str(), standard.wc_str()},
                               required ? message::kMissedRequiredPropertyOfTheSchema

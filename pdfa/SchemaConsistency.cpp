@@ -67,7 +67,7 @@ void DropPredefined(CPdfaValidationContext& context,
             continue;
         }
         const bool accepted = Report(context,
-                                     1,
+                                     kSeverityWarning,
                                      check::kXMPDuplicatedSchema,
                                      message::kCustomSchemaDuplicatesPredefinedOne,
                                      p->first,
@@ -97,7 +97,7 @@ void CheckUndefinedValueTypes(CPdfaValidationContext& context) {
         reg->m_undefinedValueTypes.insert(name);
         if (ShouldRepair(context,
                          Report(context,
-                                2,
+                                kSeverityError,
                                 check::kSchemaEmbedding,
                                 message::kUsedUndefinedCustomValueType,
                                 name))) {

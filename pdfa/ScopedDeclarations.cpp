@@ -116,7 +116,7 @@ void CheckScopedDeclaration(DescriptionWalk& walk,
     }
     if (uri != declaration->GetValue() && ShouldRepair(context,
                                                        Report(context,
-                                                              2,
+                                                              kSeverityError,
                                                               check::kXMPNamespaces,
                                                               message::kIncorrectNamespaceFixable,
                                                               prefix,
@@ -126,7 +126,7 @@ void CheckScopedDeclaration(DescriptionWalk& walk,
     walk.namespaces[prefix] = preferred;
     if (preferred != prefix && ShouldRepair(context,
                                             Report(context,
-                                                   1,
+                                                   kSeverityWarning,
                                                    check::kXMPNamespaces,
                                                    message::kPrefixNotPreferred,
                                                    prefix,
@@ -172,15 +172,18 @@ bool UsesPrefix(DescriptionWalk& walk, const wxString& prefix) {
 
 bool CheckUnusedDeclaration(DescriptionWalk& walk, const wxString& prefix) {
     CPdfaValidationContext& context = walk.context;
-    return ShouldRepair(
-        context,
-        Report(context, 1, check::kXMPNamespaces, message::kUnusedNamespaceDeclaration, prefix));
+    return ShouldRepair(context,
+                        Report(context,
+                               kSeverityWarning,
+                               check::kXMPNamespaces,
+                               message::kUnusedNamespaceDeclaration,
+                               prefix));
 }
 
 bool AdoptUnknownNamespace(DescriptionWalk& walk, const wxString& prefix, const wxString& uri) {
     CPdfaValidationContext& context = walk.context;
-    const bool accepted =
-        Report(context, 2, check::kSchemaEmbedding, message::kNoSchemaDefinition, prefix);
+    const bool accepted = Report(
+        context, kSeverityError, check::kSchemaEmbedding, message::kNoSchemaDefinition, prefix);
     if (!CanBeDeclared(context, prefix, uri)) {
         return ShouldRepair(context, accepted);
     }

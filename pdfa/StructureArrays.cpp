@@ -35,7 +35,7 @@ void CheckStructureArrayKind(CPdfaValidationContext& context,
     }
     if (ShouldRepair(context,
                      Report(context,
-                            2,
+                            kSeverityError,
                             check::kXMPStructure,
                             message::kArray_Type,
                             ArrayKindName(foundKind),

@@ -26,11 +26,11 @@ bool IsPartOf(const wxString& name, const wchar_t* text) {
 }
 
 wxXmlNode* StructureFailure(CPdfaValidationContext& context) {
-    Report(context, 2, check::kXMPStructure, message::kWrongStructure);
+    Report(context, kSeverityError, check::kXMPStructure, message::kWrongStructure);
     return nullptr;
 }
 
-bool ReportWrapper(CPdfaValidationContext& context, int severity) {
+bool ReportWrapper(CPdfaValidationContext& context, eSeverity severity) {
     return ShouldRepair(
         context, Report(context, severity, check::kXMPStructure, message::kIncorrect_xmpmeta));
 }
@@ -57,19 +57,19 @@ RootKind CheckRootName(CPdfaValidationContext& context, wxXmlDocument* document,
         return RootKind::kWrapper;
     }
     if (IsPartOf(name, L"x:xmpmeta")) {
-        if (ReportWrapper(context, 2)) {
+        if (ReportWrapper(context, kSeverityError)) {
             root->SetName("x:xmpmeta");
         }
         return RootKind::kWrapper;
     }
     if (IsPartOf(name, L"rdf:RDF")) {
         // The wrapper is missing: a milder finding, since the RDF itself is there.
-        if (ReportWrapper(context, 1)) {
+        if (ReportWrapper(context, kSeverityWarning)) {
             WrapRoot(document, root);
         }
         return RootKind::kBareRdf;
     }
-    Report(context, 2, check::kXMPStructure, message::kIncorrect_xmpmeta);
+    Report(context, kSeverityError, check::kXMPStructure, message::kIncorrect_xmpmeta);
     return RootKind::kUnusable;
 }
 
@@ -77,7 +77,7 @@ RootKind CheckRootName(CPdfaValidationContext& context, wxXmlDocument* document,
 void RenameMisspeltAttribute(CPdfaValidationContext& context,
                              wxXmlAttribute* attribute,
                              const wchar_t* name) {
-    if (ReportWrapper(context, 2)) {
+    if (ReportWrapper(context, kSeverityError)) {
         attribute->SetName(name);
     }
 }
@@ -98,7 +98,7 @@ void CheckXmpMetaAttributes(CPdfaValidationContext& context, wxXmlNode* root) {
         }
     }
     if (namespaceAttribute != nullptr && namespaceAttribute->GetValue() != kMetaNamespace &&
-        ReportWrapper(context, 2)) {
+        ReportWrapper(context, kSeverityError)) {
         namespaceAttribute->SetValue(kMetaNamespace);
     }
 }
@@ -109,7 +109,8 @@ bool CheckRdfName(CPdfaValidationContext& context, wxXmlNode* rdf) {
     if (name == L"rdf:RDF") {
         return true;
     }
-    const bool accepted = Report(context, 2, check::kXMPStructure, message::kUnexpectedNode, name);
+    const bool accepted =
+        Report(context, kSeverityError, check::kXMPStructure, message::kUnexpectedNode, name);
     if (!IsPartOf(name, L"rdf:RDF")) {
         return false;
     }
@@ -126,7 +127,7 @@ bool CheckRdfAttribute(CPdfaValidationContext& context, wxXmlNode* rdf, wxXmlAtt
         if (a->GetValue() != kRdfNamespace &&
             ShouldRepair(context,
                          Report(context,
-                                2,
+                                kSeverityError,
                                 check::kXMPNamespaces,
                                 message::kIncorrectNamespaceFixable,
                                 name,
@@ -140,7 +141,7 @@ bool CheckRdfAttribute(CPdfaValidationContext& context, wxXmlNode* rdf, wxXmlAtt
     }
     if (ShouldRepair(context,
                      Report(context,
-                            2,
+                            kSeverityError,
                             check::kXMPStructure,
                             message::kUnexpectedAttribute,
                             name,
@@ -157,7 +158,7 @@ void CheckRdfNamespace(CPdfaValidationContext& context, wxXmlNode* rdf) {
     }
     if (!found && ShouldRepair(context,
                                Report(context,
-                                      2,
+                                      kSeverityError,
                                       check::kXMPNamespaces,
                                       message::kNamespaceNotFound,
                                       L"xmlns:rdf",
@@ -208,7 +209,7 @@ void ReadSchemaBlocks(CPdfaValidationContext& context,
 // True when the node, not a description, is to be removed from rdf:RDF.
 bool CheckForeignNode(CPdfaValidationContext& context, wxXmlNode* node) {
     const wxString name = node->GetName();
-    if (!Report(context, 2, check::kXMPStructure, message::kUnexpectedNode, name)) {
+    if (!Report(context, kSeverityError, check::kXMPStructure, message::kUnexpectedNode, name)) {
         return false;
     }
     if (!IsPartOf(name, L"rdf:Description")) {

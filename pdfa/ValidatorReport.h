@@ -2,13 +2,12 @@
 // repairs.
 #pragma once
 
+#include "core/IssueSink.h"
 #include "pdfa/ValidationContext.h"
 
 #include <pdfxmp/IssueIds.h>
 
 #include <wx/string.h>
-
-#include <initializer_list>
 
 namespace pdfxmp {
 
@@ -18,38 +17,38 @@ struct RuleTexts {
     const wchar_t* standard = nullptr;
 };
 
-// Reports a finding with up to three arguments to the context's owner, through the callback
-// chosen by the number of arguments. The result is the owner's consent; without an owner the
-// finding counts as accepted. Checks use the typed forms below.
-bool ReportText(CPdfaValidationContext& context,
-                int severity,
-                const wchar_t* checkId,
-                const wchar_t* messageId,
-                std::initializer_list<wxString> args,
-                RuleTexts rule = {});
+// The host that receives the context's findings, or null when none is bound.
+CMetadataHelperBase* ReportingHost(CPdfaValidationContext& context);
 
-// Reports a finding of the id table with exactly the number of arguments the table gives it;
-// any other number does not compile.
-template <int Arity, class... Args>
-bool Report(CPdfaValidationContext& context,
-            int severity,
-            const wchar_t* checkId,
-            MessageId<Arity> id,
-            const Args&... args) {
-    static_assert(sizeof...(Args) == Arity, "the message takes another number of arguments");
-    return ReportText(context, severity, checkId, id.text, {wxString(args)...});
-}
-
-// The same for a finding that names the rule it comes from.
+// Reports a finding of the id table, naming the rule it comes from, to the context's owner.
+// The result is the owner's consent; without an owner the finding counts as accepted. The
+// message takes exactly the number of arguments the table gives it and the severity is one of
+// eSeverity; anything else does not compile.
 template <int Arity, class... Args>
 bool ReportWithRule(CPdfaValidationContext& context,
-                    int severity,
+                    eSeverity severity,
                     const wchar_t* checkId,
                     RuleTexts rule,
                     MessageId<Arity> id,
                     const Args&... args) {
     static_assert(sizeof...(Args) == Arity, "the message takes another number of arguments");
-    return ReportText(context, severity, checkId, id.text, {wxString(args)...}, rule);
+    CMetadataHelperBase* host = ReportingHost(context);
+    if (host == nullptr) {
+        return true;
+    }
+    // Each argument's text lives until the call returns.
+    return detail::IssueSink::Report(
+        *host, severity, {checkId, rule.clause, rule.standard}, id, wxString(args).wc_str()...);
+}
+
+// The same for a finding that names no rule.
+template <int Arity, class... Args>
+bool Report(CPdfaValidationContext& context,
+            eSeverity severity,
+            const wchar_t* checkId,
+            MessageId<Arity> id,
+            const Args&... args) {
+    return ReportWithRule(context, severity, checkId, RuleTexts{}, id, args...);
 }
 
 // True when a repair of a finding with this consent is to be made: fixing is on and the

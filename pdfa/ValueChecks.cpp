@@ -56,8 +56,8 @@ bool CheckBoolean(wxString& value, bool* changed) {
 // How much a readable value in a form other than its type's canonical one weighs. XMP spells a
 // Boolean exactly "True" or "False": "true", "FALSE" or a number is a wrong value, though one
 // a repair can read. A URI made of bare hexadecimal groups only lacks its "uuid:" scheme.
-int RewriteSeverity(const wxString& baseType) {
-    return baseType == L"Boolean" ? 2 : 1;
+eSeverity RewriteSeverity(const wxString& baseType) {
+    return baseType == L"Boolean" ? kSeverityError : kSeverityWarning;
 }
 
 bool IsAnyText(const wxString& type) {
@@ -89,7 +89,7 @@ bool ReadDigits(const wxString& text, std::size_t& i, std::size_t maxDigits, lon
 }
 
 bool ReportValue(CPdfaValidationContext& context,
-                 int severity,
+                 eSeverity severity,
                  const wxString& original,
                  const TextMap& attributes) {
     wxString clause;
@@ -159,7 +159,7 @@ bool CheckArrayKind(CPdfaValidationContext& context,
                     wxXmlAttribute* attribute,
                     bool& wrapped) {
     const bool accepted = Report(context,
-                                 2,
+                                 kSeverityError,
                                  check::kXMPStructure,
                                  message::kArray_Type,
                                  ArrayKindName(valueContext.m_arrayKind),
@@ -203,7 +203,7 @@ bool IsKnownLanguage(CPdfaValidationContext& context, const wxString& code) {
 
 bool ReportMissingLanguage(CPdfaValidationContext& context) {
     return Report(context,
-                  2,
+                  kSeverityError,
                   check::kXMPStructure,
                   message::kNoLanguageQuialifier,
                   context.m_currentProperty);
@@ -249,8 +249,9 @@ bool CheckLanguages(CPdfaValidationContext& context,
 // Only value types decide whether a value is valid: one that has its type but stands outside a
 // closed choice is worth a warning. The PDF/A identification is the exception, its part and
 // conformance being what the file claims.
-int ConstraintSeverity(unsigned choiceKind, const ValueContext& valueContext) {
-    return choiceKind == kClosedChoice && !valueContext.m_identification ? 1 : 2;
+eSeverity ConstraintSeverity(unsigned choiceKind, const ValueContext& valueContext) {
+    return choiceKind == kClosedChoice && !valueContext.m_identification ? kSeverityWarning
+                                                                         : kSeverityError;
 }
 
 // A declaration's value type, analysed.
@@ -391,7 +392,7 @@ bool CheckSimpleValue(CPdfaValidationContext& context,
                       const TextMap& attributes,
                       wxXmlNode* node,
                       wxXmlAttribute* attribute,
-                      int constraintSeverity) {
+                      eSeverity constraintSeverity) {
     const wxString original = value;
     bool changed = false;
     if (!CheckBasicValue(value, baseType, &changed)) {
@@ -399,7 +400,7 @@ bool CheckSimpleValue(CPdfaValidationContext& context,
         const bool written = changed && context.m_doFixing && WriteValue(node, attribute, value);
         const CSchemaRegistry* doc = context.m_documentRegistry;
         if (doc == nullptr || doc->m_undefinedValueTypes.count(baseType) == 0) {
-            ReportValue(context, 2, original, attributes);
+            ReportValue(context, kSeverityError, original, attributes);
         }
         return written;
     }
@@ -451,7 +452,7 @@ bool CheckValueAgainstType(CPdfaValidationContext& context,
         context.m_currentField.empty() ? context.m_currentProperty : context.m_currentField;
     bool keep = type.structured
                     ? !Report(context,
-                              2,
+                              kSeverityError,
                               check::kXMPStructure,
                               message::kWrongValueForTypeWithFields,
                               name,

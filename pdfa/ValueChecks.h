@@ -4,6 +4,8 @@
 
 #include "pdfa/ValidationContext.h"
 
+#include <pdfxmp/IssueIds.h>
+
 #include <wx/string.h>
 
 class wxXmlAttribute;
@@ -42,7 +44,7 @@ bool CheckSimpleValue(CPdfaValidationContext& context,
                       const TextMap& attributes,
                       wxXmlNode* node,
                       wxXmlAttribute* attribute,
-                      int constraintSeverity = 2);
+                      eSeverity constraintSeverity = kSeverityError);
 
 // True when `value` is acceptable for the basic type `baseType`; `*changed` is set when a
 // canonical form exists and `value` was rewritten to it.

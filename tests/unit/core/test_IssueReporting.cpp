@@ -7,21 +7,57 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+using pdfxmp::kSeverityError;
+using pdfxmp::kSeverityWarning;
 using pdfxmp::detail::IssueSink;
+namespace check = pdfxmp::check;
+namespace message = pdfxmp::message;
+
+namespace {
+
+// Whether a report with this severity type, message and arguments compiles.
+template <class Severity, class Id, class... Args>
+auto Compiles(int) -> decltype(IssueSink::Report(std::declval<CMetadataHelperBase&>(),
+                                                 std::declval<Severity>(),
+                                                 check::kXMPStructure,
+                                                 std::declval<Id>(),
+                                                 std::declval<Args>()...),
+                               true) {
+    return true;
+}
+template <class Severity, class Id, class... Args> bool Compiles(long) {
+    return false;
+}
+
+} // namespace
+
+TEST(TheIssueSink, TakesOnlyTheSeverityEnumAndTheMessagesNumberOfArguments) {
+    using Two = decltype(message::kDocInfoAndMetadataValuesNotSync);
+    using Text = const wchar_t*;
+    EXPECT_TRUE((Compiles<pdfxmp::eSeverity, Two, Text, Text>(0)));
+    EXPECT_FALSE((Compiles<int, Two, Text, Text>(0))) << "a bare number for the severity";
+    EXPECT_FALSE((Compiles<pdfxmp::eSeverity, Two, Text>(0))) << "too few arguments";
+    EXPECT_FALSE((Compiles<pdfxmp::eSeverity, Two, Text, Text, Text>(0))) << "too many";
+    EXPECT_FALSE((Compiles<pdfxmp::eSeverity, Text, Text, Text>(0))) << "an id without arity";
+}
 
 TEST(TheIssueSink, PicksTheCallbackByNumberOfArguments) {
     TestDocument doc;
     RecordingHelper helper(&doc.db(), false);
     IssueSink::Report(
-        helper, 2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kIncorrectTrailer);
-    IssueSink::Report(helper, 1, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNotUTF8, {L"x"});
-    IssueSink::Report(helper,
-                      2,
-                      pdfxmp::check::kDocInfoSync,
-                      pdfxmp::msg::kDocInfoAndMetadataValuesNotSync,
-                      {L"Title", L"dc:title"});
+        helper, kSeverityError, check::kXMPPacketStructure, message::kIncorrectTrailer);
     IssueSink::Report(
-        helper, 2, pdfxmp::check::kXMPStructure, pdfxmp::msg::kArray_Type, {L"a", nullptr, L"c"});
+        helper, kSeverityWarning, check::kXMPPacketStructure, message::kNotUTF8, L"x");
+    IssueSink::Report(helper,
+                      kSeverityError,
+                      check::kDocInfoSync,
+                      message::kDocInfoAndMetadataValuesNotSync,
+                      L"Title",
+                      L"dc:title");
+    IssueSink::Report(
+        helper, kSeverityError, check::kXMPStructure, message::kArray_Type, L"a", nullptr, L"c");
 
     const std::vector<Finding> expected = {
         {2, L"V_MetaXMPPacketStructure", L"PDFA_LOG_MSG_Metadata_IncorrectTrailer", {}},
@@ -42,9 +78,9 @@ TEST(TheIssueSink, ReturnsTheHostsConsent) {
         return f.args.empty();
     };
     EXPECT_TRUE(
-        IssueSink::Report(helper, 2, pdfxmp::check::kObjectCorrect, pdfxmp::msg::kHasFilter));
+        IssueSink::Report(helper, kSeverityError, check::kObjectCorrect, message::kHasFilter));
     EXPECT_FALSE(IssueSink::Report(
-        helper, 2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNotUTF8, {L"x"}));
+        helper, kSeverityError, check::kXMPPacketStructure, message::kNotUTF8, L"x"));
 }
 
 namespace {
@@ -73,8 +109,8 @@ TEST(TheBaseCallbacks, AcceptEverythingAHostDoesNotOverride) {
     TestDocument doc;
     OneArgumentHost host(&doc.db(), false);
     EXPECT_TRUE(IssueSink::Report(
-        host, 2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kIncorrectTrailer));
+        host, kSeverityError, check::kXMPPacketStructure, message::kIncorrectTrailer));
     EXPECT_FALSE(IssueSink::Report(
-        host, 2, pdfxmp::check::kXMPPacketStructure, pdfxmp::msg::kNotUTF8, {L"x"}));
+        host, kSeverityError, check::kXMPPacketStructure, message::kNotUTF8, L"x"));
     EXPECT_EQ(host.seen, std::vector<std::wstring>{L"PDFA_LOG_MSG_Metadata_NotUTF8"});
 }
