@@ -33,10 +33,9 @@ bool CMetadataHelperBase::LoadMetadataTemplate(const wchar_t* path) {
         return false;
     }
     // A file that is not well-formed still gives a document, one without a root.
-    auto* doc = pdfxmp::detail::TemplateDocument(path).release();
+    std::unique_ptr<wxXmlDocument> copy;
+    const int parsed = pdfxmp::detail::TemplateDocumentAndFields(path, copy, m_templateFields);
+    wxXmlDocument* doc = copy.release();
     ReplaceTemplateDoc(doc);
-    if (doc->GetRoot() == nullptr) {
-        return false;
-    }
-    return ParseMetadata(doc, &m_templateFields, nullptr) != 0;
+    return doc->GetRoot() != nullptr && parsed != 0;
 }

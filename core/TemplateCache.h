@@ -1,6 +1,8 @@
 // The parsed metadata template, read from its file once per process.
 #pragma once
 
+#include <pdfxmp/MetadataNodesToSet.h>
+
 #include <wx/xml/xml.h>
 
 #include <cstdint>
@@ -27,5 +29,14 @@ bool StampTemplateFile(const std::wstring& path, TemplateFileStamp& stamp);
 // call for the path and again only when its size or modification time has changed; other calls
 // copy the parse. Safe to call from several threads.
 std::unique_ptr<wxXmlDocument> TemplateDocument(const wchar_t* path);
+
+// TemplateDocument's copy, parsed into a field record: `fields` becomes what
+// CMetadataHelperBase::ParseMetadata makes of `doc` (its pointers into `doc`), and the result is
+// ParseMetadata's. The parse is made once per parse of the file, on the cached document, and
+// its pointers are carried over to each copy: every helper starts from the template, and
+// parsing it each time was a tenth of validating a small file.
+int TemplateDocumentAndFields(const wchar_t* path,
+                              std::unique_ptr<wxXmlDocument>& doc,
+                              MetadataNodesToSet& fields);
 
 } // namespace pdfxmp::detail

@@ -4,7 +4,8 @@
 // each identifier per finding was most of the memory validate needed for such a packet.
 //
 // Only texts drawn from a small fixed set belong here (the library's identifiers and rule
-// texts): an interned text is kept until the process ends.
+// texts): an interned text is kept until the process ends. The pool is not guarded: the
+// command line makes its findings on one thread.
 #pragma once
 
 #include <string>

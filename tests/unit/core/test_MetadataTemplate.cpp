@@ -152,3 +152,78 @@ TEST(AMetadataTemplate, ReadOncePerProcessIsEachHelpersOwnAndFollowsAnEditOfTheF
     EXPECT_EQ(second.GetTemplateSchemasDoc()->GetRoot()->GetName(), wxS("x:xmpmeta"));
     std::remove(path.c_str());
 }
+
+namespace {
+
+// Every pointer and the identification of two records, as one line each, for comparing them.
+std::vector<std::string> Described(const MetadataNodesToSet& fields) {
+    std::vector<std::string> lines;
+    const auto pointer = [](const void* p) {
+        return std::to_string(reinterpret_cast<std::uintptr_t>(p));
+    };
+    for (wxXmlNode* const* node : pdfxmp::AllNodeFields(fields)) {
+        lines.push_back(pointer(*node));
+    }
+    for (const MetadataNodeEntry* entry : pdfxmp::AllEntries(fields)) {
+        lines.push_back(pointer(entry->m_propertyNode) + " " + pointer(entry->m_ownerDescription));
+    }
+    lines.push_back(std::string(fields.m_hasPdfaId ? "id " : "no id ") +
+                    static_cast<char>(fields.m_pdfaPart) +
+                    static_cast<char>(fields.m_pdfaConformance));
+    return lines;
+}
+
+} // namespace
+
+// The template's record is parsed once per read of its file and carried over to each helper's
+// copy: it points into that copy, exactly where parsing the copy would point, and it keeps an
+// identification the template does not carry, as a parse does.
+TEST(AMetadataTemplate, RecordPointsIntoEachHelpersCopyAsItsOwnParseWould) {
+    const std::string rdf = "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"";
+    const std::pair<const char*, std::string> rows[] = {
+        {"identified, attribute form, markup before the root",
+         "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><!-- c --><x:xmpmeta "
+         "xmlns:x=\"adobe:ns:meta/\"><rdf:RDF " +
+             rdf +
+             "><rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+             "pdfaid:part=\"3\" pdfaid:conformance=\"U\"/><rdf:Description rdf:about=\"\" "
+             "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:CreatorTool=\"t\"><xmp:CreateDate>"
+             "2020-01-01</xmp:CreateDate></rdf:Description></rdf:RDF></x:xmpmeta>"},
+        {"no identification",
+         "<rdf:RDF " + rdf +
+             "><rdf:Description rdf:about=\"\" "
+             "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:format>f"
+             "</dc:format></rdf:Description></rdf:RDF>"},
+        {"structure not understood", "<rdf:RDF " + rdf + "><other/></rdf:RDF>"},
+        {"no root", "<rdf:RDF"},
+    };
+    const std::string path = testing::TempDir() + "template_carried.xml";
+    const std::wstring widePath = wxString::FromUTF8(path).ToStdWstring();
+    TestDocument doc;
+    for (const auto& [name, xml] : rows) {
+        SCOPED_TRACE(name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << xml;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "read" : "from the cache");
+            // Starts from the shipped template, which carries an identification.
+            CMetadataHelperBase helper(&doc.db(), nullptr);
+            MetadataNodesToSet expected = *helper.GetTemplateMetadataFields();
+            const bool loaded = helper.LoadMetadataTemplate(widePath.c_str());
+            wxXmlDocument* own = helper.GetTemplateSchemasDoc();
+            ASSERT_NE(own, nullptr);
+            const int parsed = own->GetRoot() != nullptr
+                                   ? CMetadataHelperBase::ParseMetadata(own, &expected, nullptr)
+                                   : 0;
+            if (own->GetRoot() == nullptr) {
+                expected = MetadataNodesToSet();
+                expected.m_hasPdfaId = helper.GetTemplateMetadataFields()->m_hasPdfaId;
+                expected.m_pdfaPart = helper.GetTemplateMetadataFields()->m_pdfaPart;
+                expected.m_pdfaConformance = helper.GetTemplateMetadataFields()->m_pdfaConformance;
+            }
+            EXPECT_EQ(loaded, parsed != 0);
+            EXPECT_EQ(Described(*helper.GetTemplateMetadataFields()), Described(expected));
+            EXPECT_TRUE(helper.GetTemplateMetadataFields()->m_hasPdfaId) << "kept or taken";
+        }
+    }
+    std::remove(path.c_str());
+}
