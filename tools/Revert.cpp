@@ -7,6 +7,7 @@
 #include "DiskFlush.h"
 #include "IncrementalUpdate.h"
 #include "Options.h"
+#include "OutputDir.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
 #include "UpdateMark.h"
@@ -136,6 +137,9 @@ void RunRevert(const std::string& input, const Options& options, FileReport& rep
     CheckKeptBytes(in, input, mark, length);
     if (options.inPlace) {
         in.close();
+        if (options.backupSuffix) {
+            KeepBackup(input, *options.backupSuffix);
+        }
         TruncateInPlace(input, length, mark.priorLength);
         report.output = input;
     } else {
