@@ -170,7 +170,8 @@ std::string SummaryLine(const int (&counts)[kOutcomeCount]) {
                 (line.empty() ? "" : ", ") + std::to_string(counts[outcome]) + " " + words[outcome];
         }
     }
-    return std::to_string(total) + " files: " + line + "\n";
+    return std::to_string(total) + (total == 1 ? " file" : " files") + (line.empty() ? "" : ": ") +
+           line + "\n";
 }
 
 // The document goes to standard output: the report goes to standard error.
