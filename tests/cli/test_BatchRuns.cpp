@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -300,4 +302,83 @@ TEST(ABackup, KeepsTheOriginalBesideAFileWrittenInPlace) {
     ASSERT_EQ(RunCli({"sync", file, "--in-place"}).exitCode, 0);
     ASSERT_EQ(RunCli({"sync", file, "--in-place", "--backup"}).exitCode, 0);
     EXPECT_EQ(access((file + ".orig").c_str(), F_OK), -1);
+}
+
+namespace {
+
+// Starts pdfxmp with `args`, its standard input and output on pipes.
+struct Piped {
+    pid_t pid = -1;
+    int in = -1;
+    int out = -1;
+};
+
+Piped StartPiped(const std::vector<std::string>& args) {
+    int toChild[2];
+    int fromChild[2];
+    Piped piped;
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+        return piped;
+    }
+    piped.pid = fork();
+    if (piped.pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[1]);
+        close(fromChild[0]);
+        std::vector<char*> argv = {const_cast<char*>(PDFXMP_CLI_PATH)};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(PDFXMP_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    piped.in = toChild[1];
+    piped.out = fromChild[0];
+    return piped;
+}
+
+// What the program has written within `seconds` once `wanted` appears in it, or all it wrote
+// by then.
+std::string ReadUntil(int fd, const std::string& wanted, int seconds) {
+    std::string got;
+    pollfd watch{fd, POLLIN, 0};
+    while (got.find(wanted) == std::string::npos && poll(&watch, 1, seconds * 1000) > 0) {
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+} // namespace
+
+// A file's record is out while the list of files is still open: nothing waits for the end of
+// the run, so nothing of a file is held until then.
+TEST(AStreamedOutput, PrintsEachFileBeforeTheNextIsListed) {
+    ScratchDir dir;
+    const std::string pdf = dir.File("a.pdf");
+    WriteFile(pdf, Document("(T)"));
+    for (const char* format : {"--json-lines", "--json", "--csv"}) {
+        SCOPED_TRACE(format);
+        Piped run = StartPiped({"validate", format, "--files-from", "-"});
+        ASSERT_GT(run.pid, 0);
+        const std::string line = pdf + "\n";
+        ASSERT_EQ(write(run.in, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        const std::string first = ReadUntil(run.out, "a.pdf", 10);
+        EXPECT_NE(first.find("a.pdf"), std::string::npos) << first;
+        close(run.in);
+        const std::string rest = ReadUntil(run.out, "\x01", 10);
+        close(run.out);
+        int status = 0;
+        waitpid(run.pid, &status, 0);
+        // The packet of an empty description fails PDF/A-2B: status 1, not 2.
+        EXPECT_EQ(WEXITSTATUS(status), 1) << first << rest;
+    }
 }
