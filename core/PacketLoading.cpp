@@ -138,16 +138,16 @@ private:
 };
 
 // The xpacket trailer (and any other xpacket instruction beside the root element) is wrapper,
-// not content: the writer puts its own around the packet. Kept in the tree, it would leave a
-// line of its own behind in the serialised text, so that a packet read back from its own
-// write-back would not be written the same again.
+// not content: the writer puts its own around the packet. No other instruction is written into
+// a packet either. Kept in the tree, each would leave a line of its own behind in the serialised
+// text, so that a packet read back from its own write-back would not be written the same again
+// (a damaged trailer, "<?xp\x80cket end='w'?>", is such an instruction).
 void DropWrapperInstructions(wxXmlDocument& document) {
     wxXmlNode* top = document.GetDocumentNode();
     wxXmlNode* child = top != nullptr ? top->GetChildren() : nullptr;
     while (child != nullptr) {
         wxXmlNode* next = child->GetNext();
-        if (child->GetType() == wxXML_PI_NODE && child->GetName() == wxS("xpacket") &&
-            top->RemoveChild(child)) {
+        if (child->GetType() == wxXML_PI_NODE && top->RemoveChild(child)) {
             delete child;
         }
         child = next;

@@ -1,11 +1,12 @@
 // The well-known XMP properties and their schemas, each described once. Header-only, so that
 // the command line (which sees only the library's exported interface) reads the same rows.
 //
-// Description parsing, the field record, the readers and setters, the /Info matching and the
-// command line's field list all read these rows; nothing else spells a property's namespace,
-// prefix, local name or /Info key. A property is recognised in a packet by its namespace URI
-// and local name, whatever prefix the packet binds to that URI; the preferred prefix is the one
-// the library writes.
+// Description parsing, the field record, the readers and setters, the /Info matching, the
+// property access by name and the command line's field list all read these rows. A rule that
+// concerns one property alone still names it where the rule is (the validator's handling of
+// xmpMM:InstanceID and pdfaid:part, the /Info matcher's ModDate stamp). A property is recognised
+// in a packet by its namespace URI and local name, whatever prefix the packet binds to that URI;
+// the preferred prefix is the one the library writes.
 #pragma once
 
 #include <pdfxmp/MetadataNodesToSet.h>

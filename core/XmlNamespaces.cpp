@@ -32,7 +32,9 @@ wxString UsualNamespace(const wxString& prefix) {
 } // namespace
 
 bool IsNamespaceDeclaration(const wxString& attributeName) {
-    return attributeName == kXmlns || attributeName.StartsWith(L"xmlns:");
+    // Compared in place: this runs for every attribute of every description.
+    const std::wstring_view name(attributeName.wc_str(), attributeName.length());
+    return name == L"xmlns" || name.substr(0, 6) == L"xmlns:";
 }
 
 wxString DeclaredPrefix(const wxString& attributeName) {
@@ -88,6 +90,27 @@ bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* lo
            GetLocalName(node->GetName()) == localName && ElementNamespace(node) == uri;
 }
 
+namespace {
+
+// The prefix a namespace declaration declares, as a view into its name: "" for xmlns.
+std::wstring_view PrefixView(const wxString& declaration) {
+    const std::wstring_view name(declaration.wc_str(), declaration.length());
+    return name.size() > kXmlns.length() ? name.substr(kXmlns.length() + 1) : std::wstring_view();
+}
+
+// True when the attribute `name` is "xmlns:" + `prefix`, or "xmlns" for an empty one.
+bool DeclaresPrefix(const wxString& name, const wxString& prefix) {
+    const std::wstring_view attribute(name.wc_str(), name.length());
+    const std::wstring_view declared(prefix.wc_str(), prefix.length());
+    if (declared.empty()) {
+        return attribute == L"xmlns";
+    }
+    return attribute.size() == declared.size() + 6 && attribute.substr(0, 6) == L"xmlns:" &&
+           attribute.substr(6) == declared;
+}
+
+} // namespace
+
 NamespaceScope::NamespaceScope(const wxXmlNode* node) : m_node(node) {
     // The nearest declaration wins, and on one element the first: inserted first, kept.
     for (; node != nullptr; node = node->GetParent()) {
@@ -96,15 +119,15 @@ NamespaceScope::NamespaceScope(const wxXmlNode* node) : m_node(node) {
         }
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
             if (IsNamespaceDeclaration(a->GetName())) {
-                m_declared.emplace(DeclaredPrefix(a->GetName()).ToStdWstring(), a->GetValue());
+                m_declared.emplace(PrefixView(a->GetName()), &a->GetValue());
             }
         }
     }
 }
 
 wxString NamespaceScope::DeclaredNamespaceOf(const wxString& prefix) const {
-    auto found = m_declared.find(prefix.ToStdWstring());
-    return found != m_declared.end() ? found->second : wxString();
+    auto found = m_declared.find(std::wstring_view(prefix.wc_str(), prefix.length()));
+    return found != m_declared.end() ? *found->second : wxString();
 }
 
 wxString NamespaceScope::NamespaceOf(const wxString& prefix) const {
@@ -125,11 +148,10 @@ wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
         return wxString();
     }
     const wxString prefix = GetNamePrefix(element->GetName());
-    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + L":" + prefix;
     for (const wxXmlNode* node = element; node != nullptr && node != m_node;
          node = node->GetParent()) {
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            if (a->GetName() == declaration) {
+            if (DeclaresPrefix(a->GetName(), prefix)) {
                 return a->GetValue().empty() && !prefix.empty() ? UsualNamespace(prefix)
                                                                 : a->GetValue();
             }

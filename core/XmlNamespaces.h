@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class wxXmlAttribute;
@@ -43,7 +44,8 @@ bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* lo
 // The namespace declarations in scope at one element, gathered in one pass over it and its
 // ancestors, so that the names of its many attributes and children resolve in constant time
 // each. Lookups one by one (NamespaceOfPrefix) scan the attributes every time: quadratic on a
-// description with thousands of attributes. The scope does not follow later edits of the tree.
+// description with thousands of attributes. The scope refers to the declarations in the tree
+// (nothing is copied): it is for reading, and the tree must not change while it is used.
 class NamespaceScope {
 public:
     explicit NamespaceScope(const wxXmlNode* node);
@@ -58,7 +60,8 @@ public:
 
 private:
     const wxXmlNode* m_node;
-    std::unordered_map<std::wstring, wxString> m_declared; // prefix ("" for xmlns) to URI
+    // Prefix ("" for xmlns) to URI, both held by the declaring attribute.
+    std::unordered_map<std::wstring_view, const wxString*> m_declared;
 };
 
 } // namespace pdfxmp

@@ -15,18 +15,20 @@
 // chunks is rescanned only a bounded number of times, while expat's copy of the input stays a
 // fraction of it), and nesting stops at kMaxXmlDepth. The handlers otherwise do what
 // wxXmlDocument's do, so the rest of the library sees the same trees, with one difference by
-// design (and a second: a CDATA section in a value becomes part of its text node, see
-// KeepOnlyTheValue): Load drops every piece of character data that holds only white space while no
-// text node is open, so a leading line end, a leading "&#xD;" or the blanks before one vanish from
-// a value (and which pieces vanish depends on where its 16 KB reads fall). Here the pieces are
-// joined first: white space is dropped only when it stands between elements, and an element
-// holding nothing but white space keeps it as its text.
+// design (and two more: a CDATA section in a value becomes part of its text node, see
+// KeepOnlyTheValue, and in mixed content a text loses the white space that ends it before
+// another node, see TrimMixedContent): Load drops every piece of character data that holds only
+// white space while no text node is open, so a leading line end, a leading "&#xD;" or the blanks
+// before one vanish from a value (and which pieces vanish depends on where its 16 KB reads fall).
+// Here the pieces are joined first: white space is dropped only when it stands between elements,
+// and an element holding nothing but white space keeps it as its text.
 #include "core/XmlParsing.h"
 
 #include <expat.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string_view>
 
 namespace pdfxmp {
@@ -58,8 +60,28 @@ struct TreeBuilder {
     wxXmlDoctype doctype;
 };
 
+// Text expat hands over (always well-formed UTF-8) as a wxString. Names and most values are
+// ASCII: those widen byte for byte through a reused buffer, one allocation for the string
+// itself, where wxWidgets' conversion measures, converts into a buffer of its own and copies.
+wxString FromUtf8(const char* text, std::size_t length) {
+    thread_local std::wstring wide;
+    wide.resize(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            return wxString::FromUTF8Unchecked(text, length);
+        }
+        wide[i] = static_cast<wchar_t>(byte);
+    }
+    wxString converted(wide.data(), length);
+    if (wide.capacity() > kKeptTextCapacity) {
+        std::wstring().swap(wide);
+    }
+    return converted;
+}
+
 wxString FromUtf8(const char* text) {
-    return text != nullptr ? wxString::FromUTF8Unchecked(text) : wxString();
+    return text != nullptr ? FromUtf8(text, std::strlen(text)) : wxString();
 }
 
 int LineNumber(const TreeBuilder& builder) {
@@ -77,7 +99,7 @@ bool IsWhiteOnly(const char* text, int length) {
 void CloseText(TreeBuilder& builder) {
     if (builder.openText != nullptr && !builder.pendingText.empty()) {
         builder.openText->SetContent(
-            wxString::FromUTF8Unchecked(builder.pendingText.data(), builder.pendingText.size()));
+            FromUtf8(builder.pendingText.data(), builder.pendingText.size()));
     }
     builder.pendingText.clear();
     if (builder.pendingText.capacity() > kKeptTextCapacity) {
@@ -233,6 +255,44 @@ void KeepOnlyTheValue(wxXmlNode* element) {
     }
 }
 
+bool IsWhiteChar(wxUniChar c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool HasElementChild(const wxXmlNode* element) {
+    for (const wxXmlNode* c = element->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// In mixed content (text beside child elements, which holds no value) the writer puts a line
+// break and indentation before every node that follows a text; read back, they would join the
+// text, which would then grow at every rewrite. The white space that ends a text followed by
+// another node is therefore dropped, with a text that holds nothing else.
+void TrimMixedContent(wxXmlNode* element) {
+    if (!HasElementChild(element)) {
+        return;
+    }
+    wxXmlNode* child = element->GetChildren();
+    while (child != nullptr) {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_TEXT_NODE && next != nullptr) {
+            wxString text = child->GetContent();
+            while (!text.empty() && IsWhiteChar(text.Last())) {
+                text.RemoveLast();
+            }
+            child->SetContent(text);
+            if (text.empty() && element->RemoveChild(child)) {
+                delete child;
+            }
+        }
+        child = next;
+    }
+}
+
 void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
     auto& builder = *static_cast<TreeBuilder*>(data);
     if (Stopped(builder)) {
@@ -244,6 +304,7 @@ void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
     }
     CloseText(builder);
     KeepOnlyTheValue(builder.node);
+    TrimMixedContent(builder.node);
     builder.lastChild = builder.node;
     builder.node = builder.node->GetParent();
     --builder.depth;

@@ -221,7 +221,7 @@ private:
         case wxXML_ELEMENT_NODE:
             return OpenElement(node);
         case wxXML_TEXT_NODE:
-            m_ok = AddText(node->GetContent(), Escaping::kText, m_out);
+            m_ok = AddText(TextBeforeIndent(node), Escaping::kText, m_out);
             return false;
         case wxXML_CDATA_SECTION_NODE:
             Enclose("<![CDATA[", node->GetContent(), "]]>");
@@ -236,6 +236,21 @@ private:
             m_ok = false;
             return false;
         }
+    }
+
+    // A text followed by another node (mixed content, which holds no value) gets a line break
+    // and indentation after it; the white space it ends with goes, as the reader drops it there,
+    // so that a packet read back is written the same again.
+    wxString TextBeforeIndent(const wxXmlNode* node) const {
+        wxString text = node->GetContent();
+        if (m_indentStep < 0 || node->GetNext() == nullptr) {
+            return text;
+        }
+        while (!text.empty() && (text.Last() == ' ' || text.Last() == '\t' || text.Last() == '\n' ||
+                                 text.Last() == '\r')) {
+            text.RemoveLast();
+        }
+        return text;
     }
 
     bool OpenElement(const wxXmlNode* node) {

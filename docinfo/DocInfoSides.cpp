@@ -107,7 +107,9 @@ bool DocInfoMatcher::KeyUsable(const WellKnownProperty& property) {
                           TypeName(*item));
         return false;
     }
-    const std::wstring found = WrongShapeFound(m_source.*property.entry, property.shape);
+    // The shape that matters is the one written into: the template's when it stands in for a
+    // packet that was not understood, whatever the part of that packet read before shows.
+    const std::wstring found = WrongShapeFound(*m_target.*property.entry, property.shape);
     if (found.empty()) {
         return true;
     }

@@ -271,7 +271,7 @@ wxXmlNode* CMetadataHelperBase::GenerateMissedPropertyNode(wxString qualifiedNam
                                                            wxString& value,
                                                            wxXmlNode*& description,
                                                            wxXmlNode* rdfRoot,
-                                                           bool& /*flag*/) {
+                                                           bool& /*attributeForm*/) {
     const pdfxmp::WellKnownProperty* property = nullptr;
     for (const pdfxmp::WellKnownProperty& row : pdfxmp::kWellKnownProperties) {
         if (qualifiedName.ToStdWstring() == pdfxmp::QualifiedNameOf(row)) {

@@ -6,10 +6,13 @@
 #include "fakes/TestDocument.h"
 
 #include <pdfxmp/IssueIds.h>
+#include <pdfxmp/PdfObjects.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fuzz {
 
@@ -55,6 +58,45 @@ inline void RequireWrittenPacketLoads(TestDocument& doc) {
     reader.findings.clear();
     Require(reader.LoadMetaData(MetadataItem(doc)), "the written packet loads");
     Require(!reader.Reported(pdfxmp::check::kXMLCorrect), "the written packet is well-formed");
+}
+
+// The /Info keys sync keeps in step with the packet.
+inline const char* const kInfoKeys[] = {
+    "Title", "Author", "Subject", "Keywords", "Creator", "Producer", "CreationDate", "ModDate"};
+inline constexpr std::size_t kInfoKeyCount = sizeof(kInfoKeys) / sizeof(kInfoKeys[0]);
+
+// The packet's bytes, then the bytes of each /Info key's text string ("(none)" for another
+// object or none).
+using DocumentState = std::vector<std::string>;
+
+inline DocumentState StateOf(TestDocument& doc) {
+    DocumentState state{doc.metadataBytes()};
+    CPdfDictionary* info = doc.info();
+    for (const char* key : kInfoKeys) {
+        CPdfItem* item = info != nullptr ? info->GetDictionaryItem(key) : nullptr;
+        state.push_back(item != nullptr && item->GetType() == kPdfString
+                            ? static_cast<CPdfStringObject*>(item)->GetBytes()
+                            : std::string("(none)"));
+    }
+    return state;
+}
+
+// Stops the run with `what`, showing what changed, when the document no longer is in `before`.
+inline void RequireUnchanged(TestDocument& doc, const DocumentState& before, const char* what) {
+    const DocumentState now = StateOf(doc);
+    if (now == before) {
+        return;
+    }
+    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
+        if (before[i] != now[i]) {
+            std::fprintf(stderr,
+                         "changed %s:\n  before: %s\n  after:  %s\n",
+                         i == 0 ? "packet" : kInfoKeys[i - 1],
+                         before[i].c_str(),
+                         now[i].c_str());
+        }
+    }
+    Require(false, what);
 }
 
 } // namespace fuzz

@@ -1,9 +1,9 @@
-// Fuzz target: /Info strings and dates against a few packet shapes, synced three times. After
-// the first sync /Info and the packet agree, and the second and third syncs change nothing.
+// Fuzz target: /Info strings and dates against a few packet shapes, synced once. After that
+// sync /Info and the packet agree, and a second sync changes nothing.
 //
 // Input: byte 0 picks the packet shape, byte 1 says which of the first eight keys are stored
-// as UTF-16 (their bytes then follow a byte order mark), then for each key of kKeys in order a
-// length byte and that many bytes of value; a length of 0 leaves the key out.
+// as UTF-16 (their bytes then follow a byte order mark), then for each key of kInfoKeys in order
+// a length byte and that many bytes of value; a length of 0 leaves the key out.
 //
 #include "fuzz/FuzzSupport.h"
 
@@ -12,7 +12,6 @@
 #include <pdfxmp/UnicodeHelper.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,10 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::size_t kKeyCount = 8;
-const std::array<const char*, kKeyCount> kKeys = {
-    "Title", "Author", "Subject", "Keywords", "Creator", "Producer", "CreationDate", "ModDate"};
 
 const char* const kNamespaces = "xmlns:dc='http://purl.org/dc/elements/1.1/' "
                                 "xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
@@ -74,49 +69,16 @@ Entries InfoEntries(const std::uint8_t* data, std::size_t size) {
     Entries entries;
     const unsigned unicode = size > 1 ? data[1] : 0;
     std::size_t at = 2;
-    for (std::size_t k = 0; k < kKeyCount && at < size; ++k) {
+    for (std::size_t k = 0; k < fuzz::kInfoKeyCount && at < size; ++k) {
         const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
         std::string value(reinterpret_cast<const char*>(data) + at + 1, length);
         if (!value.empty()) {
-            entries.emplace_back(kKeys[k], ((unicode >> k) & 1u) != 0 ? "\xFE\xFF" + value : value);
+            entries.emplace_back(fuzz::kInfoKeys[k],
+                                 ((unicode >> k) & 1u) != 0 ? "\xFE\xFF" + value : value);
         }
         at += 1 + length;
     }
     return entries;
-}
-
-// /Info's values and the packet's bytes.
-std::vector<std::string> Snapshot(TestDocument& doc) {
-    std::vector<std::string> state{doc.metadataBytes()};
-    CPdfDictionary* info = doc.info();
-    for (const char* key : kKeys) {
-        CPdfItem* item = info != nullptr ? info->GetDictionaryItem(key) : nullptr;
-        state.push_back(item != nullptr && item->GetType() == kPdfString
-                            ? static_cast<CPdfStringObject*>(item)->GetBytes()
-                            : std::string("(none)"));
-    }
-    return state;
-}
-
-// Shows what changed between two snapshots, to tell a broken run's cause.
-void ShowChanges(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
-        if (before[i] != after[i]) {
-            std::fprintf(stderr,
-                         "changed %s:\n  before: %s\n  after:  %s\n",
-                         i == 0 ? "packet" : kKeys[i - 1],
-                         before[i].c_str(),
-                         after[i].c_str());
-        }
-    }
-}
-
-void RequireUnchanged(TestDocument& doc, const std::vector<std::string>& first, const char* what) {
-    const std::vector<std::string> now = Snapshot(doc);
-    if (now != first) {
-        ShowChanges(first, now);
-        fuzz::Require(false, what);
-    }
 }
 
 // True when a check-only match still finds /Info and the packet disagreeing. A date that no
@@ -166,11 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         doc.SetMetadata(packet);
     }
     SyncMetadataDocInfo(&doc.db());
-    const std::vector<std::string> first = Snapshot(doc);
+    const fuzz::DocumentState first = fuzz::StateOf(doc);
     fuzz::Require(!SidesDisagree(doc), "after one sync /Info and XMP agree");
-    for (const char* what : {"a second sync changes nothing", "a third sync changes nothing"}) {
-        SyncMetadataDocInfo(&doc.db());
-        RequireUnchanged(doc, first, what);
-    }
+    SyncMetadataDocInfo(&doc.db());
+    fuzz::RequireUnchanged(doc, first, "a second sync changes nothing");
     return 0;
 }

@@ -1,6 +1,8 @@
-// Fuzz target: bytes as the content of the /Metadata stream, through loading, the getters,
-// /Info matching, regeneration, label removal and write-back. Whatever the input, a packet
-// the library writes must load again without an XMLCorrupted finding.
+// Fuzz target: bytes as the content of the /Metadata stream, through one of three paths, as the
+// input's length chooses: loading, the getters, /Info matching, label removal and write-back on
+// one helper; regeneration; or the one-call sync. Whatever the input, a packet the library
+// writes must load again without an XMLCorrupted finding, and a second sync after the one-call
+// sync changes nothing.
 #include "fuzz/FuzzSupport.h"
 
 #include "fakes/FakePlatform.h"
@@ -58,9 +60,13 @@ void Regenerate(const std::string& packet, bool preferInfo) {
 
 void SyncInOneCall(const std::string& packet) {
     TestDocument doc = fuzz::DocumentWith(packet);
-    if (SyncMetadataDocInfo(&doc.db()) != 0) {
-        fuzz::RequireWrittenPacketLoads(doc);
+    if (SyncMetadataDocInfo(&doc.db()) == 0) {
+        return;
     }
+    fuzz::RequireWrittenPacketLoads(doc);
+    const fuzz::DocumentState first = fuzz::StateOf(doc);
+    SyncMetadataDocInfo(&doc.db());
+    fuzz::RequireUnchanged(doc, first, "a second sync changes nothing");
 }
 
 } // namespace
@@ -68,9 +74,17 @@ void SyncInOneCall(const std::string& packet) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FakePlatform platform;
     const std::string packet(reinterpret_cast<const char*>(data), size);
-    const bool preferInfo = size % 2 == 1;
-    EditAndWrite(packet, preferInfo);
-    Regenerate(packet, preferInfo);
-    SyncInOneCall(packet);
+    const bool preferInfo = (size / 3) % 2 == 1;
+    switch (size % 3) {
+    case 0:
+        EditAndWrite(packet, preferInfo);
+        break;
+    case 1:
+        Regenerate(packet, preferInfo);
+        break;
+    default:
+        SyncInOneCall(packet);
+        break;
+    }
     return 0;
 }

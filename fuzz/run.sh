@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (preset "fuzz": clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for SECONDS (default 60) from the seed corpus made
-# from tests/data. A crash, sanitizer report or broken property stops with the input saved under
+# from tests/data, with the token dictionary fuzz/xmp.dict for the targets that read XMP or /Info
+# text. A crash, sanitizer report or broken property stops with the input saved under
 # build/fuzz/findings/. Prints each target's executions per second.
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]   (targets: packet validate info decode)
 set -euo pipefail
@@ -28,7 +29,11 @@ for target in "${targets[@]}"; do
     echo "== fuzz $target for ${seconds}s"
     mkdir -p "$work/corpus/$target"
     log="$work/$target.log"
-    if ! build/fuzz/fuzz/pdfxmp_fuzz_"$target" -max_total_time="$seconds" -max_len=65536 \
+    dict=()
+    if [ "$target" != decode ]; then
+        dict=(-dict=fuzz/xmp.dict)
+    fi
+    if ! build/fuzz/fuzz/pdfxmp_fuzz_"$target" "${dict[@]}" -max_total_time="$seconds" -max_len=65536 \
         -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$target-" \
         "$work/corpus/$target" "$work/seeds/$target" >"$log" 2>&1; then
         tail -n 60 "$log"

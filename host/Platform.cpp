@@ -3,6 +3,7 @@
 // wchar_t on the library side; the conversion never depends on the process locale.
 #include "host/Platform.h"
 
+#include "host/NameBasedUuid.h"
 #include "host/Utf8.h"
 
 #include <cerrno>
@@ -246,8 +247,16 @@ void osal_GetSystemTime(SYSTEMTIME* time) {
     RealSystemTime(time);
 }
 
+// With SOURCE_DATE_EPOCH set and a seed from the host, identifiers are derived from the seed,
+// the epoch and their order, so that two runs give the same bytes; otherwise they are random.
 std::string quill::platform::CreateUniqueStringA() {
-    return g_uniqueSource != nullptr ? g_uniqueSource() : RandomUuid();
+    if (g_uniqueSource != nullptr) {
+        return g_uniqueSource();
+    }
+    if (std::time_t epoch = 0; pdfxmp::IdentifiersSeeded() && SourceDateEpoch(epoch)) {
+        return pdfxmp::NextSeededUuid(epoch);
+    }
+    return RandomUuid();
 }
 
 void pdfxmp::platform::SetSystemTimeSource(SystemTimeSource source) {

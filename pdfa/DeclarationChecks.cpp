@@ -72,50 +72,47 @@ struct FieldFacts {
     wxString unembeddedType;              // T
 };
 
-bool CheckFieldValue(CPdfaValidationContext& context,
-                     const CPropertyDecl& decl,
-                     ValueContext& valueContext,
-                     wxString& value,
-                     wxXmlNode* valueNode) {
-    return CheckValueAgainstType(context, decl, valueContext, value, valueNode, nullptr);
+bool CheckFieldValue(FieldCheck& check, const CPropertyDecl& decl) {
+    return CheckValueAgainstType(
+        check.context, decl, check.valueContext, check.value, check.valueNode, nullptr);
 }
 
-bool CheckTemplateField(CPdfaValidationContext& context,
-                        const wxString& prefix,
-                        const wxString& local,
-                        const wxString& fieldPrefix,
-                        const wxString& fieldLocal,
-                        FieldFacts& facts,
-                        ValueContext& valueContext,
-                        wxString& value,
-                        wxXmlNode* valueNode,
-                        bool& removeProperty) {
-    const CSchemaRegistry& tpl = context.m_templateRegistry;
-    const ValueTypeMap* types = TypesOf(&tpl, fieldPrefix, prefix);
+// Finds the template's declaration of the property, its type and the field; false when the
+// template declares no such field.
+bool FindTemplateField(FieldCheck& check, FieldFacts& facts) {
+    const CSchemaRegistry& tpl = check.context.m_templateRegistry;
+    const ValueTypeMap* types = TypesOf(&tpl, check.fieldPrefix, check.prefix);
     if (types == nullptr) {
-        return true;
+        return false;
     }
-    const PropertyMap* properties = PropertiesOfPrefix(&tpl, prefix);
+    const PropertyMap* properties = PropertiesOfPrefix(&tpl, check.prefix);
     if (properties != nullptr) {
-        facts.templateProperty = FindEntry(properties, local);
+        facts.templateProperty = FindEntry(properties, check.local);
         if (facts.templateProperty == nullptr) {
-            return true;
+            return false;
         }
         facts.propertyOutOfUse = facts.templateProperty->m_outOfUse;
         facts.propertyNeedsSchema = !facts.templateProperty->m_predefined;
         if (!facts.propertyOutOfUse) {
             facts.templateType =
-                FindEntry(types, BaseTypeOf(context, facts.templateProperty->m_valueType));
+                FindEntry(types, BaseTypeOf(check.context, facts.templateProperty->m_valueType));
         }
     } else if (!types->empty()) {
         facts.templateType = &types->begin()->second;
     }
-    facts.templateField = FindField(facts.templateType, fieldPrefix, fieldLocal);
+    facts.templateField = FindField(facts.templateType, check.fieldPrefix, check.fieldLocal);
     if (facts.templateField == nullptr) {
-        return true;
+        return false;
     }
     facts.fieldOutOfUse = facts.templateField->m_outOfUse;
     facts.fieldNeedsSchema = !facts.templateField->m_predefined;
+    return true;
+}
+
+bool CheckTemplateField(FieldCheck& check, FieldFacts& facts) {
+    if (!FindTemplateField(check, facts)) {
+        return true;
+    }
     const bool hasObject =
         facts.templateProperty != nullptr && facts.templateProperty->m_attributes.count(L"object");
     // The property's object rule applies to its fields; a copy carries it only when there is one.
@@ -125,29 +122,23 @@ bool CheckTemplateField(CPdfaValidationContext& context,
         withObject.m_attributes[L"object"] = facts.templateProperty->m_attributes.at(L"object");
     }
     const CPropertyDecl& field = hasObject ? withObject : *facts.templateField;
-    if (facts.fieldOutOfUse || CheckFieldValue(context, field, valueContext, value, valueNode)) {
+    if (facts.fieldOutOfUse || CheckFieldValue(check, field)) {
         return true;
     }
-    removeProperty = removeProperty || HasStatus(field, L"required") || hasObject;
+    check.removeProperty = check.removeProperty || HasStatus(field, L"required") || hasObject;
     return false;
 }
 
-bool CheckDocumentField(CPdfaValidationContext& context,
-                        const wxString& prefix,
-                        const wxString& local,
-                        const wxString& fieldPrefix,
-                        const wxString& fieldLocal,
-                        FieldFacts& facts,
-                        ValueContext& valueContext,
-                        wxString& value,
-                        wxXmlNode* valueNode,
-                        bool& removeProperty) {
+bool CheckDocumentField(FieldCheck& check, FieldFacts& facts) {
+    CPdfaValidationContext& context = check.context;
+    const wxString& prefix = check.prefix;
+    const wxString& fieldPrefix = check.fieldPrefix;
     const CSchemaRegistry* doc = context.m_documentRegistry;
     const PropertyMap* documentProperties = PropertiesOfPrefix(doc, prefix);
     const PropertyMap* properties = documentProperties != nullptr
                                         ? documentProperties
                                         : PropertiesOfPrefix(&context.m_templateRegistry, prefix);
-    const CPropertyDecl* decl = FindEntry(properties, local);
+    const CPropertyDecl* decl = FindEntry(properties, check.local);
     if (decl == nullptr) {
         return true;
     }
@@ -165,15 +156,16 @@ bool CheckDocumentField(CPdfaValidationContext& context,
         facts.propertyNeedsSchema = !facts.propertyByDocument;
         facts.unembeddedType = fieldPrefix + L":" + type->m_type;
     }
-    const CPropertyDecl* field = fromDocument ? FindField(type, fieldPrefix, fieldLocal) : nullptr;
+    const CPropertyDecl* field =
+        fromDocument ? FindField(type, fieldPrefix, check.fieldLocal) : nullptr;
     if (field == nullptr) {
         return true;
     }
     facts.fieldByDocument = true;
-    if (CheckFieldValue(context, *field, valueContext, value, valueNode)) {
+    if (CheckFieldValue(check, *field)) {
         return true;
     }
-    removeProperty = removeProperty || HasStatus(*field, L"required");
+    check.removeProperty = check.removeProperty || HasStatus(*field, L"required");
     return false;
 }
 
@@ -291,6 +283,40 @@ bool CheckDuplicatedField(CPdfaValidationContext& context,
                    facts.field);
 }
 
+// A property the template declares, but does not predefine, with no schema in the document;
+// its declaration is recorded for embedding when the finding is accepted.
+void ReportUnembeddedDeclaration(CPdfaValidationContext& context,
+                                 const CPropertyDecl& declared,
+                                 const wxString& name) {
+    const bool instanceId = name == L"xmpMM:InstanceID";
+    if (Report(context,
+               instanceId ? 1 : 2,
+               check::kSchemaEmbedding,
+               instanceId ? message::kProperty_xmpMM_InstanceID_Not_Embedded
+                          : message::kPropertyShallUseEmbeddedSchema,
+               name) &&
+        context.m_documentRegistry != nullptr) {
+        context.m_documentRegistry->m_unembeddedProperties[name] = declared.m_node;
+    }
+}
+
+// A property neither the template nor the document declares: kept when its namespace is a
+// custom one (or one whose schema the document embeds), reported otherwise.
+bool CheckUndeclaredProperty(CPdfaValidationContext& context,
+                             const wxString& prefix,
+                             const wxString& local,
+                             ValueContext& valueContext,
+                             wxXmlNode* node) {
+    if (IsCustomNamespace(context, prefix) || AdoptEmbeddedNamespace(context, prefix)) {
+        return KeepCustomProperty(context, prefix, local, valueContext, node);
+    }
+    return !Report(context,
+                   2,
+                   check::kSchemaEmbedding,
+                   message::kPropertyShallUseEmbeddedSchema,
+                   prefix + L":" + local);
+}
+
 } // namespace
 
 bool CheckProperty(CPdfaValidationContext& context,
@@ -322,77 +348,37 @@ bool CheckProperty(CPdfaValidationContext& context,
             context, 2, check::kXMPValueCheck, message::kPropertyProhibitedOrDeprecated, q);
     }
     if (declared != nullptr && !declared->m_predefined && documented == nullptr) {
-        const bool instanceId = q == L"xmpMM:InstanceID";
-        if (Report(context,
-                   instanceId ? 1 : 2,
-                   check::kSchemaEmbedding,
-                   instanceId ? message::kProperty_xmpMM_InstanceID_Not_Embedded
-                              : message::kPropertyShallUseEmbeddedSchema,
-                   q) &&
-            context.m_documentRegistry != nullptr) {
-            context.m_documentRegistry->m_unembeddedProperties[q] = declared->m_node;
-        }
+        ReportUnembeddedDeclaration(context, *declared, q);
         return true;
     }
-    if (declared == nullptr && documented == nullptr &&
-        (IsCustomNamespace(context, prefix) || AdoptEmbeddedNamespace(context, prefix))) {
-        return KeepCustomProperty(context, prefix, local, valueContext, node);
-    }
     if (declared == nullptr && documented == nullptr) {
-        return !Report(
-            context, 2, check::kSchemaEmbedding, message::kPropertyShallUseEmbeddedSchema, q);
+        return CheckUndeclaredProperty(context, prefix, local, valueContext, node);
     }
     return true;
 }
 
-bool CheckPropertyField(CPdfaValidationContext& context,
-                        const wxString& prefix,
-                        const wxString& local,
-                        const wxString& fieldPrefix,
-                        const wxString& fieldLocal,
-                        ValueContext& valueContext,
-                        wxString& value,
-                        wxXmlNode* container,
-                        wxXmlNode* valueNode,
-                        bool& removeProperty) {
+bool CheckPropertyField(FieldCheck& check) {
+    CPdfaValidationContext& context = check.context;
     FieldFacts facts;
-    facts.property = prefix + L":" + local;
-    facts.field = fieldPrefix + L":" + fieldLocal;
-    bool keep = CheckTemplateField(context,
-                                   prefix,
-                                   local,
-                                   fieldPrefix,
-                                   fieldLocal,
-                                   facts,
-                                   valueContext,
-                                   value,
-                                   valueNode,
-                                   removeProperty);
+    facts.property = check.prefix + L":" + check.local;
+    facts.field = check.fieldPrefix + L":" + check.fieldLocal;
+    bool keep = CheckTemplateField(check, facts);
     if (keep && !facts.propertyOutOfUse && !facts.fieldOutOfUse) {
-        keep = CheckDocumentField(context,
-                                  prefix,
-                                  local,
-                                  fieldPrefix,
-                                  fieldLocal,
-                                  facts,
-                                  valueContext,
-                                  value,
-                                  valueNode,
-                                  removeProperty);
+        keep = CheckDocumentField(check, facts);
     }
     if (keep && facts.templateProperty == nullptr && !facts.propertyByDocument &&
-        IsCustomNamespace(context, prefix) && IsCustomNamespace(context, fieldPrefix)) {
+        IsCustomNamespace(context, check.prefix) && IsCustomNamespace(context, check.fieldPrefix)) {
         return KeepCustomField(
-            context, facts.property, facts.field, valueContext.m_arrayKind, container);
+            context, facts.property, facts.field, check.valueContext.m_arrayKind, check.container);
     }
     if (keep) {
-        keep = ReportFieldFindings(context, facts, removeProperty);
+        keep = ReportFieldFindings(context, facts, check.removeProperty);
     }
     if (keep) {
-        keep = CheckDuplicatedField(context, facts, fieldLocal, container);
+        keep = CheckDuplicatedField(context, facts, check.fieldLocal, check.container);
     }
-    if (!keep && removeProperty && context.m_documentRegistry != nullptr) {
-        context.m_documentRegistry->m_structuredValues.erase(container);
+    if (!keep && check.removeProperty && context.m_documentRegistry != nullptr) {
+        context.m_documentRegistry->m_structuredValues.erase(check.container);
     }
     return keep;
 }

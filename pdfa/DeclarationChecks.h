@@ -17,19 +17,27 @@ bool CheckProperty(CPdfaValidationContext& context,
                    wxXmlNode* node,
                    wxXmlAttribute* attribute);
 
-// Checks the field `fieldPrefix`:`fieldLocal` of a structured value of the property
-// `prefix`:`local`. `container` groups the fields of one structured value; `valueNode` holds
-// the field's text. False asks the walk to drop the field; `removeProperty` is set when the
-// whole property is to go.
-bool CheckPropertyField(CPdfaValidationContext& context,
-                        const wxString& prefix,
-                        const wxString& local,
-                        const wxString& fieldPrefix,
-                        const wxString& fieldLocal,
-                        ValueContext& valueContext,
-                        wxString& value,
-                        wxXmlNode* container,
-                        wxXmlNode* valueNode,
-                        bool& removeProperty);
+// The check of one field of a structured value: the field `fieldPrefix`:`fieldLocal` of the
+// property `prefix`:`local` (preferred prefixes). `container` groups the fields of one structured
+// value; `valueNode` holds the field's text, `value`.
+struct FieldCheck {
+    FieldCheck(CPdfaValidationContext& validation, ValueContext& valueState, wxString& text)
+        : context(validation), valueContext(valueState), value(text) {
+    }
+
+    CPdfaValidationContext& context;
+    ValueContext& valueContext;
+    wxString& value;
+    wxString prefix;
+    wxString local;
+    wxString fieldPrefix;
+    wxString fieldLocal;
+    wxXmlNode* container = nullptr;
+    wxXmlNode* valueNode = nullptr;
+    bool removeProperty = false; // set when the whole property is to go
+};
+
+// Checks the field `check` describes. False asks the walk to drop the field.
+bool CheckPropertyField(FieldCheck& check);
 
 } // namespace pdfxmp

@@ -15,8 +15,13 @@ class wxXmlNode;
 namespace pdfxmp {
 
 struct DescriptionWalk {
-    DescriptionWalk(CPdfaValidationContext& c, wxXmlNode* d, wxXmlNode* e, bool n, int level)
-        : context(c), description(d), enclosing(e), nested(n), depth(level) {
+    DescriptionWalk(CPdfaValidationContext& validation,
+                    wxXmlNode* walked,
+                    wxXmlNode* enclosingElement,
+                    bool isNested,
+                    int level)
+        : context(validation), description(walked), enclosing(enclosingElement), nested(isNested),
+          depth(level) {
     }
 
     CPdfaValidationContext& context;

@@ -138,6 +138,25 @@ void ReadFieldChild(CPdfaValidationContext& context,
     }
 }
 
+// Whether a field entry names its field and value type (each missing part reported); a missing
+// description is reported and, when fixing, supplied.
+bool FieldEntryComplete(CPdfaValidationContext& context, CPropertyDecl& field, wxXmlNode* li) {
+    bool valid = PartPresent(
+        context, !field.m_name.empty(), message::kFieldAttributeMissed, L"pdfaField:name");
+    valid = PartPresent(context,
+                        !field.m_valueType.empty(),
+                        message::kFieldAttributeMissed,
+                        L"pdfaField:valueType") &&
+            valid;
+    EnsureDescription(context,
+                      field.m_descriptionNode,
+                      message::kFieldAttributeMissed,
+                      L"pdfaField:description",
+                      li,
+                      nullptr);
+    return valid;
+}
+
 void ReadFieldEntry(CPdfaValidationContext& context,
                     wxXmlNode* li,
                     CValueTypeDecl& type,
@@ -160,20 +179,7 @@ void ReadFieldEntry(CPdfaValidationContext& context,
         child = child->GetNext();
         SkipComments(child);
     }
-    bool valid = PartPresent(
-        context, !field.m_name.empty(), message::kFieldAttributeMissed, L"pdfaField:name");
-    valid = PartPresent(context,
-                        !field.m_valueType.empty(),
-                        message::kFieldAttributeMissed,
-                        L"pdfaField:valueType") &&
-            valid;
-    EnsureDescription(context,
-                      field.m_descriptionNode,
-                      message::kFieldAttributeMissed,
-                      L"pdfaField:description",
-                      li,
-                      nullptr);
-    if (valid) {
+    if (FieldEntryComplete(context, field, li)) {
         type.m_fields.push_back(std::move(field));
     } else if (context.m_doFixing) {
         registry->m_valueTypeNodes[type.m_type] = nullptr;

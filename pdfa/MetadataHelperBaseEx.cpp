@@ -54,10 +54,24 @@ void SetPdfaidTexts(wxXmlNode* description, const wchar_t* name, const wxString&
 CMetadataHelperBaseEx::CMetadataHelperBaseEx(IPdfObjectDataBase* db,
                                              CPdfItem* metadataItem,
                                              eFileValidationMode mode)
+    : CMetadataHelperBaseEx(db, metadataItem) {
+    SelectMode(mode);
+}
+
+CMetadataHelperBaseEx::CMetadataHelperBaseEx(IPdfObjectDataBase* db, CPdfItem* metadataItem)
     : CMetadataHelperBase(db, metadataItem), m_registry(std::make_unique<CSchemaRegistry>()) {
     BindValidationContext();
+}
+
+void CMetadataHelperBaseEx::SelectMode(eFileValidationMode mode) {
+    // What the walk of a template finds is about the template, not the document: it reaches
+    // no callback and nothing of it is repaired, whenever the mode is chosen.
+    BindValidationContext();
+    g_validationContext.m_owner = nullptr;
+    g_validationContext.m_doFixing = false;
     LoadTemplateForMode(mode);
     CorrectMetadataTemplate(mode);
+    BindValidationContext();
 }
 
 CMetadataHelperBaseEx::CMetadataHelperBaseEx(IPdfObjectDataBase* db, bool unused)

@@ -5,6 +5,7 @@
 #include "core/QualifiedName.h"
 #include "core/QualifiedValue.h"
 #include "core/TextConversion.h"
+#include "core/WellKnownProperties.h"
 #include "core/XmlNamespaces.h"
 #include "docinfo/DateConversion.h"
 #include "docinfo/PropertyNodes.h"
@@ -25,8 +26,15 @@ namespace pdfxmp {
 
 namespace {
 
+// Whether `local` names one of the well-known dates. The local name alone decides, whatever
+// prefix goes with it, as hosts of these calls have always had it.
 bool IsDatePropertyName(const wxString& local) {
-    return local == L"CreateDate" || local == L"ModifyDate" || local == L"MetadataDate";
+    for (const WellKnownProperty& property : kWellKnownProperties) {
+        if (property.type == ValueType::kDate && local == property.localName) {
+            return true;
+        }
+    }
+    return false;
 }
 
 wxString ReadPropertyValue(const FoundProperty& found) {

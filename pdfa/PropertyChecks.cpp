@@ -326,9 +326,16 @@ void RecordPresentProperty(CPdfaValidationContext& context,
     (*used)[local] = entry;
 }
 
+// True for an attribute of a description that names no property: the walk checks every
+// attribute whose local name is "about" as the description's rdf:about, whatever its prefix,
+// and never as a property, so it is never turned into a property element either.
+bool IsDescriptionAttribute(const wxString& name) {
+    return GetLocalName(name) == L"about" || IsNamespaceDeclaration(name);
+}
+
 bool HasAttributeProperties(const wxXmlNode* description) {
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (a->GetName() != L"rdf:about" && !IsNamespaceDeclaration(a->GetName())) {
+        if (!IsDescriptionAttribute(a->GetName())) {
             return true;
         }
     }
@@ -338,7 +345,7 @@ bool HasAttributeProperties(const wxXmlNode* description) {
 void AttributesToElements(wxXmlNode* description) {
     std::vector<std::pair<wxString, wxString>> moved;
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (a->GetName() != L"rdf:about" && !IsNamespaceDeclaration(a->GetName())) {
+        if (!IsDescriptionAttribute(a->GetName())) {
             moved.emplace_back(a->GetName(), a->GetValue());
         }
     }

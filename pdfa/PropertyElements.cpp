@@ -7,6 +7,7 @@
 #include "pdfa/DescriptionWalk.h"
 #include "pdfa/ExtensionEntries.h"
 #include "pdfa/PropertyChecks.h"
+#include "pdfa/Repairs.h"
 #include "pdfa/StructureArrays.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidatorReport.h"
@@ -20,7 +21,7 @@ namespace {
 
 // One property element being checked.
 struct ElementCheck {
-    ElementCheck(DescriptionWalk& w, wxXmlNode* e) : walk(w), element(e) {
+    ElementCheck(DescriptionWalk& owner, wxXmlNode* checked) : walk(owner), element(checked) {
     }
 
     DescriptionWalk& walk;
@@ -109,18 +110,15 @@ void CheckField(ElementCheck& check, wxXmlNode* field, wxXmlNode* valueNode, wxX
         }
         return;
     }
-    bool removeProperty = false;
-    const bool keep = CheckPropertyField(context,
-                                         check.preferred,
-                                         check.local,
-                                         *preferred,
-                                         fieldLocal,
-                                         valueContext,
-                                         value,
-                                         container,
-                                         valueNode,
-                                         removeProperty);
-    ApplyFieldRule(check, keep, removeProperty, field, false);
+    FieldCheck fieldCheck(context, valueContext, value);
+    fieldCheck.prefix = check.preferred;
+    fieldCheck.local = check.local;
+    fieldCheck.fieldPrefix = *preferred;
+    fieldCheck.fieldLocal = fieldLocal;
+    fieldCheck.container = container;
+    fieldCheck.valueNode = valueNode;
+    const bool keep = CheckPropertyField(fieldCheck);
+    ApplyFieldRule(check, keep, fieldCheck.removeProperty, field, false);
 }
 
 void CheckNested(ElementCheck& check, wxXmlNode* description) {
@@ -133,8 +131,13 @@ void CheckNested(ElementCheck& check, wxXmlNode* description) {
 void CheckStructure(ElementCheck& check, wxXmlNode* child) {
     CPdfaValidationContext& context = check.context();
     if (check.walk.attributeForm) {
-        // A description holding a structure is written in element form throughout.
+        // A description holding a structure is written in element form throughout. The
+        // properties already recorded in attribute form follow to their new elements, so that
+        // reading them by name still finds their values.
         AttributesToElements(check.walk.description);
+        if (context.m_documentRegistry != nullptr) {
+            RepointAttributeEntries(*context.m_documentRegistry, check.walk.description);
+        }
         check.walk.attributeForm = false;
     }
     if (child->GetName() == L"rdf:Description") {
@@ -264,21 +267,14 @@ void CheckSimpleChild(ElementCheck& check, wxXmlNode* child, ValueContext& value
     check.value = child->GetContent();
     if (check.walk.nested && check.walk.enclosing != nullptr) {
         context.m_currentField = check.element->GetName();
-        wxString enclosingPrefix;
-        wxString enclosingLocal;
-        SplitQualifiedName(check.walk.enclosing->GetName(), enclosingPrefix, enclosingLocal);
-        bool removeProperty = false;
-        const bool keep = CheckPropertyField(context,
-                                             enclosingPrefix,
-                                             enclosingLocal,
-                                             check.preferred,
-                                             check.local,
-                                             valueContext,
-                                             check.value,
-                                             check.walk.description->GetParent(),
-                                             child,
-                                             removeProperty);
-        ApplyFieldRule(check, keep, removeProperty, child, true);
+        FieldCheck fieldCheck(context, valueContext, check.value);
+        SplitQualifiedName(check.walk.enclosing->GetName(), fieldCheck.prefix, fieldCheck.local);
+        fieldCheck.fieldPrefix = check.preferred;
+        fieldCheck.fieldLocal = check.local;
+        fieldCheck.container = check.walk.description->GetParent();
+        fieldCheck.valueNode = child;
+        const bool keep = CheckPropertyField(fieldCheck);
+        ApplyFieldRule(check, keep, fieldCheck.removeProperty, child, true);
         return;
     }
     if (!CheckProperty(context,
@@ -324,10 +320,37 @@ void CheckAfterArray(ElementCheck& check, wxXmlNode* child, const ValueContext& 
     }
 }
 
+bool HasElementChild(const wxXmlNode* node) {
+    for (const wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Text beside the array or structure of a property ("B<rdf:Alt>...") is no value of it: RDF has
+// no mixed content. Taken for a simple value, its repair would wrap it in a second array
+// beside the first. Reported, and removed when fixing; true when `child` is such text.
+bool DropStrayText(ElementCheck& check, wxXmlNode* child) {
+    if (child->GetType() != wxXML_TEXT_NODE || !HasElementChild(check.element)) {
+        return false;
+    }
+    CPdfaValidationContext& context = check.context();
+    if (ShouldRepair(context,
+                     Report(context, 2, check::kXMPStructure, message::kUnexpectedNode, L"text"))) {
+        RemoveNode(context, child);
+    }
+    return true;
+}
+
 void CheckChildren(ElementCheck& check) {
     for (wxXmlNode* child = check.element->GetChildren(); child != nullptr && !check.stop;) {
-        if (child->GetType() == wxXML_COMMENT_NODE) {
-            child = child->GetNext();
+        wxXmlNode* next = child->GetNext();
+        // Comments and processing instructions are no content (the writer drops the latter).
+        if (child->GetType() == wxXML_COMMENT_NODE || child->GetType() == wxXML_PI_NODE ||
+            DropStrayText(check, child)) {
+            child = next;
             continue;
         }
         ValueContext valueContext;
@@ -367,6 +390,28 @@ void CompleteElement(ElementCheck& check) {
     RecordPresentProperty(context, check.preferred, check.local, {check.element, false});
 }
 
+// Checks the element's value in the form it has (qualified, empty, or with children); false
+// when the property is to be removed at once.
+bool CheckElementValue(ElementCheck& check) {
+    wxXmlNode* element = check.element;
+    if (const wxXmlNode* valueElement = QualifiedValueOf(element)) {
+        ValueContext valueContext;
+        CheckQualifiedValue(check, valueElement, valueContext);
+    } else if (element->GetChildren() == nullptr) {
+        ValueContext valueContext;
+        return CheckProperty(check.context(),
+                             check.preferred,
+                             check.local,
+                             valueContext,
+                             check.value,
+                             element,
+                             nullptr);
+    } else {
+        CheckChildren(check);
+    }
+    return true;
+}
+
 // Checks one property element; true when it is to be removed.
 bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
     CPdfaValidationContext& context = walk.context;
@@ -389,22 +434,8 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
         return ReportIncorrectProperty(context, element);
     }
     check.preferred = *preferred;
-    if (const wxXmlNode* valueElement = QualifiedValueOf(element)) {
-        ValueContext valueContext;
-        CheckQualifiedValue(check, valueElement, valueContext);
-    } else if (element->GetChildren() == nullptr) {
-        ValueContext valueContext;
-        if (!CheckProperty(context,
-                           check.preferred,
-                           check.local,
-                           valueContext,
-                           check.value,
-                           element,
-                           nullptr)) {
-            return true;
-        }
-    } else {
-        CheckChildren(check);
+    if (!CheckElementValue(check)) {
+        return true;
     }
     if (!check.marked) {
         CompleteElement(check);

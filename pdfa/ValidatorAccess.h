@@ -19,11 +19,12 @@ public:
                                                  wxString& value,
                                                  wxXmlNode*& description,
                                                  wxXmlNode* rdfRoot,
-                                                 bool& flag) {
+                                                 bool& attributeForm) {
         if (owner == nullptr) {
             return nullptr;
         }
-        return owner->GenerateMissedPropertyNode(qualifiedName, value, description, rdfRoot, flag);
+        return owner->GenerateMissedPropertyNode(
+            qualifiedName, value, description, rdfRoot, attributeForm);
     }
 };
 

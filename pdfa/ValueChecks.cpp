@@ -413,6 +413,29 @@ bool CheckSimpleValue(CPdfaValidationContext& context,
         context, value, declaredKind, attributes, node, attribute, constraintSeverity);
 }
 
+namespace {
+
+// The array form and the languages of a value its type accepts.
+bool CheckValueShape(CPdfaValidationContext& context,
+                     const DeclaredType& type,
+                     ValueContext& valueContext,
+                     wxString& value,
+                     wxXmlNode* node,
+                     wxXmlAttribute* attribute) {
+    bool keep = true;
+    bool wrapped = false;
+    if (valueContext.m_arrayKind != type.arrayKind) {
+        keep = CheckArrayKind(
+            context, valueContext, type.arrayKind, type.langAlt, value, node, attribute, wrapped);
+    }
+    if (keep && type.langAlt && !wrapped && node != nullptr && !valueContext.m_arrayCollapsed) {
+        keep = CheckLanguages(context, valueContext, type.arrayKind, value, node);
+    }
+    return keep;
+}
+
+} // namespace
+
 bool CheckValueAgainstType(CPdfaValidationContext& context,
                            const CPropertyDecl& decl,
                            ValueContext& valueContext,
@@ -441,18 +464,7 @@ bool CheckValueAgainstType(CPdfaValidationContext& context,
                                        node,
                                        attribute,
                                        ConstraintSeverity(type.choiceKind, valueContext));
-    if (!keep) {
-        return false;
-    }
-    bool wrapped = false;
-    if (valueContext.m_arrayKind != type.arrayKind) {
-        keep = CheckArrayKind(
-            context, valueContext, type.arrayKind, type.langAlt, value, node, attribute, wrapped);
-    }
-    if (keep && type.langAlt && !wrapped && node != nullptr && !valueContext.m_arrayCollapsed) {
-        keep = CheckLanguages(context, valueContext, type.arrayKind, value, node);
-    }
-    return keep;
+    return keep && CheckValueShape(context, type, valueContext, value, node, attribute);
 }
 
 } // namespace pdfxmp

@@ -16,6 +16,7 @@
 #include <pdfxmp/IssueIds.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace pdfxmp::cli {
@@ -144,14 +145,16 @@ const char* MirroringInfoKey(const std::string& name) {
     return nullptr;
 }
 
+// A property the stamp of a changed document writes, by qualified or bare local name.
 bool IsStampName(const std::string& name) {
-    for (const char* stamped : {"xmp:ModifyDate", "xmp:MetadataDate", "xmpMM:InstanceID"}) {
-        if (name == stamped ||
-            name == std::string(stamped).substr(std::string(stamped).find(':') + 1)) {
-            return true;
-        }
-    }
-    return false;
+    const std::pair<const char*, const char*> stamped[] = {
+        {"xmp:ModifyDate", "ModifyDate"},
+        {"xmp:MetadataDate", "MetadataDate"},
+        {"xmpMM:InstanceID", "InstanceID"},
+    };
+    return std::any_of(std::begin(stamped), std::end(stamped), [&](const auto& entry) {
+        return name == entry.first || name == entry.second;
+    });
 }
 
 void CheckName(const Document& document, const std::string& name) {

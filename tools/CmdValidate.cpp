@@ -19,9 +19,11 @@
 namespace pdfxmp::cli {
 
 bool RunValidate(Document& document, const Options& options, FileReport& report) {
-    const char* source = "";
-    const eFileValidationMode mode = ChooseMode(document.Database(), options.mode, source);
-    report.verdict = ValidateDocument(document, mode, source, report.findings);
+    std::optional<eFileValidationMode> given;
+    if (options.mode) {
+        given = ModeByName(*options.mode);
+    }
+    report.verdict = ValidateDocument(document, given, report.findings);
     return true;
 }
 
@@ -99,7 +101,7 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
 
 void VerifyFix(Document& written, const Options& options, FileReport& report) {
     std::vector<Finding> remaining;
-    report.verdict = ValidateDocument(written, *ModeByName(*options.mode), "option", remaining);
+    report.verdict = ValidateDocument(written, ModeByName(*options.mode), remaining);
     report.remaining = std::move(remaining);
 }
 

@@ -94,7 +94,7 @@ changed.
 
 const char kRevertDescription[] =
     R"(Removes the last incremental update that pdfxmp appended to FILE (sync, regen,
-fix or set with --incremental, or on a signed file), giving back the file as it
+fix or set writing an incremental update, or on a signed file), giving back the file as it
 was before that update, byte for byte: a signature it carried is valid again.
 The bytes kept are checked first to be those the update was appended to. A file
 whose last update another program appended, or that was changed after pdfxmp's
@@ -128,6 +128,13 @@ const char kShowExit[] =
 could not be read or the command line is wrong.
 )";
 
+const char kRegenExit[] =
+    R"(Exit status: 0 success, 1 something is left out of step (an XMP packet that
+cannot be read was left alone, a field that could not be brought into step),
+2 a file could not be read or written, or the command line is wrong. Without
+--in-place the input is never modified.
+)";
+
 const char kWriteExit[] =
     R"(Exit status: 0 success, 1 something is left out of step (an XMP packet that
 cannot be read, a field of the wrong shape; with --check: the file is not in
@@ -153,7 +160,7 @@ const std::vector<CommandRow> kCommands = {
      {"prefer-info", "check", "dry-run", "replace-unreadable"}, RunSync, true},
     {"regen", "FILE -o OUT [OPTIONS]\n       pdfxmp regen --in-place FILE... [OPTIONS]",
      "regenerate the XMP packet, optionally without the PDF/A label",
-     kRegenDescription, kWriteExit, true, false, false,
+     kRegenDescription, kRegenExit, true, false, false,
      {"remove-pdfa-label", "prefer-info", "replace-unreadable"}, RunRegen, true},
     {"validate", "[--mode M] [OPTIONS] FILE...",
      "check the metadata against the PDF/A rules",

@@ -31,6 +31,34 @@ const char* NamedEscape(char c) {
     }
 }
 
+// Printable ASCII without a quotation mark or a backslash is its own JSON string, in UTF-8 as
+// in wide text: almost every key and value is, and skips the UTF-8 check and the escaping.
+template <class Char> bool IsPlain(std::basic_string_view<Char> text) {
+    for (Char c : text) {
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Char> void AppendPlain(std::string& out, std::basic_string_view<Char> text) {
+    out += '"';
+    for (Char c : text) {
+        out += static_cast<char>(c);
+    }
+    out += '"';
+}
+
+// Appends `text` to `out` as a JSON string.
+void AppendQuoted(std::string& out, std::string_view text) {
+    if (IsPlain(text)) {
+        AppendPlain(out, text);
+    } else {
+        out += JsonQuote(text);
+    }
+}
+
 } // namespace
 
 std::string JsonQuote(std::string_view text) {
@@ -114,18 +142,23 @@ void JsonWriter::EndArray() {
 
 void JsonWriter::Key(std::string_view key) {
     BeforeValue();
-    m_out += JsonQuote(key);
+    AppendQuoted(m_out, key);
     m_out += m_compact ? ":" : ": ";
     m_afterKey = true;
 }
 
 void JsonWriter::String(std::string_view utf8) {
     BeforeValue();
-    m_out += JsonQuote(utf8);
+    AppendQuoted(m_out, utf8);
 }
 
 void JsonWriter::String(std::wstring_view text) {
-    String(ToUtf8(text));
+    if (!IsPlain(text)) {
+        String(ToUtf8(text));
+        return;
+    }
+    BeforeValue();
+    AppendPlain(m_out, text);
 }
 
 void JsonWriter::OptionalString(const std::optional<std::wstring>& text) {

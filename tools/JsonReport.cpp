@@ -11,6 +11,14 @@ namespace pdfxmp::cli {
 
 namespace {
 
+void OptionalText(JsonWriter& json, const std::optional<InternedText>& text) {
+    if (text) {
+        json.String(std::wstring_view(*text));
+    } else {
+        json.Null();
+    }
+}
+
 void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
     json.BeginArray();
     for (const Finding& finding : findings) {
@@ -30,9 +38,9 @@ void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
         }
         json.EndArray();
         json.Key("clause");
-        json.OptionalString(finding.clause);
+        OptionalText(json, finding.clause);
         json.Key("standard");
-        json.OptionalString(finding.standard);
+        OptionalText(json, finding.standard);
         json.Key("text");
         json.String(DescribeFinding(finding.messageId, finding.args));
         json.EndObject();

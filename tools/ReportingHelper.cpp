@@ -31,13 +31,18 @@ Finding MakeFinding(int severity,
                     const wchar_t* standard) {
     Finding finding;
     finding.severity = severity;
-    finding.checkId = checkId != nullptr ? checkId : L"";
-    finding.messageId = messageId != nullptr ? messageId : L"";
+    finding.checkId = InternedText(checkId);
+    finding.messageId = InternedText(messageId);
+    finding.args.reserve(args.size());
     for (const wchar_t* arg : args) {
         finding.args.push_back(Optional(arg));
     }
-    finding.clause = Optional(clause);
-    finding.standard = Optional(standard);
+    if (clause != nullptr) {
+        finding.clause = InternedText(clause);
+    }
+    if (standard != nullptr) {
+        finding.standard = InternedText(standard);
+    }
     return finding;
 }
 

@@ -2,6 +2,8 @@
 // line to print: one over the plain helper, one over the validator.
 #pragma once
 
+#include "InternedText.h"
+
 #include <pdfxmp/MetadataHelperBase.h>
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
@@ -12,14 +14,15 @@
 
 namespace pdfxmp::cli {
 
+// The identifiers and rule texts are interned: they repeat from finding to finding.
 struct Finding {
     int severity = 0;
-    std::wstring checkId;
-    std::wstring messageId;
+    InternedText checkId;
+    InternedText messageId;
     // A null argument is recorded as no value.
     std::vector<std::optional<std::wstring>> args;
-    std::optional<std::wstring> clause;
-    std::optional<std::wstring> standard;
+    std::optional<InternedText> clause;
+    std::optional<InternedText> standard;
 };
 
 // What became of the document's packet.
@@ -140,6 +143,10 @@ class ValidatingHelper : public RecordingHelper<CMetadataHelperBaseEx> {
 public:
     ValidatingHelper(IPdfObjectDataBase* db, eFileValidationMode mode)
         : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, mode) {
+    }
+    // No mode yet: SelectMode chooses it, after the packet is loaded if it comes from there.
+    explicit ValidatingHelper(IPdfObjectDataBase* db)
+        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr) {
     }
     // Serialises the packet into the document's metadata stream; true when written.
     bool WriteBack() {

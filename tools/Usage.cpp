@@ -23,9 +23,12 @@ Commands:
 const char kMainOutro[] = R"(
 Run 'pdfxmp COMMAND --help' for a command's options.
 
-Exit status: 0 success, 1 errors found in the metadata (show), a file that fails
-(validate, fix) or a property that is absent (get), 2 a usage error or a file that could
-not be read or written.
+Exit status: 0 success; 1 errors found in the metadata (show), something left out
+of step (sync: a packet that cannot be read, a field of the wrong shape or an /Info
+value that is not text, and with --check a file not in step; regen: a packet that
+cannot be read or a field it could not bring into step; set: a packet that cannot
+be read or an /Info value that is not text), a file that fails (validate, fix) or a property that is absent (get); 2 a
+usage error or a file that could not be read or written.
 )";
 
 const char kEnvironment[] = R"(

@@ -175,28 +175,52 @@ eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found) 
     return partOnly != nullptr ? partOnly->mode : PdfA2b;
 }
 
-eFileValidationMode
-ChooseMode(IPdfObjectDataBase& db, const std::optional<std::string>& given, const char*& source) {
+namespace {
+
+// Appends `more` to `findings` without holding two growing copies at once: a packet of a
+// hundred thousand unknown properties gives as many findings.
+void AppendFindings(std::vector<Finding>& findings, std::vector<Finding> more) {
+    if (findings.empty()) {
+        findings = std::move(more);
+        return;
+    }
+    findings.reserve(findings.size() + more.size());
+    for (Finding& finding : more) {
+        findings.push_back(std::move(finding));
+    }
+}
+
+// The mode `given`, or else the one of the packet the helper loaded.
+eFileValidationMode ModeToValidate(ValidatingHelper& helper,
+                                   std::optional<eFileValidationMode> given,
+                                   const char*& source) {
     if (given) {
         source = "option";
-        return *ModeByName(*given);
+        return *given;
     }
     bool found = false;
-    const eFileValidationMode mode = ModeOfDocument(db, found);
+    const eFileValidationMode mode = ModeOfFields(*helper.GetMetadataFields(), found);
     source = found ? "file" : "default";
     return mode;
 }
 
+} // namespace
+
 Verdict ValidateDocument(qpdfhost::Document& document,
-                         eFileValidationMode mode,
-                         const char* modeSource,
+                         std::optional<eFileValidationMode> given,
                          std::vector<Finding>& findings) {
     Verdict verdict;
-    verdict.mode = ModeName(mode);
-    verdict.modeSource = modeSource;
+    eFileValidationMode mode = PdfA2b;
     {
-        ValidatingHelper helper(&document.Database(), mode);
+        // The packet is loaded before the mode is chosen, so that the file's own mode comes
+        // from the parse that is validated.
+        ValidatingHelper helper(&document.Database());
         const PacketState state = helper.LoadDocumentPacket();
+        const char* source = "";
+        mode = ModeToValidate(helper, given, source);
+        helper.SelectMode(mode);
+        verdict.mode = ModeName(mode);
+        verdict.modeSource = source;
         if (state == PacketState::kAbsent) {
             verdict.reason = "the file has no /Metadata stream";
         } else if (state == PacketState::kUnusable) {
@@ -209,9 +233,7 @@ Verdict ValidateDocument(qpdfhost::Document& document,
                 helper.MatchDocInfoToMetadata(true, false);
             }
         }
-        for (Finding& finding : helper.TakeFindings()) {
-            findings.push_back(std::move(finding));
-        }
+        AppendFindings(findings, helper.TakeFindings());
     }
     if (IsPartOne(mode)) {
         CheckInfoLengths(document, findings);

@@ -27,18 +27,14 @@ eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found);
 // The same from a parsed field record.
 eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found);
 
-// The mode given by --mode, or the document's own; `source` says which ("option", "file" or
-// "default").
-eFileValidationMode
-ChooseMode(IPdfObjectDataBase& db, const std::optional<std::string>& given, const char*& source);
-
-// Validates the document's packet in `mode` with fixing off and the final required-property
-// step, and (in the PDF/A-1 modes, which require /Info and the packet to agree) compares /Info
-// with the packet and checks the length of /Info strings. The findings are appended to
-// `findings`; the result is the verdict.
+// Validates the document's packet with fixing off and the final required-property step, and
+// (in the PDF/A-1 modes, which require /Info and the packet to agree) compares /Info with the
+// packet and checks the length of /Info strings. The mode is `given` (--mode), or else the one
+// of the document's own identification, read from the same parse that is validated; the
+// verdict says which ("option", "file" or "default"). The findings are appended to `findings`;
+// the result is the verdict.
 Verdict ValidateDocument(qpdfhost::Document& document,
-                         eFileValidationMode mode,
-                         const char* modeSource,
+                         std::optional<eFileValidationMode> given,
                          std::vector<Finding>& findings);
 
 } // namespace pdfxmp::cli

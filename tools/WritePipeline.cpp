@@ -10,6 +10,9 @@
 #include "PdfFile.h"
 #include "ReportingHelper.h"
 
+#include <pdfxmp/Identifiers.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -178,6 +181,24 @@ void WriteResult(Document& document,
     }
 }
 
+// For reproducible output (SOURCE_DATE_EPOCH set), the identifiers the run makes derive from
+// the command and the input's bytes: the same run on the same file gives the same bytes, and
+// another file or command other identifiers.
+void SeedIdentifiers(const CommandRow& command, const Document& document) {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr || *epoch == '\0') {
+        return;
+    }
+    std::string seed = std::string(command.name) + '\0';
+    if (document.IsFromMemory()) {
+        seed += document.MemoryBytes();
+    } else {
+        std::ifstream in(document.Path(), std::ios::binary);
+        seed.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    SeedReproducibleIdentifiers(seed.data(), seed.size());
+}
+
 } // namespace
 
 void ProcessWriting(const CommandRow& command,
@@ -192,6 +213,7 @@ void ProcessWriting(const CommandRow& command,
     }
     std::unique_ptr<PrefixCopy> copy = writes ? StartCopy(input, *target, options) : nullptr;
     std::unique_ptr<Document> document = OpenDocument(input, options.password);
+    SeedIdentifiers(command, *document);
     QpdfDatabase& db = document->Database();
     std::optional<Snapshot> before;
     if (!command.reportsChanges) {

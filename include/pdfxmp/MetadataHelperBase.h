@@ -193,12 +193,14 @@ protected:
     // Builds a missing property node holding `value` and returns it (owned by the tree), or
     // null. The base form builds a well-known property in `description` (or, when that is null,
     // in a description of the property's schema that it finds or adds under `rdfRoot`), with
-    // its namespace declared; it builds nothing for an empty value or an unknown name.
+    // its namespace declared; it builds nothing for an empty value or an unknown name. An
+    // override that builds the property as an attribute of its description sets
+    // `attributeForm`; the base form builds elements only and leaves it as it is.
     virtual wxXmlNode* GenerateMissedPropertyNode(wxString qualifiedName,
                                                   wxString& value,
                                                   wxXmlNode*& description,
                                                   wxXmlNode* rdfRoot,
-                                                  bool& flag);
+                                                  bool& attributeForm);
 
     // Checks the xpacket wrapper of `packet` and replaces its header by an XML declaration.
     // False when no XML could be located.

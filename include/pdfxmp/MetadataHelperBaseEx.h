@@ -62,6 +62,9 @@ public:
     // the mode's part and conformance into the metadata template. A missing or unreadable
     // PDF/A template is not an error: validation then knows no predefined schema.
     CMetadataHelperBaseEx(IPdfObjectDataBase* db, CPdfItem* metadataItem, eFileValidationMode mode);
+    // As above, but no mode is chosen yet: for a validator whose mode is read from the packet
+    // it loads. Call SelectMode once the mode is known, before validating.
+    CMetadataHelperBaseEx(IPdfObjectDataBase* db, CPdfItem* metadataItem);
     // Binds to `db` and loads and parses the document's packet. No PDF/A template is loaded:
     // the instance validates against whatever template the process has cached, or none.
     CMetadataHelperBaseEx(IPdfObjectDataBase* db, bool unused);
@@ -72,6 +75,11 @@ public:
     // Unbinds the validation context, whichever instance it was bound to.
     ~CMetadataHelperBaseEx() override;
 
+    // Chooses the mode to validate against, as the mode constructor does: loads the PDF/A
+    // template of `mode` unless it is cached and writes the mode's part and conformance into
+    // the metadata template. The document's packet, loaded or not, is left as it is, so a
+    // validator can load the packet first and take the mode from it.
+    void SelectMode(eFileValidationMode mode);
     // Switches repairs on or off for the next ValidateMetadata; a validation already made is
     // not affected.
     void DoFixing(bool enable);
@@ -106,10 +114,11 @@ public:
     // Reads the property `name` ("dc:title", or a bare local name such as "title") of the
     // packet as the last ValidateMetadata found it: a simple value, or the first item of an
     // array, as UTF-8 bytes into `buffer` (at most *size - 1 bytes and a zero byte). The dates
-    // xmp:CreateDate, xmp:ModifyDate and xmp:MetadataDate are given as PDF date strings. On
-    // success *size becomes the value's length (for a date, its length plus 1). False when the
-    // property is absent (or was absent at the last validation), a date does not read, or an
-    // argument is null; buffer and *size are then left alone.
+    // (CreateDate, ModifyDate and MetadataDate, known by their local name whatever the prefix)
+    // are given as PDF date strings. On success *size becomes the value's length (for a date,
+    // its length plus 1). False when the property is absent (or was absent at the last
+    // validation), a date does not read, or an argument is null; buffer and *size are then left
+    // alone.
     bool GetPropertyValue(const char* name, char* buffer, unsigned long* size);
     // Writes the property `name`, creating it when the packet lacks it; a null or empty value
     // deletes it. Dates are given as PDF date strings (or as exact XMP dates). True when

@@ -73,8 +73,12 @@ def check_lines(line_validator, name, records, status, files):
 # Options a command needs to do its work rather than refuse, and the arguments after FILE of
 # the commands that take one FILE and arguments (run on a sample of the files, one at a time).
 NEEDED_OPTIONS = {"fix": ["--mode", "2b"]}
-ARGUMENTS = {"get": ["dc:title", "xmp:CreateDate", "nobody:thing"],
-             "set": ["dc:title=T", "xmp:ModifyDate=D:20240301120000+01'00'", "pdf:Keywords="]}
+ARGUMENTS = {"get": ["dc:title", "xmp:CreateDate", "nobody:thing", "dc:creator", "dc:subject",
+                     "xmpMM:DerivedFrom", "xmpMM:History"],
+             "set": ["dc:title=T", "xmp:ModifyDate=D:20240301120000+01'00'", "pdf:Keywords=",
+                     "dc:subject+=k", "dc:title[de]=Titel"]}
+# Further runs of a reading command over all the files, with these options.
+VARIANTS = {"show": [["--all"], ["--raw"]]}
 SAMPLE = 25
 
 
@@ -112,6 +116,8 @@ def main():
             else:
                 outputs.append(run(pdfxmp, [name, "--json"] + files + ["missing.pdf"]))
                 outputs.append(run(pdfxmp, [name, "--json", "-"], first))
+                for options in VARIANTS.get(name, []):
+                    outputs.append(run(pdfxmp, [name, "--json"] + options + files))
             if name in ARGUMENTS or (writes and name != "sync"):
                 pass
             else:

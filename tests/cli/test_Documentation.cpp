@@ -115,3 +115,22 @@ TEST(TheCompletion, OffersEachCommandItsOwnOptions) {
         }
     }
 }
+
+// A command's --help speaks only of options the command takes (set and regen once described
+// --check, which they refuse), and its exit status says what 1 means (revert, which exits 0 or
+// 2 only, has no 1 to explain).
+TEST(TheHelpOfEachCommand, NamesOnlyOptionsItTakes) {
+    for (const std::string& command : Commands()) {
+        SCOPED_TRACE(command);
+        const RunResult help = RunCli({command, "--help"});
+        const std::set<std::string> taken = LongOptions(Section(help.out, "Options:", "\n\n"), "-");
+        for (const std::string& option : LongOptions(help.out, "-")) {
+            EXPECT_EQ(taken.count(option) + (option == "version" ? 1 : 0), 1u)
+                << "--" << option << " is mentioned but not taken";
+        }
+        EXPECT_TRUE(Contains(help.out, "Exit status: 0 ")) << help.out;
+        if (command != "revert") {
+            EXPECT_TRUE(Contains(help.out, ", 1 ") || Contains(help.out, "; 1 ")) << help.out;
+        }
+    }
+}

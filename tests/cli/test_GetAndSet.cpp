@@ -107,6 +107,23 @@ TEST(TheGetCommand, PrintsEveryItemOfAListAndEveryLanguage) {
         << text.out;
 }
 
+TEST(TheGetCommand, ReadsAnAttributeBesideAStructure) {
+    // The structure makes the validator write the description in element form; the attribute
+    // read by name must follow.
+    const std::string packet =
+        Pdfaid2B() +
+        Description("xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\" "
+                    "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" "
+                    "xmlns:stRef=\"http://ns.adobe.com/xap/1.0/sType/ResourceRef#\" "
+                    "xmpRights:Marked=\"True\"",
+                    "<xmpMM:DerivedFrom rdf:parseType=\"Resource\">"
+                    "<stRef:documentID>uuid:d1</stRef:documentID></xmpMM:DerivedFrom>");
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), WithInfo(packet, {}));
+    EXPECT_EQ(GetJson(dir.File("in.pdf"), {"xmpRights:Marked", "xmpMM:DerivedFrom"}),
+              (std::vector<std::string>{"\"True\"", "{\"stRef:documentID\":\"uuid:d1\"}"}));
+}
+
 struct SetRow {
     const char* name;
     std::string pdf;
@@ -387,6 +404,40 @@ TEST(TheShowCommand, TellsAnEmptyInfoStringFromAnAbsentKey) {
     EXPECT_NE(show.out.substr(author, show.out.find('\n', author) - author).find("(absent)"),
               std::string::npos)
         << show.out;
+}
+
+} // namespace
+
+namespace {
+
+// exiftool reads what set wrote: every item, every language, and /Info in step.
+TEST(TheSetCommand, WritesListsOtherReadersSee) {
+    if (RunProgram("/usr/bin/exiftool", {"-ver"}).exitCode != 0) {
+        GTEST_SKIP() << "no exiftool";
+    }
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), ListsDocument());
+    const RunResult set = RunCli({"set",
+                                  dir.File("in.pdf"),
+                                  "dc:creator+=Cy",
+                                  "dc:title[fr]=Titre",
+                                  "dc:subject-=b",
+                                  "-o",
+                                  dir.File("out.pdf")});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const RunResult read = RunProgram("/usr/bin/exiftool",
+                                      {"-j",
+                                       "-XMP-dc:Creator",
+                                       "-XMP-dc:Subject",
+                                       "-XMP-dc:Title-fr",
+                                       "-PDF:Author",
+                                       dir.File("out.pdf")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const JSON file = Item(JSON::parse(read.out), 0);
+    EXPECT_EQ(Compact(Member(file, "Creator")), "[\"Ann\",\"Zoë Ångström\",\"Cy\"]");
+    EXPECT_EQ(Compact(Member(file, "Subject")), "[\"a\",\"c\"]");
+    EXPECT_EQ(Text(Member(file, "Title-fr")), "Titre");
+    EXPECT_EQ(Text(Member(file, "Author")), "Ann; Zoë Ångström; Cy");
 }
 
 } // namespace

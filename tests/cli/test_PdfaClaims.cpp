@@ -152,3 +152,41 @@ TEST(ACheckOfSync, FindsAFileInStepThatOnlyLacksADocumentId) {
 }
 
 } // namespace
+
+namespace {
+
+// Written twice with SOURCE_DATE_EPOCH, a file comes out byte for byte the same, new document
+// and instance identifiers included; without it, the instance identifiers differ.
+TEST(AReproducibleRun, GivesTheSameBytesTwice) {
+    XmpFields fields;
+    fields.title = "Packet title";
+    DocumentContent content;
+    content.packet = XmpPacket(XmpDescriptions(fields));
+    content.info = {{"Title", "(Info title)"}};
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), MakeDocument(content));
+    // The sample has a trailer /ID, which qpdf renews.
+    WriteFile(dir.File("sample.pdf"), ReadFile(std::string(PDFXMP_SAMPLES_DIR) + "/sample.pdf"));
+    const RunInput epoch{"", {"SOURCE_DATE_EPOCH=1700000000"}};
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"sync", "in.pdf"},
+                                                    {"regen", "in.pdf"},
+                                                    {"set", "in.pdf", "dc:title=New"},
+                                                    {"sync", "sample.pdf"}}) {
+        SCOPED_TRACE(command.front() + " " + command[1]);
+        std::vector<std::string> args = command;
+        args[1] = dir.File(command[1]);
+        std::vector<std::string> once = args;
+        once.insert(once.end(), {"-o", dir.File("once.pdf")});
+        std::vector<std::string> twice = args;
+        twice.insert(twice.end(), {"-o", dir.File("twice.pdf")});
+        ASSERT_EQ(RunCli(once, epoch).exitCode, 0);
+        ASSERT_EQ(RunCli(twice, epoch).exitCode, 0);
+        EXPECT_EQ(ReadFile(dir.File("once.pdf")), ReadFile(dir.File("twice.pdf")));
+        const RunResult id = RunCli({"get", dir.File("once.pdf"), "xmpMM:InstanceID"});
+        ASSERT_EQ(RunCli(once).exitCode, 0);
+        EXPECT_NE(RunCli({"get", dir.File("once.pdf"), "xmpMM:InstanceID"}).out, id.out)
+            << "random without SOURCE_DATE_EPOCH";
+    }
+}
+
+} // namespace

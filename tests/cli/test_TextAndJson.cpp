@@ -128,6 +128,44 @@ TEST(AJsonString, EscapesWhatJsonRequiresAndKeepsTheRestAsUtf8) {
     }
 }
 
+// The writer takes a shortcut for plain ASCII; whatever the text and its width, it writes what
+// JsonQuote gives.
+TEST(AJsonWriter, WritesEveryStringAsJsonQuoteQuotesIt) {
+    const std::wstring texts[] = {L"abc",
+                                  L"",
+                                  L"a\"b",
+                                  L"a\\b",
+                                  L"tab\there",
+                                  L"\x1f",
+                                  L"\x7f",
+                                  L"~ }",
+                                  L"J\u00f6rg",
+                                  std::wstring(1, L'\0'),
+                                  std::wstring(1, static_cast<wchar_t>(0xD800)),
+                                  L"\U0001F600"};
+    for (const std::wstring& text : texts) {
+        const std::string utf8 = ToUtf8(text);
+        SCOPED_TRACE(utf8);
+        for (const bool wide : {false, true}) {
+            std::string out;
+            JsonWriter json(out);
+            if (wide) {
+                json.String(text);
+            } else {
+                json.String(std::string_view(utf8));
+            }
+            EXPECT_EQ(out, JsonQuote(utf8)) << (wide ? "wide" : "UTF-8");
+        }
+        std::string keyed;
+        JsonWriter json(keyed);
+        json.BeginObject();
+        json.Key(utf8);
+        json.Null();
+        json.EndObject();
+        EXPECT_NE(keyed.find(JsonQuote(utf8) + ": null"), std::string::npos) << keyed;
+    }
+}
+
 TEST(AJsonWriter, WritesNestedValuesThatParseBack) {
     std::string text;
     JsonWriter json(text);

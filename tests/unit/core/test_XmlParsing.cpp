@@ -1,6 +1,8 @@
 // The packet XML parser: the same trees as wxXmlDocument::Load, without its limits on size and
 // depth.
 #include "core/XmlParsing.h"
+#include "core/XmlSerialiser.h"
+#include "unit/XmlSnippet.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,11 @@ TEST(APacketXmlParser, BuildsTheTreesWxXmlDocumentBuilds) {
         "<a>no declaration</a>",
         "<?xml version='1.0' encoding='UTF-8' standalone='yes'?><a xmlns:x='u' x:y='z'/>",
         "<?xml version='1.0'?><a>caf\xC3\xA9 \xE2\x82\xAC</a>",
+        // Names and values in and out of ASCII, long ones before short ones.
+        "<?xml version='1.0'?><a long='a long value, longer than what follows'>"
+        "<\xC3\xA9t\xC3\xA9 x:\xC3\xBC='\xC3\xB6' xmlns:x='u'>ascii first "
+        "\xC3\xA9</\xC3\xA9t\xC3\xA9>"
+        "<c d='s'>t</c><?p\xC3\xAF \xC3\xA0?><!-- \xE2\x82\xAC --></a>",
         "<?xml version='1.0'?><a> <b/> x </a>",
         "<?xml version='1.0'?><a attr='&#10;two&#9;words'/>",
         "<?xml version='1.0'?><!-- before --><a/><!-- after -->",
@@ -126,6 +133,27 @@ TEST(APacketXmlParser, KeepsTheTextOfALeafElementExactly) {
         EXPECT_EQ(first->GetType(), wxXML_TEXT_NODE);
         EXPECT_EQ(first->GetContent().ToStdWstring(), row.text);
         EXPECT_EQ(first->GetNext(), nullptr);
+    }
+}
+
+// Mixed content holds no value, but the writer's indentation must not make its text grow at
+// every rewrite: what an indented rewrite gives reads back as the tree it was written from.
+TEST(APacketXmlParser, ReadsAnIndentedRewriteOfMixedContentAsTheTreeItCameFrom) {
+    const char* const inputs[] = {
+        "<a><c>!  <b/></c></a>",
+        "<a><c>\n  x  \n  <b/>y</c></a>",
+        "<a><c>x<!--k--><b/></c></a>",
+        "<a><c>  <b/>  y  <d/></c></a>",
+    };
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        const std::unique_ptr<wxXmlDocument> first = ParseXmlBytes(input);
+        ASSERT_NE(first, nullptr);
+        std::string written;
+        ASSERT_TRUE(pdfxmp::AppendXmlUtf8(*first, 2, written));
+        const std::unique_ptr<wxXmlDocument> again = ParseXmlBytes(written);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(Dump(again->GetRoot()), Dump(first->GetRoot())) << written;
     }
 }
 

@@ -267,3 +267,38 @@ TEST(ASync, WritesAPacketBuiltFromTheTemplateTheSameAgain) {
 
     EXPECT_EQ(doc.metadataBytes(), first);
 }
+
+// No processing instruction is written into a packet: one beside the root element, a damaged
+// trailer among them, must not leave a line behind that the next write-back drops. Nor may the
+// indentation before a property added beside stray text make that text grow, nor the template
+// standing in for a packet not understood miss an /Info value.
+TEST(ASync, WritesAPacketWithInstructionsOrStrayTextTheSameAgain) {
+    const std::string body = XmpBody(Dc(AltItem("dc:title", "T")));
+    const std::string header = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>";
+    const std::string rows[] = {
+        header + "<?app data?>" + body + "<?app more?>\n<?xpacket end='w'?>",
+        header + body +
+            "\n<?xp\xC2\x80"
+            "cket end='w'?>",
+        // A description holding text, which gets a property beside it.
+        header + XmpBody(Dc("\n  stray\n  ")) + "<?xpacket end='w'?>",
+        // A packet not understood (rdf:Bag among the descriptions) whose part read before shows a
+        // title of the wrong shape: the template, which stands in, still gets /Info's title.
+        header +
+            XmpBody(Dc(Element("dc:title",
+                               "%<rdf:Alt><rdf:li xml:lang=\"x-default\">X</rdf:li></rdf:Alt>")) +
+                    "<rdf:Bag/>") +
+            "<?xpacket end='w'?>",
+    };
+    for (const std::string& packet : rows) {
+        SCOPED_TRACE(packet);
+        FakePlatform platform;
+        TestDocument doc;
+        doc.SetInfo({{"Title", "T"}, {"Author", "A"}});
+        doc.SetMetadata(packet);
+        SyncMetadataDocInfo(&doc.db());
+        const std::string first = doc.metadataBytes();
+        SyncMetadataDocInfo(&doc.db());
+        EXPECT_EQ(doc.metadataBytes(), first);
+    }
+}

@@ -23,6 +23,7 @@ const std::string kPacket =
     "<rdf:li xml:lang=\"en\">First</rdf:li></rdf:Alt></dc:title>"
     "<xmp:CreateDate>2011-05-06T07:08:09+02:00</xmp:CreateDate>"
     "<xmp:ModifyDate>2011-05-06T07:08:09+02:00</xmp:ModifyDate>"
+    "<xmp:MetadataDate>2011-05-06T07:08:09Z</xmp:MetadataDate>"
     "<pdf:Producer>abc</pdf:Producer><pdf:Keywords>0123456789</pdf:Keywords>"
     "</rdf:Description>"
     "<rdf:Description rdf:about=\"\" xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\""
@@ -70,6 +71,7 @@ TEST_F(APropertyAccess, ReadsValuesItemsAndDates) {
         {"dc:title", Got({"Erster", 6})},
         {"title", Got({"Erster", 6})},
         {"xmp:CreateDate", Got({"D:20110506070809+02'00'", 24})},
+        {"xmp:MetadataDate", Got({"D:20110506070809Z", 18})},
         {"pdf:Producer", Got({"abc", 3})},
         {"xmpMM:DocumentID", Got({"uuid:1", 6})},
         {"dc:subject", std::nullopt},

@@ -98,6 +98,45 @@ std::vector<Row> Rows() {
     const Finding partFound =
         F(2, check::kXMPValueCheck, msg::kIncorrectValue, {L"1", L"pdfaid:part"});
     return {
+        {"text before a property's array is dropped, not wrapped in a second array",
+         Description("<dc:title>J" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
+                     "</dc:title>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"text"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, kTitle)) << dump;
+         }},
+        {"an instruction before a property's array is no value of it",
+         Description("<dc:title><?pi x?>" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
+                     "</dc:title>"),
+         Mode::kFixing,
+         {},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_FALSE(Has(dump, "</rdf:Alt><rdf:Alt>")) << dump;
+         }},
+        {"text before a property's array stays without fixing",
+         Description("<dc:title>J" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
+                     "</dc:title>"),
+         Mode::kNotFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"text"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<dc:title>J<rdf:Alt>")) << dump;
+         }},
+        // The walk takes any attribute named "about" for rdf:about, so a structure that turns
+        // the description's attributes into elements leaves it an attribute.
+        {"an about attribute of another prefix stays an attribute",
+         Description("<xmpTPg:MaxPageSize rdf:parseType=\"Resource\"><stDim:w>1</stDim:w>"
+                     "<stDim:h>1</stDim:h><stDim:unit>inch</stDim:unit></xmpTPg:MaxPageSize>",
+                     " rdf:about=\"\" odf:about=\"\" pdf:Producer=\"P\""),
+         Mode::kFixing,
+         {F(1,
+            check::kXMPDuplicatedSchema,
+            msg::kBothNotationUsed,
+            {L"xmpTPg:MaxPageSize", L"pdf:Producer"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "odf:about=\"\"")) << dump;
+             EXPECT_FALSE(Has(dump, "<odf:about")) << dump;
+         }},
         {"a structure with another rdf:parseType has it replaced once, not once per field",
          Description("<xmpMM:DerivedFrom rdf:parseType=\"Bogus\"><stRef:documentID>d"
                      "</stRef:documentID><stRef:instanceID>i</stRef:instanceID>"

@@ -191,6 +191,53 @@ TEST_F(AValidatorObject, WritesTheModesIdentificationIntoTheMetadataTemplate) {
     }
 }
 
+// The findings of loading the packet and validating it, by a validator built for `mode`, or
+// (`selectAfterLoad`) by one built without a mode that loads the packet first.
+std::vector<Finding>
+FindingsOf(TestDocument& doc, CPdfItem* item, eFileValidationMode mode, bool selectAfterLoad) {
+    std::unique_ptr<RecordingValidator> validator =
+        selectAfterLoad ? std::make_unique<RecordingValidator>(&doc.db(), nullptr)
+                        : std::make_unique<RecordingValidator>(&doc.db(), nullptr, mode);
+    EXPECT_TRUE(validator->LoadMetaData(item));
+    validator->ParseMetadata(validator->m_metadataDoc, validator->GetMetadataFields(), nullptr);
+    if (selectAfterLoad) {
+        // Fixing asked for before the mode: the template is still read as it is.
+        validator->DoFixing(true);
+        validator->SelectMode(mode);
+        validator->DoFixing(false);
+        EXPECT_EQ(g_validationContext.m_owner, validator.get());
+        EXPECT_EQ(TemplatePdfaid(*validator, L"pdfaid:part"),
+                  g_pdfaIdentificationByMode[mode].first.ToStdWstring());
+    }
+    validator->ValidateMetadata(true);
+    return validator->findings;
+}
+
+// Choosing the mode after the packet is loaded (so that it can come from the packet) gives what
+// a validator built for the mode gives; what the walk of the template itself finds reaches
+// neither. Each mode's template is read at the first row, cold, and then taken back.
+TEST_F(AValidatorObject, ChoosesItsModeAfterLoadingThePacketAsItsConstructorWould) {
+    TestDocument doc;
+    CPdfItem* item = doc.SetMetadata(WrapPacket(
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" pdfaid:part=\"2\" "
+        "pdfaid:conformance=\"B\"><dc:title>plain</dc:title></rdf:Description>"
+        "</rdf:RDF></x:xmpmeta>"));
+    for (const eFileValidationMode mode : {PdfA1b, PdfA2u, PdfA3a}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        ResetValidationContext();
+        const std::vector<Finding> built = FindingsOf(doc, item, mode, false);
+        ResetValidationContext();
+        const std::vector<Finding> selected = FindingsOf(doc, item, mode, true);
+        EXPECT_EQ(selected, built);
+        EXPECT_FALSE(built.empty()) << "dc:title is no language alternative";
+        // And with the template cached: taken back, not read.
+        EXPECT_EQ(FindingsOf(doc, item, mode, true), built);
+    }
+}
+
 TEST_F(AValidatorObject, BindsTheContextAndAnyDestroyedCopyUnbindsIt) {
     TestDocument doc;
     RecordingValidator validator(&doc.db(), nullptr, PdfA2b);
