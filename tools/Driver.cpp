@@ -18,6 +18,35 @@ namespace pdfxmp::cli {
 
 namespace {
 
+// What is wrong with a writing command's choice of target (-o, --in-place, --output-dir,
+// --backup), or null.
+const char* TargetProblem(const Options& options) {
+    const int targets =
+        int(options.output.has_value()) + int(options.inPlace) + int(options.outputDir.has_value());
+    if (options.check || options.dryRun) {
+        return targets > 0 || options.backupSuffix
+                   ? "--check and --dry-run write nothing: give no -o OUT, --in-place or "
+                     "--output-dir"
+                   : nullptr;
+    }
+    if (options.output && options.inPlace) {
+        return "give either -o OUT or --in-place, not both";
+    }
+    if (targets > 1) {
+        return "give one of -o OUT, --in-place and --output-dir DIR";
+    }
+    if (targets == 0) {
+        return "give -o OUT, or --in-place to rewrite the input, or --output-dir DIR";
+    }
+    if (options.backupSuffix && !options.inPlace) {
+        return "--backup goes with --in-place";
+    }
+    if (options.output && (options.files.size() != 1 || options.recursive || options.filesFrom)) {
+        return "-o OUT takes exactly one input file; use --in-place for several";
+    }
+    return nullptr;
+}
+
 bool CheckFiles(const CommandRow& command, const Options& options) {
     if (!CheckInputOptions(command, options)) {
         return false;
@@ -37,37 +66,9 @@ bool CheckFiles(const CommandRow& command, const Options& options) {
     if (!command.writes) {
         return true;
     }
-    const int targets =
-        int(options.output.has_value()) + int(options.inPlace) + int(options.outputDir.has_value());
-    if (options.check || options.dryRun) {
-        if (targets > 0 || options.backupSuffix) {
-            PrintUsageError(command.name,
-                            "--check and --dry-run write nothing: give no -o OUT, "
-                            "--in-place or --output-dir");
-            return false;
-        }
-        return true;
-    }
-    if (options.output && options.inPlace) {
-        PrintUsageError(command.name, "give either -o OUT or --in-place, not both");
-        return false;
-    }
-    if (targets > 1) {
-        PrintUsageError(command.name, "give one of -o OUT, --in-place and --output-dir DIR");
-        return false;
-    }
-    if (targets == 0) {
-        PrintUsageError(command.name,
-                        "give -o OUT, or --in-place to rewrite the input, or --output-dir DIR");
-        return false;
-    }
-    if (options.backupSuffix && !options.inPlace) {
-        PrintUsageError(command.name, "--backup goes with --in-place");
-        return false;
-    }
-    if (options.output && (options.files.size() != 1 || options.recursive || options.filesFrom)) {
-        PrintUsageError(command.name,
-                        "-o OUT takes exactly one input file; use --in-place for several");
+    const char* problem = TargetProblem(options);
+    if (problem != nullptr) {
+        PrintUsageError(command.name, problem);
         return false;
     }
     return true;
