@@ -295,6 +295,17 @@ TEST(ABackup, KeepsTheOriginalBesideAFileWrittenInPlace) {
         ASSERT_EQ(stat((file + row.suffix).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
     }
+    // revert cuts the file back in place: the backup keeps the update it removed.
+    {
+        ScratchDir dir;
+        const std::string file = dir.File("f.pdf");
+        WriteFile(dir.File("in.pdf"), DisagreeingDocument());
+        ASSERT_EQ(RunCli({"sync", dir.File("in.pdf"), "-o", file, "--incremental"}).exitCode, 0);
+        const std::string updated = ReadFile(file);
+        ASSERT_EQ(RunCli({"revert", file, "--in-place", "--backup"}).exitCode, 0);
+        EXPECT_EQ(ReadFile(file), ReadFile(dir.File("in.pdf")));
+        EXPECT_EQ(ReadFile(file + ".orig"), updated);
+    }
     // A file in step is not written, so it gets no backup.
     ScratchDir dir;
     const std::string file = dir.File("f.pdf");
