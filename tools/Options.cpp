@@ -63,7 +63,7 @@ const std::vector<OptionRow> kOptions = {
     {"in-place", 0, nullptr, OptionScope::kWriting,
      "replace each FILE by the result (written to a\n"
      "temporary file, read back, then renamed over FILE;\n"
-     "permissions are kept)",
+     "permissions are kept; revert cuts FILE back instead)",
      [](Options& o, const char*) { o.inPlace = true; return std::string(); }},
     {"output-dir", 0, "DIR", OptionScope::kWriting,
      "write each result under DIR instead: a walked file\n"
