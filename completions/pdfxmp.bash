@@ -7,7 +7,7 @@ _pdfxmp() {
     local commands="show sync regen validate fix get set revert"
     local common="--json --json-lines --password= --password-file= --quiet --color= --help"
     local inputs="--recursive --all-files --files-from= --null"
-    local writing="--output= --in-place --incremental --force"
+    local writing="--output= --output-dir= --in-place --backup --incremental --force"
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -17,6 +17,10 @@ _pdfxmp() {
     case $prev in
         -o | --output | --password-file | --files-from)
             _filedir
+            return
+            ;;
+        --output-dir)
+            _filedir -d
             return
             ;;
         --color)
@@ -45,7 +49,7 @@ _pdfxmp() {
         validate) options="$common $inputs --csv --mode=" ;;
         fix) options="$common $inputs $writing --mode= --replace-unreadable" ;;
         get) options="$common --csv" ;;
-        revert) options="$common $inputs --output= --in-place" ;;
+        revert) options="$common $inputs --output= --output-dir= --in-place --backup" ;;
         set) options="$common $writing --replace-unreadable" ;;
     esac
     if [[ $cur == -* ]]; then

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "InputWalk.h"
 #include "Options.h"
+#include "OutputDir.h"
 #include "PdfFile.h"
 #include "Progress.h"
 #include "RunOutput.h"
@@ -16,6 +17,35 @@
 namespace pdfxmp::cli {
 
 namespace {
+
+// What is wrong with a writing command's choice of target (-o, --in-place, --output-dir,
+// --backup), or null.
+const char* TargetProblem(const Options& options) {
+    const int targets =
+        int(options.output.has_value()) + int(options.inPlace) + int(options.outputDir.has_value());
+    if (options.check || options.dryRun) {
+        return targets > 0 || options.backupSuffix
+                   ? "--check and --dry-run write nothing: give no -o OUT, --in-place or "
+                     "--output-dir"
+                   : nullptr;
+    }
+    if (options.output && options.inPlace) {
+        return "give either -o OUT or --in-place, not both";
+    }
+    if (targets > 1) {
+        return "give one of -o OUT, --in-place and --output-dir DIR";
+    }
+    if (targets == 0) {
+        return "give -o OUT, or --in-place to rewrite the input, or --output-dir DIR";
+    }
+    if (options.backupSuffix && !options.inPlace) {
+        return "--backup goes with --in-place";
+    }
+    if (options.output && (options.files.size() != 1 || options.recursive || options.filesFrom)) {
+        return "-o OUT takes exactly one input file; use --in-place for several";
+    }
+    return nullptr;
+}
 
 bool CheckFiles(const CommandRow& command, const Options& options) {
     if (!CheckInputOptions(command, options)) {
@@ -36,26 +66,9 @@ bool CheckFiles(const CommandRow& command, const Options& options) {
     if (!command.writes) {
         return true;
     }
-    if (options.check || options.dryRun) {
-        if (options.output || options.inPlace) {
-            PrintUsageError(command.name,
-                            "--check and --dry-run write nothing: give no -o OUT "
-                            "or --in-place");
-            return false;
-        }
-        return true;
-    }
-    if (options.output && options.inPlace) {
-        PrintUsageError(command.name, "give either -o OUT or --in-place, not both");
-        return false;
-    }
-    if (!options.output && !options.inPlace) {
-        PrintUsageError(command.name, "give -o OUT, or --in-place to rewrite the input");
-        return false;
-    }
-    if (options.output && (options.files.size() != 1 || options.recursive || options.filesFrom)) {
-        PrintUsageError(command.name,
-                        "-o OUT takes exactly one input file; use --in-place for several");
+    const char* problem = TargetProblem(options);
+    if (problem != nullptr) {
+        PrintUsageError(command.name, problem);
         return false;
     }
     return true;
@@ -158,7 +171,8 @@ std::string SummaryLine(const int (&counts)[kOutcomeCount]) {
                 (line.empty() ? "" : ", ") + std::to_string(counts[outcome]) + " " + words[outcome];
         }
     }
-    return std::to_string(total) + " files: " + line + "\n";
+    return std::to_string(total) + (total == 1 ? " file" : " files") + (line.empty() ? "" : ": ") +
+           line + "\n";
 }
 
 // The document goes to standard output: the report goes to standard error.
@@ -196,15 +210,25 @@ Options SplitArguments(const CommandRow& command, const Options& given) {
 }
 
 // The report of an input the walk could not read (a folder that cannot be listed), or of the
-// file processed.
-FileReport
-ProcessEntry(const CommandRow& command, const InputEntry& entry, const Options& options) {
-    if (!entry.error) {
+// file processed. With --output-dir, the file's target is set as its -o OUT.
+FileReport ProcessEntry(const CommandRow& command,
+                        const InputEntry& entry,
+                        Options& options,
+                        const OutputPlacer* placer) {
+    std::optional<std::string> error = entry.error;
+    if (!error && placer != nullptr) {
+        try {
+            options.output = placer->Place(entry);
+        } catch (CliError& e) {
+            error = e.what();
+        }
+    }
+    if (!error) {
         return ProcessFile(command, entry.path, options);
     }
     FileReport report;
     report.input = entry.path;
-    report.error = *entry.error;
+    report.error = *error;
     report.exitCode = kExitError;
     return report;
 }
@@ -227,13 +251,17 @@ void PrintText(const FileReport& report, const Options& options, bool oneLineEac
 } // namespace
 
 int RunCommand(const CommandRow& command, const Options& given) {
-    const Options options = SplitArguments(command, given);
+    Options options = SplitArguments(command, given);
     if (!CheckFiles(command, options)) {
         return kExitError;
     }
     ChooseStreams(command, options);
     std::unique_ptr<RunOutput> output = MakeRunOutput(command, options);
     InputWalk walk(options);
+    std::optional<OutputPlacer> placer;
+    if (options.outputDir) {
+        placer.emplace(*options.outputDir);
+    }
     int statuses[3] = {0, 0, 0};
     int outcomes[kOutcomeCount] = {};
     bool first = true;
@@ -247,7 +275,7 @@ int RunCommand(const CommandRow& command, const Options& given) {
         progress.Step(entry.path);
         // Only a run that knows its count can tell its last file.
         SetLastDocumentOfRun(known != 0 && ++done == known);
-        FileReport report = ProcessEntry(command, entry, options);
+        FileReport report = ProcessEntry(command, entry, options, placer ? &*placer : nullptr);
         progress.Clear();
         ++statuses[report.exitCode];
         ++outcomes[static_cast<int>(OutcomeOf(command, report))];

@@ -49,6 +49,15 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names) {
     return error == 0;
 }
 
+// The last part of `path`, trailing slashes aside.
+std::string BaseName(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string SystemError(const std::string& what, const std::string& path) {
     return "cannot read " + what + " " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
 }
@@ -181,8 +190,10 @@ bool InputWalk::Expand(const std::string& path, InputEntry& entry) {
     if (!m_options.recursive || path == kStandardStream || stat(path.c_str(), &st) != 0 ||
         !S_ISDIR(st.st_mode)) {
         entry.path = path;
+        entry.relative = BaseName(path);
         return true;
     }
+    m_rootLength = Join(path, "").size();
     Enter(path, entry);
     return entry.error.has_value();
 }
@@ -235,6 +246,7 @@ bool InputWalk::NextInFolders(InputEntry& entry) {
         }
         if (S_ISREG(st.st_mode) && (m_options.allFiles || HasPdfSuffix(name))) {
             entry.path = path;
+            entry.relative = path.substr(m_rootLength);
             return true;
         }
     }

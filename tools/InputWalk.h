@@ -24,6 +24,9 @@ bool CheckInputOptions(const CommandRow& command, const Options& options);
 struct InputEntry {
     std::string path;
     std::optional<std::string> error;
+    // The name to write the result under with --output-dir: the path below the folder walked,
+    // or the base name of a file named or listed.
+    std::string relative;
 };
 
 class InputWalk {
@@ -51,6 +54,7 @@ private:
     std::FILE* m_list = nullptr;
     bool m_listOpened = false;
     std::vector<std::unique_ptr<Folder>> m_folders; // the walk's open folders, outermost first
+    std::size_t m_rootLength = 0; // of the walk's root with its slash: what `relative` drops
 };
 
 // True when `name` ends in ".pdf", in any case.

@@ -5,6 +5,8 @@
 #include "MessageCatalog.h"
 #include "Terminal.h"
 
+#include <cstdio>
+
 namespace pdfxmp::cli {
 
 namespace {
@@ -317,6 +319,7 @@ void JsonReport::Add(const FileReport& report) {
     WriteFileMembers(m_json, report);
     m_json.EndObject();
     Emit(m_text);
+    std::fflush(ReportStream());
     m_text.clear();
 }
 

@@ -44,6 +44,15 @@ std::string SetMode(Options& options, const char* value) {
     return std::string();
 }
 
+std::string SetBackup(Options& options, const char* value) {
+    const std::string suffix = value != nullptr ? value : ".orig";
+    if (suffix.empty() || suffix.find('/') != std::string::npos) {
+        return "--backup takes a suffix without a slash, such as .orig";
+    }
+    options.backupSuffix = suffix;
+    return std::string();
+}
+
 // clang-format off
 const std::vector<OptionRow> kOptions = {
     {"output", 'o', "OUT", OptionScope::kWriting,
@@ -54,8 +63,17 @@ const std::vector<OptionRow> kOptions = {
     {"in-place", 0, nullptr, OptionScope::kWriting,
      "replace each FILE by the result (written to a\n"
      "temporary file, read back, then renamed over FILE;\n"
-     "permissions are kept)",
+     "permissions are kept; revert cuts FILE back instead)",
      [](Options& o, const char*) { o.inPlace = true; return std::string(); }},
+    {"output-dir", 0, "DIR", OptionScope::kWriting,
+     "write each result under DIR instead: a walked file\n"
+     "by its path below the folder walked, a file named\n"
+     "or listed by its base name",
+     [](Options& o, const char* v) { o.outputDir = v; return std::string(); }},
+    {"backup", 0, "[SUFFIX]", OptionScope::kWriting,
+     "with --in-place, keep the original beside each file\n"
+     "written, named FILE plus SUFFIX (default .orig)",
+     SetBackup},
     {"incremental", 0, nullptr, OptionScope::kUpdating,
      "keep the file's bytes and append the changes as an\n"
      "incremental update (with --in-place: appended to\n"
@@ -178,10 +196,10 @@ GetoptTables TablesFor(const CommandRow& command) {
             tables.shortOptions += row.shortName;
             tables.shortOptions += row.argument != nullptr ? ":" : "";
         }
-        tables.longOptions.push_back({row.longName,
-                                      row.argument != nullptr ? required_argument : no_argument,
-                                      nullptr,
-                                      code});
+        const int argument = row.argument == nullptr  ? no_argument
+                             : row.argument[0] == '[' ? optional_argument
+                                                      : required_argument;
+        tables.longOptions.push_back({row.longName, argument, nullptr, code});
     }
     tables.longOptions.push_back({nullptr, 0, nullptr, 0});
     return tables;
@@ -334,7 +352,9 @@ std::string OptionsHelp(const CommandRow& command) {
         std::string left =
             row.shortName != 0 ? std::string("  -") + row.shortName + ", " : std::string("      ");
         left += std::string("--") + row.longName;
-        if (row.argument != nullptr) {
+        if (row.argument != nullptr && row.argument[0] == '[') {
+            left += std::string("[=") + (row.argument + 1);
+        } else if (row.argument != nullptr) {
             left += std::string("=") + row.argument;
         }
         std::string help = row.help;

@@ -24,6 +24,10 @@ struct Options {
     std::optional<std::string> passwordFile;
     std::optional<std::string> output;
     bool inPlace = false;
+    // Write each result under this folder, by its path below the folder walked or its base name.
+    std::optional<std::string> outputDir;
+    // With --in-place: keep the original beside the result, under its name plus this suffix.
+    std::optional<std::string> backupSuffix;
     // Keep the input's bytes and append the changes as an incremental update.
     bool incremental = false;
     // Rewrite a signed file in full when it cannot take an update, breaking its signatures.
@@ -66,8 +70,10 @@ enum class OptionScope {
 
 struct OptionRow {
     const char* longName;
-    char shortName;       // 0: none
-    const char* argument; // the value's name in --help; null for a flag
+    char shortName; // 0: none
+    // The value's name in --help; null for a flag; in brackets ("[SUFFIX]") for a value that may
+    // be left out (given as --name=VALUE only).
+    const char* argument;
     OptionScope scope;
     const char* help; // lines after the first are indented under it
     // Takes the option (and its value); returns an error text, empty when all is well.

@@ -7,6 +7,7 @@
 #include "DiskFlush.h"
 #include "IncrementalUpdate.h"
 #include "Options.h"
+#include "OutputDir.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
 #include "UpdateMark.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -117,6 +119,32 @@ void TruncateInPlace(const std::string& path, std::uint64_t length, std::uint64_
     }
 }
 
+// Writes the first `kept` bytes of the input to `target`, a chunk at a time into a new file, so
+// that a large file is never held whole; a device or standard output gets them in one piece.
+void WriteKeptBytes(std::ifstream& in, std::uint64_t kept, const OutputTarget& target) {
+    if (target.kind != OutputTarget::Kind::kFile) {
+        qpdfhost::SaveBytes(ReadRange(in, 0, kept), target, SaveOptions());
+        return;
+    }
+    qpdfhost::PendingFile file(target.path, SaveOptions(), target.named);
+    constexpr std::uint64_t kChunk = 1 << 20;
+    for (std::uint64_t at = 0; at < kept; at += kChunk) {
+        const std::string chunk = ReadRange(in, at, std::min(kChunk, kept - at));
+        std::size_t written = 0;
+        while (written < chunk.size()) {
+            const ssize_t n = write(file.fd(), chunk.data() + written, chunk.size() - written);
+            if (n < 0 && errno != EINTR) {
+                Fail(target.named, std::string("cannot be written: ") + std::strerror(errno));
+            }
+            written += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        if (chunk.size() != std::min(kChunk, kept - at)) {
+            Fail(target.named, "the input was cut short while it was copied");
+        }
+    }
+    file.Commit(kept);
+}
+
 } // namespace
 
 void RunRevert(const std::string& input, const Options& options, FileReport& report) {
@@ -136,12 +164,15 @@ void RunRevert(const std::string& input, const Options& options, FileReport& rep
     CheckKeptBytes(in, input, mark, length);
     if (options.inPlace) {
         in.close();
+        if (options.backupSuffix) {
+            KeepBackup(input, *options.backupSuffix);
+        }
         TruncateInPlace(input, length, mark.priorLength);
         report.output = input;
     } else {
         const OutputTarget target = qpdfhost::ResolveOutputTarget(*options.output);
         qpdfhost::CheckNotSameFile(input, target);
-        qpdfhost::SaveBytes(ReadRange(in, 0, mark.priorLength), target, SaveOptions());
+        WriteKeptBytes(in, mark.priorLength, target);
         report.output = *options.output;
     }
     report.reverted = Reverted{mark.priorLength, length - mark.priorLength};

@@ -6,6 +6,8 @@
 #include "Options.h"
 #include "Terminal.h"
 
+#include <cstdio>
+
 namespace pdfxmp::cli {
 
 namespace {
@@ -39,6 +41,8 @@ public:
         WriteFileMembers(json, report);
         json.EndObject();
         Emit(text);
+        // On its way at once, so that a reader of a pipe sees each file as it is done.
+        std::fflush(ReportStream());
     }
     void Finish(const RunSummary& summary) override {
         std::string text;

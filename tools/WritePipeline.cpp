@@ -4,6 +4,8 @@
 // named as the target.
 #include "WritePipeline.h"
 
+#include "OutputDir.h"
+
 #include "IncrementalSave.h"
 #include "PdfFile.h"
 #include "ReportingHelper.h"
@@ -168,6 +170,9 @@ void WriteResult(Document& document,
         return;
     }
     ProveWrittenPacketLoads(document);
+    if (options.inPlace && options.backupSuffix) {
+        KeepBackup(document.Path(), *options.backupSuffix);
+    }
     document.StoreChanges();
     report.warnings = document.TakeWarnings();
     WriteDocument(document, target, options, copy, report);

@@ -414,6 +414,27 @@ TEST(ARevert, GivesBackTheBytesBeforeEachUpdateForEveryShape) {
     }
 }
 
+// A file of several megabytes is copied to -o OUT a piece at a time: every byte arrives.
+TEST(ARevert, CopiesAFileOfManyPiecesWhole) {
+    ScratchDir dir;
+    const std::string input = dir.File("big.pdf");
+    std::string content;
+    for (int i = 0; content.size() < (3u << 20); ++i) {
+        content += std::to_string(i) + " ";
+    }
+    WriteFile(input,
+              AssemblePdf({{1, 0, "<< /Type /Catalog /Pages 2 0 R >>"},
+                           {2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                           {3, 0, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>"},
+                           {4, 0, StreamBody("", content)},
+                           {5, 0, "<< /Title (Big) >>"}},
+                          "/Root 1 0 R /Info 5 0 R"));
+    const std::string updated = dir.File("updated.pdf");
+    ASSERT_EQ(RunCli({"sync", input, "-o", updated, "--incremental"}).exitCode, 0);
+    ASSERT_EQ(RunCli({"revert", updated, "-o", dir.File("back.pdf")}).exitCode, 0);
+    EXPECT_EQ(RunProgram("cmp", {input, dir.File("back.pdf")}).exitCode, 0);
+}
+
 // Anything but pdfxmp's own last update, over the bytes it was appended to, is refused, and the
 // file is left as it was.
 TEST(ARevert, RefusesAnythingButItsOwnUpdateOverUnchangedBytes) {
