@@ -338,7 +338,11 @@ bool DropStrayText(ElementCheck& check, wxXmlNode* child) {
     }
     CPdfaValidationContext& context = check.context();
     if (ShouldRepair(context,
-                     Report(context, 2, check::kXMPStructure, message::kUnexpectedNode, L"text"))) {
+                     Report(context,
+                            kSeverityError,
+                            check::kXMPStructure,
+                            message::kUnexpectedNode,
+                            L"text"))) {
         RemoveNode(context, child);
     }
     return true;
