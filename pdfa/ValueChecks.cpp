@@ -158,6 +158,10 @@ bool CheckArrayKind(CPdfaValidationContext& context,
                     wxXmlNode* node,
                     wxXmlAttribute* attribute,
                     bool& wrapped) {
+    if (valueContext.m_arrayKindReported) {
+        return true;
+    }
+    valueContext.m_arrayKindReported = true;
     const bool accepted = Report(context,
                                  kSeverityError,
                                  check::kXMPStructure,

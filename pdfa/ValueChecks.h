@@ -19,6 +19,9 @@ struct ValueContext {
     wxXmlNode* m_xDefaultItem = nullptr;
     // Set when the check replaced the whole array by a simple value: the array's items are gone.
     bool m_arrayCollapsed = false;
+    // Set once the array's kind has been reported: its further items are not reported again
+    // when the kind stays as it is (not fixing, or the repair refused).
+    bool m_arrayKindReported = false;
     // The value is part of the PDF/A identification, whose choices are rules of their own.
     bool m_identification = false;
 };

@@ -342,6 +342,22 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, "<rdf:Bag><rdf:li>Archiv</rdf:li><rdf:li>pikepdf</rdf:li>"));
          }},
+        {"an array of the wrong kind is reported once, not once per item, when not fixing",
+         Description("<dc:subject><rdf:Seq><rdf:li>Archiv</rdf:li><rdf:li>pikepdf</rdf:li>"
+                     "</rdf:Seq></dc:subject>"),
+         Mode::kNotFixing,
+         {F(2, check::kXMPStructure, msg::kArray_Type, {L"rdf:Seq", L"rdf:Bag", L"dc:subject"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<rdf:Seq><rdf:li>Archiv</rdf:li><rdf:li>pikepdf</rdf:li>"));
+         }},
+        {"an array of the wrong kind is reported once when the repair is refused",
+         Description("<dc:subject><rdf:Seq><rdf:li>Archiv</rdf:li><rdf:li>pikepdf</rdf:li>"
+                     "</rdf:Seq></dc:subject>"),
+         Mode::kRefused,
+         {F(2, check::kXMPStructure, msg::kArray_Type, {L"rdf:Seq", L"rdf:Bag", L"dc:subject"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<rdf:Seq><rdf:li>Archiv</rdf:li><rdf:li>pikepdf</rdf:li>"));
+         }},
         {"an array where a simple value is declared collapses",
          Description("<dc:format><rdf:Bag><rdf:li>application/pdf</rdf:li><rdf:li>x</rdf:li>"
                      "</rdf:Bag></dc:format>"),
