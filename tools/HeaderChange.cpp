@@ -1,5 +1,7 @@
-// What a rewrite changed in the packet's xpacket wrapper.
+// What a rewrite changed in the packet beyond the values an operation set.
 #include "HeaderChange.h"
+
+#include "Text.h"
 
 #include <pdfxmp/IssueIds.h>
 
@@ -14,6 +16,25 @@ void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change
             return;
         }
     }
+}
+
+void AppendBrokenTextChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
+    for (const Finding& finding : findings) {
+        if (finding.messageId != msg::kValueNotUTF8 || finding.args.size() < 2 ||
+            !finding.args[0] || !finding.args[1]) {
+            continue;
+        }
+        // One U+FFFD for each broken byte, each shown as \xNN.
+        const std::wstring& bytes = *finding.args[1];
+        const std::wstring stored(bytes.size() / 4, L'\uFFFD');
+        changes.push_back(
+            Change{nullptr, false, bytes, stored, "property", ToUtf8(*finding.args[0])});
+    }
+}
+
+void AppendRewriteChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
+    AppendHeaderChange(findings, changes);
+    AppendBrokenTextChanges(findings, changes);
 }
 
 } // namespace pdfxmp::cli

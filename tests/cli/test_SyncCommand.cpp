@@ -248,3 +248,34 @@ TEST(TheSyncCommand, ReportsEveryPropertyItAdds) {
         }
     }
 }
+
+// A packet that is UTF-8 but for a broken sequence in a value: a rewrite stores U+FFFD for each
+// broken byte and names the property, where it stored the bytes' Latin-1 reading ("ô" and three
+// C1 controls) and named nothing.
+TEST(ARewrite, NamesAValueWhoseBytesWereNotUtf8) {
+    XmpFields fields;
+    fields.producer = "XMP producer";
+    const std::string format = "<rdf:Description rdf:about=\"\" "
+                               "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                               "<dc:format>caf\xF4\x90\x80\x80</dc:format></rdf:Description>";
+    const std::string document = MakeDocument(
+        {{{"Producer", "(Info producer)"}}, XmpPacket(XmpDescriptions(fields) + format)});
+    const std::vector<std::vector<std::string>> commands = {
+        {"sync"}, {"regen"}, {"fix", "--mode", "2b"}, {"set", "dc:subject=s"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        ScratchDir dir;
+        const std::string input = dir.File("in.pdf");
+        const std::string output = dir.File("out.pdf");
+        WriteFile(input, document);
+        std::vector<std::string> args = command;
+        args.insert(args.begin() + 1, input);
+        args.insert(args.end(), {"-o", output, "--json"});
+        RunResult run = RunCli(args);
+        ASSERT_TRUE(Exists(output)) << run.out << run.err;
+        EXPECT_TRUE(
+            Contains(ReadFile(output), "caf\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD<"));
+        EXPECT_TRUE(Contains(run.out, "\"name\": \"dc:format\"")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "\"before\": \"\\\\xF4\\\\x90\\\\x80\\\\x80\"")) << run.out;
+    }
+}
