@@ -79,18 +79,6 @@ bool ReplaceMarks(wxString& text, wxString& bytes) {
     return replaced;
 }
 
-// The property an element's value belongs to: the element itself when it stands in a
-// description, else its nearest ancestor that does.
-wxString PropertyOf(const wxXmlNode* element) {
-    for (const wxXmlNode* node = element; node != nullptr; node = node->GetParent()) {
-        const wxXmlNode* parent = node->GetParent();
-        if (parent != nullptr && parent->GetName() == wxS("rdf:Description")) {
-            return node->GetName();
-        }
-    }
-    return element->GetName();
-}
-
 void ReplaceInAttributes(wxXmlNode* element, std::vector<RepairedValue>& repaired) {
     for (wxXmlAttribute* a = element->GetAttributes(); a != nullptr; a = a->GetNext()) {
         wxString value = a->GetValue();
@@ -98,7 +86,7 @@ void ReplaceInAttributes(wxXmlNode* element, std::vector<RepairedValue>& repaire
         if (ReplaceMarks(value, bytes)) {
             a->SetValue(value);
             const bool own = element->GetName() == wxS("rdf:Description");
-            repaired.push_back({own ? a->GetName() : PropertyOf(element), bytes});
+            repaired.push_back({own ? a->GetName() : PropertyOfValue(element), bytes});
         }
     }
 }
@@ -118,12 +106,22 @@ void ReplaceInElement(wxXmlNode* element, std::vector<RepairedValue>& repaired) 
         child->SetContent(content);
         // A comment or instruction holds no value: mended, but not named.
         if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE) {
-            repaired.push_back({PropertyOf(element), bytes});
+            repaired.push_back({PropertyOfValue(element), bytes});
         }
     }
 }
 
 } // namespace
+
+wxString PropertyOfValue(const wxXmlNode* element) {
+    for (const wxXmlNode* node = element; node != nullptr; node = node->GetParent()) {
+        const wxXmlNode* parent = node->GetParent();
+        if (parent != nullptr && parent->GetName() == wxS("rdf:Description")) {
+            return node->GetName();
+        }
+    }
+    return element->GetName();
+}
 
 bool ReadsAsDamagedUtf8(const std::string& bytes) {
     std::size_t shaped = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class wxXmlDocument;
+class wxXmlNode;
 
 namespace pdfxmp {
 
@@ -35,6 +36,10 @@ struct RepairedValue {
     wxString property; // the property's qualified name (an attribute's own name)
     wxString bytes;    // the broken bytes as written, "\xF4\x90\x80\x80"
 };
+
+// The property a value in `element` belongs to: the element itself when it stands in a
+// description, else its nearest ancestor that does (the element's own name outside any).
+wxString PropertyOfValue(const wxXmlNode* element);
 
 // Replaces every mark of MarkBrokenUtf8 in the document's texts and attribute values by U+FFFD
 // and names each value that held one, in document order. A packet that already held such a code

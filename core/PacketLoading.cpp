@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -207,15 +208,31 @@ private:
     static std::unique_ptr<wxXmlDocument> ParseDecoded(const std::string& packet,
                                                        bool& readAsLatin1,
                                                        bool& readAsDamaged,
-                                                       XmlParseFailure& failure) {
+                                                       XmlParseFailure& failure,
+                                                       std::vector<DroppedReference>& dropped) {
         if (IsValidUtf8(packet)) {
-            return ParseXmlBytes(packet, &failure);
+            return ParseXmlBytes(packet, &failure, &dropped);
         }
         if (ReadsAsDamagedUtf8(packet)) {
             readAsDamaged = true;
-            return ParseXmlBytes(MarkBrokenUtf8(packet), &failure);
+            return ParseXmlBytes(MarkBrokenUtf8(packet), &failure, &dropped);
         }
-        return ParseXmlBytes(TextToUtf8Bytes(PacketBytesToText(packet, &readAsLatin1)), &failure);
+        return ParseXmlBytes(
+            TextToUtf8Bytes(PacketBytesToText(packet, &readAsLatin1)), &failure, &dropped);
+    }
+
+    // An entity reference in a value is dropped, never expanded: the guard against entity
+    // bombs. The value written again no longer holds it, so each is named.
+    static void ReportDroppedReferences(CMetadataHelperBase& helper,
+                                        const std::vector<DroppedReference>& dropped) {
+        for (const DroppedReference& reference : dropped) {
+            IssueSink::Report(helper,
+                              kSeverityWarning,
+                              check::kXMLCorrect,
+                              message::kEntityReferenceDropped,
+                              PropertyOfValue(reference.element).wc_str(),
+                              wxString::FromUTF8(reference.reference).wc_str());
+        }
     }
 
     // The broken bytes become U+FFFD, and each value that held some is named: a rewrite cannot
@@ -240,6 +257,7 @@ private:
         bool readAsLatin1 = false;
         bool readAsDamaged = false;
         XmlParseFailure failure;
+        std::vector<DroppedReference> dropped;
         std::unique_ptr<wxXmlDocument> document;
         {
             LogSilencer silencer;
@@ -248,7 +266,7 @@ private:
             // pointer into freed nodes whether or not the new packet parses.
             helper.ReplaceMetadataDoc(nullptr);
             helper.m_metadataFields = MetadataNodesToSet();
-            document = ParseDecoded(packet, readAsLatin1, readAsDamaged, failure);
+            document = ParseDecoded(packet, readAsLatin1, readAsDamaged, failure, dropped);
         }
         // Reported with logging restored, so a host callback that logs through wx is heard.
         if (document == nullptr) {
@@ -261,6 +279,7 @@ private:
         if (readAsDamaged) {
             ReportBrokenValues(helper, *document);
         }
+        ReportDroppedReferences(helper, dropped);
         DropWrapperInstructions(*document);
         helper.ReplaceMetadataDoc(document.release());
         return true;

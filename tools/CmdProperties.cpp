@@ -352,7 +352,7 @@ bool RunSet(Document& document, const Options& options, FileReport& report) {
     }
     report.changes = helper.Changes();
     if (changed && !rebuilt) {
-        AppendBrokenTextChanges(loadFindings, *report.changes);
+        AppendReadingChanges(loadFindings, *report.changes);
     }
     return true;
 }

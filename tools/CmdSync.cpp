@@ -69,7 +69,7 @@ bool RunSync(Document& document, const Options& options, FileReport& report) {
     }
     if (written) {
         if (state == PacketState::kParsed) {
-            AppendBrokenTextChanges(helper.GetFindings(), changes);
+            AppendReadingChanges(helper.GetFindings(), changes);
         }
         report.changes = std::move(changes);
     }

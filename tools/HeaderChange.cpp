@@ -5,6 +5,9 @@
 
 #include <pdfxmp/IssueIds.h>
 
+#include <optional>
+#include <utility>
+
 namespace pdfxmp::cli {
 
 void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change>& changes) {
@@ -18,23 +21,35 @@ void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change
     }
 }
 
-void AppendBrokenTextChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
+namespace {
+
+// What the load read otherwise than written, as the stored value's change, or no value for
+// another finding: broken bytes (each shown as \xNN) became one U+FFFD each, and an entity
+// reference became nothing.
+std::optional<Change> ReadingChange(const Finding& finding) {
+    const bool broken = finding.messageId == msg::kValueNotUTF8;
+    if ((!broken && finding.messageId != msg::kEntityReferenceDropped) || finding.args.size() < 2 ||
+        !finding.args[0] || !finding.args[1]) {
+        return std::nullopt;
+    }
+    const std::wstring& written = *finding.args[1];
+    const std::wstring stored = broken ? std::wstring(written.size() / 4, L'\uFFFD') : L"";
+    return Change{nullptr, false, written, stored, "property", ToUtf8(*finding.args[0])};
+}
+
+} // namespace
+
+void AppendReadingChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
     for (const Finding& finding : findings) {
-        if (finding.messageId != msg::kValueNotUTF8 || finding.args.size() < 2 ||
-            !finding.args[0] || !finding.args[1]) {
-            continue;
+        if (std::optional<Change> change = ReadingChange(finding)) {
+            changes.push_back(std::move(*change));
         }
-        // One U+FFFD for each broken byte, each shown as \xNN.
-        const std::wstring& bytes = *finding.args[1];
-        const std::wstring stored(bytes.size() / 4, L'\uFFFD');
-        changes.push_back(
-            Change{nullptr, false, bytes, stored, "property", ToUtf8(*finding.args[0])});
     }
 }
 
 void AppendRewriteChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
     AppendHeaderChange(findings, changes);
-    AppendBrokenTextChanges(findings, changes);
+    AppendReadingChanges(findings, changes);
 }
 
 } // namespace pdfxmp::cli

@@ -12,10 +12,11 @@ namespace pdfxmp::cli {
 // the findings of its load say the old one was another.
 void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change>& changes);
 
-// A packet written again is UTF-8 throughout: a value whose bytes were not (read as U+FFFD, the
-// load's findings name it) gets a change of kind "property", from the bytes as written to the
-// replacement characters stored.
-void AppendBrokenTextChanges(const std::vector<Finding>& findings, std::vector<Change>& changes);
+// What the load read otherwise than written, which a packet written again stores as read: a
+// value whose bytes were not UTF-8 (read as U+FFFD) and a value that held an entity reference
+// (never expanded, read as nothing), each a change of kind "property" that the load's findings
+// name, from what was written (the bytes as \xNN, the reference) to what is stored.
+void AppendReadingChanges(const std::vector<Finding>& findings, std::vector<Change>& changes);
 
 // Both of the above: what every rewrite of a loaded packet changes besides its values.
 void AppendRewriteChanges(const std::vector<Finding>& findings, std::vector<Change>& changes);

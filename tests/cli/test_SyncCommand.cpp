@@ -249,33 +249,56 @@ TEST(TheSyncCommand, ReportsEveryPropertyItAdds) {
     }
 }
 
-// A packet that is UTF-8 but for a broken sequence in a value: a rewrite stores U+FFFD for each
-// broken byte and names the property, where it stored the bytes' Latin-1 reading ("ô" and three
-// C1 controls) and named nothing.
-TEST(ARewrite, NamesAValueWhoseBytesWereNotUtf8) {
-    XmpFields fields;
-    fields.producer = "XMP producer";
-    const std::string format = "<rdf:Description rdf:about=\"\" "
-                               "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-                               "<dc:format>caf\xF4\x90\x80\x80</dc:format></rdf:Description>";
-    const std::string document = MakeDocument(
-        {{{"Producer", "(Info producer)"}}, XmpPacket(XmpDescriptions(fields) + format)});
+// What the reader takes otherwise than written, which every rewrite stores as read, is named in
+// the change list: a broken UTF-8 sequence, stored as U+FFFD for each byte (read as Latin-1, it
+// was stored as "ô" and three C1 controls), and an entity reference, which is never expanded
+// and so stored as nothing. Before, the change list named neither.
+TEST(ARewrite, NamesAValueItStoresOtherwiseThanItWasWritten) {
+    const std::string dc = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    struct Row {
+        const char* name;
+        std::string prolog;
+        std::string description;
+        std::string stored;              // in the packet written
+        std::vector<std::string> change; // in --json
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"bytes that are not UTF-8", "",
+         "<rdf:Description rdf:about=\"\" " + dc + "><dc:format>caf\xF4\x90\x80\x80</dc:format>"
+         "</rdf:Description>",
+         "<dc:format>caf\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</dc:format>",
+         {R"("name": "dc:format")", R"("before": "\\xF4\\x90\\x80\\x80")"}},
+        {"an entity reference", "<!DOCTYPE x:xmpmeta [<!ENTITY t \"Entity title\">]>\n",
+         "<rdf:Description rdf:about=\"\" " + dc + "><dc:title><rdf:Alt>"
+         "<rdf:li xml:lang=\"x-default\">&t;</rdf:li></rdf:Alt></dc:title></rdf:Description>",
+         "<rdf:li xml:lang=\"x-default\"/>",
+         {R"("name": "dc:title")", R"("before": "&t;")"}},
+    };
+    // clang-format on
     const std::vector<std::vector<std::string>> commands = {
         {"sync"}, {"regen"}, {"fix", "--mode", "2b"}, {"set", "dc:subject=s"}};
-    for (const std::vector<std::string>& command : commands) {
-        SCOPED_TRACE(command[0]);
-        ScratchDir dir;
-        const std::string input = dir.File("in.pdf");
-        const std::string output = dir.File("out.pdf");
-        WriteFile(input, document);
-        std::vector<std::string> args = command;
-        args.insert(args.begin() + 1, input);
-        args.insert(args.end(), {"-o", output, "--json"});
-        RunResult run = RunCli(args);
-        ASSERT_TRUE(Exists(output)) << run.out << run.err;
-        EXPECT_TRUE(
-            Contains(ReadFile(output), "caf\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD<"));
-        EXPECT_TRUE(Contains(run.out, "\"name\": \"dc:format\"")) << run.out;
-        EXPECT_TRUE(Contains(run.out, "\"before\": \"\\\\xF4\\\\x90\\\\x80\\\\x80\"")) << run.out;
+    XmpFields fields;
+    fields.producer = "XMP producer";
+    for (const Row& row : rows) {
+        const std::string document = MakeDocument(
+            {{{"Producer", "(Info producer)"}},
+             WrapPacket(row.prolog + XmpBody(XmpDescriptions(fields) + row.description))});
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(std::string(row.name) + ", " + command[0]);
+            ScratchDir dir;
+            const std::string input = dir.File("in.pdf");
+            const std::string output = dir.File("out.pdf");
+            WriteFile(input, document);
+            std::vector<std::string> args = command;
+            args.insert(args.begin() + 1, input);
+            args.insert(args.end(), {"-o", output, "--json"});
+            RunResult run = RunCli(args);
+            ASSERT_TRUE(Exists(output)) << run.out << run.err;
+            EXPECT_TRUE(Contains(ReadFile(output), row.stored));
+            for (const std::string& part : row.change) {
+                EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
+            }
+        }
     }
 }

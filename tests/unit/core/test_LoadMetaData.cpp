@@ -38,6 +38,14 @@ wxXmlNode* FindElement(wxXmlNode* node, const wxString& name) {
     return nullptr;
 }
 
+// The warning that dc:format lost the entity reference `reference`, which is never expanded.
+std::vector<Finding> DroppedReference(const wchar_t* reference) {
+    return {{pdfxmp::kSeverityWarning,
+             pdfxmp::check::kXMLCorrect,
+             pdfxmp::message::kEntityReferenceDropped.text,
+             {L"dc:format", reference}}};
+}
+
 std::string Repeated(const std::string& text, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
@@ -337,7 +345,7 @@ TEST_F(LoadMetaDataTest, NeitherExpandsAnEntityBombInContentNorFails) {
     const std::string packet = ReadTestData("core/packet_entity_bomb_content.xmp");
     ASSERT_FALSE(packet.empty());
     EXPECT_TRUE(Load(packet));
-    EXPECT_EQ(helper.findings, std::vector<Finding>{});
+    EXPECT_EQ(helper.findings, DroppedReference(L"&j;"));
     EXPECT_LT(FormatValue().length(), 100u);
 }
 
@@ -345,7 +353,7 @@ TEST_F(LoadMetaDataTest, NeverFetchesAnExternalEntity) {
     const std::string packet = ReadTestData("core/packet_external_entity.xmp");
     ASSERT_FALSE(packet.empty());
     EXPECT_TRUE(Load(packet));
-    EXPECT_EQ(helper.findings, std::vector<Finding>{});
+    EXPECT_EQ(helper.findings, DroppedReference(L"&passwd;"));
     EXPECT_EQ(FormatValue(), "beforeafter");
 }
 
