@@ -3,7 +3,10 @@
 
 #include "Text.h"
 
+#include "host/PdfItemAccess.h"
+
 #include <pdfxmp/IssueIds.h>
+#include <pdfxmp/PdfDatabase.h>
 
 #include <optional>
 #include <utility>
@@ -37,7 +40,49 @@ std::optional<Change> ReadingChange(const Finding& finding) {
     return Change{nullptr, false, written, stored, "property", ToUtf8(*finding.args[0])};
 }
 
+// The object the trailer's /Info leads to, or null.
+CPdfItem* InfoObject(IPdfObjectDataBase& db) {
+    CPdfItem* info = db.GetInfoReference();
+    return info != nullptr ? db.ResolveObject(info) : nullptr;
+}
+
+const wchar_t* ObjectTypeName(const CPdfItem& item) {
+    switch (item.GetType()) {
+    case kPdfArray:
+        return L"array";
+    case kPdfStream:
+        return L"stream";
+    case kPdfNumber:
+        return L"number";
+    case kPdfName:
+        return L"name";
+    case kPdfString:
+        return L"string";
+    case kPdfBoolean:
+        return L"boolean";
+    default:
+        return L"object";
+    }
+}
+
 } // namespace
+
+std::optional<std::wstring> NonDictionaryInfo(IPdfObjectDataBase& db) {
+    CPdfItem* info = InfoObject(db);
+    if (info == nullptr || info->GetType() == kPdfDictionary || info->GetType() == kPdfNull) {
+        return std::nullopt;
+    }
+    return ObjectTypeName(*info);
+}
+
+void AppendInfoReplacement(IPdfObjectDataBase& db,
+                           const std::optional<std::wstring>& replaced,
+                           std::vector<Change>& changes) {
+    CPdfItem* info = InfoObject(db);
+    if (replaced && info != nullptr && info->GetType() == kPdfDictionary) {
+        changes.push_back(Change{nullptr, true, *replaced, L"dictionary", "dictionary", "Info"});
+    }
+}
 
 void AppendReadingChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
     for (const Finding& finding : findings) {

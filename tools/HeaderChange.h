@@ -4,7 +4,11 @@
 
 #include "ReportModel.h"
 
+#include <optional>
+#include <string>
 #include <vector>
+
+class IPdfObjectDataBase;
 
 namespace pdfxmp::cli {
 
@@ -18,7 +22,19 @@ void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change
 // name, from what was written (the bytes as \xNN, the reference) to what is stored.
 void AppendReadingChanges(const std::vector<Finding>& findings, std::vector<Change>& changes);
 
-// Both of the above: what every rewrite of a loaded packet changes besides its values.
+// The type of the trailer's /Info when it is an object but no dictionary ("array", "number"),
+// else no value. Such an /Info counts as none: a command that writes /Info puts a new dictionary
+// in its place.
+std::optional<std::wstring> NonDictionaryInfo(IPdfObjectDataBase& db);
+
+// A change of kind "dictionary" (/Info, from the old object's type to "dictionary") when /Info was
+// `replaced` (NonDictionaryInfo before the run) and is a dictionary now.
+void AppendInfoReplacement(IPdfObjectDataBase& db,
+                           const std::optional<std::wstring>& replaced,
+                           std::vector<Change>& changes);
+
+// AppendHeaderChange and AppendReadingChanges: what every rewrite of a loaded packet changes
+// besides its values.
 void AppendRewriteChanges(const std::vector<Finding>& findings, std::vector<Change>& changes);
 
 } // namespace pdfxmp::cli

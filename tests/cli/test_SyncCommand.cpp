@@ -302,3 +302,30 @@ TEST(ARewrite, NamesAValueItStoresOtherwiseThanItWasWritten) {
         }
     }
 }
+
+// An /Info that is no dictionary counts as none; a command that writes /Info puts a new
+// dictionary in its place, and the change list names the replacement (it named nothing).
+TEST(ARewrite, NamesAnInfoThatWasNoDictionaryAndWasReplaced) {
+    XmpFields fields;
+    fields.title = "XMP title";
+    const std::string packet = XmpPacket(XmpDescriptions(fields));
+    const std::vector<PdfObjectText> objects = {
+        {1, 0, "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>"},
+        {2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"},
+        {4, 0, "[(Info title)]"},
+        {5, 0, StreamBody("/Type /Metadata /Subtype /XML", packet)}};
+    const std::string document = AssemblePdf(objects, "/Root 1 0 R /Info 4 0 R");
+    for (const char* command : {"sync", "regen"}) {
+        SCOPED_TRACE(command);
+        ScratchDir dir;
+        const std::string input = dir.File("in.pdf");
+        WriteFile(input, document);
+        RunResult text = RunCli({command, input, "-o", dir.File("out.pdf")});
+        EXPECT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_TRUE(Contains(text.out, "/Info: \"array\" -> \"dictionary\"")) << text.out;
+        RunResult json = RunCli({command, input, "--json", "-o", dir.File("out2.pdf")});
+        EXPECT_TRUE(Contains(json.out, "\"field\": \"dictionary\"")) << json.out;
+        EXPECT_TRUE(Contains(json.out, "\"before\": \"array\"")) << json.out;
+    }
+}
