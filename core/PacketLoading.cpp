@@ -7,6 +7,7 @@
 // null. The stream itself is never changed: the rewritten packet lives only during the load.
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include "core/BrokenUtf8.h"
 #include "core/IssueSink.h"
 #include "core/LogSilencer.h"
 #include "core/PacketEncoding.h"
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -200,15 +202,62 @@ private:
         }
     }
 
+    // The parse of `packet` in the reading its bytes call for: valid UTF-8 as it is, UTF-8 with
+    // broken sequences with each of their bytes marked (BrokenUtf8.h), anything else in its
+    // Latin-1 reading.
+    static std::unique_ptr<wxXmlDocument> ParseDecoded(const std::string& packet,
+                                                       bool& readAsLatin1,
+                                                       bool& readAsDamaged,
+                                                       XmlParseFailure& failure,
+                                                       std::vector<DroppedReference>& dropped) {
+        if (IsValidUtf8(packet)) {
+            return ParseXmlBytes(packet, &failure, &dropped);
+        }
+        if (ReadsAsDamagedUtf8(packet)) {
+            readAsDamaged = true;
+            return ParseXmlBytes(MarkBrokenUtf8(packet), &failure, &dropped);
+        }
+        return ParseXmlBytes(
+            TextToUtf8Bytes(PacketBytesToText(packet, &readAsLatin1)), &failure, &dropped);
+    }
+
+    // An entity reference in a value is dropped, never expanded: the guard against entity
+    // bombs. The value written again no longer holds it, so each is named.
+    static void ReportDroppedReferences(CMetadataHelperBase& helper,
+                                        const std::vector<DroppedReference>& dropped) {
+        for (const DroppedReference& reference : dropped) {
+            IssueSink::Report(helper,
+                              kSeverityWarning,
+                              check::kXMLCorrect,
+                              message::kEntityReferenceDropped,
+                              PropertyOfValue(reference.element).wc_str(),
+                              wxString::FromUTF8(reference.reference).wc_str());
+        }
+    }
+
+    // The broken bytes become U+FFFD, and each value that held some is named: a rewrite cannot
+    // store bytes that are not UTF-8, so it changes them, and the change is said.
+    static void ReportBrokenValues(CMetadataHelperBase& helper, wxXmlDocument& document) {
+        for (const RepairedValue& value : ReplaceBrokenByteMarks(document)) {
+            IssueSink::Report(helper,
+                              kSeverityWarning,
+                              check::kXMLCorrect,
+                              message::kValueNotUTF8,
+                              value.property.wc_str(),
+                              value.bytes.wc_str());
+        }
+    }
+
     // Replaces the document's packet by the parse of `packet`; false (and no document) when
-    // the XML is corrupted. Bytes that are not UTF-8 go through text so that they reach the
-    // parser in their ASCII reading; valid UTF-8 goes as it is, which is what that round trip
-    // would give back. A NUL byte, which XML does not allow, makes it corrupted. The parser builds
-    // wxXmlDocument's tree in linear time and bounded depth, and never expands or fetches entities
-    // beyond expat's limits (XmlParsing.h).
+    // the XML is corrupted. Bytes that are not UTF-8 are read as ParseDecoded says. A NUL byte,
+    // which XML does not allow, makes it corrupted. The parser builds wxXmlDocument's tree in
+    // linear time and bounded depth, and never expands or fetches entities beyond expat's limits
+    // (XmlParsing.h).
     static bool Parse(CMetadataHelperBase& helper, const std::string& packet) {
         bool readAsLatin1 = false;
+        bool readAsDamaged = false;
         XmlParseFailure failure;
+        std::vector<DroppedReference> dropped;
         std::unique_ptr<wxXmlDocument> document;
         {
             LogSilencer silencer;
@@ -217,12 +266,7 @@ private:
             // pointer into freed nodes whether or not the new packet parses.
             helper.ReplaceMetadataDoc(nullptr);
             helper.m_metadataFields = MetadataNodesToSet();
-            if (IsValidUtf8(packet)) {
-                document = ParseXmlBytes(packet, &failure);
-            } else {
-                document = ParseXmlBytes(TextToUtf8Bytes(PacketBytesToText(packet, &readAsLatin1)),
-                                         &failure);
-            }
+            document = ParseDecoded(packet, readAsLatin1, readAsDamaged, failure, dropped);
         }
         // Reported with logging restored, so a host callback that logs through wx is heard.
         if (document == nullptr) {
@@ -232,6 +276,10 @@ private:
         if (readAsLatin1) {
             document->SetFileEncoding(kLatin1Reading);
         }
+        if (readAsDamaged) {
+            ReportBrokenValues(helper, *document);
+        }
+        ReportDroppedReferences(helper, dropped);
         DropWrapperInstructions(*document);
         helper.ReplaceMetadataDoc(document.release());
         return true;

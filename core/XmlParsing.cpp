@@ -58,6 +58,7 @@ struct TreeBuilder {
     wxString version;
     wxString encoding = wxS("UTF-8");
     wxXmlDoctype doctype;
+    std::vector<DroppedReference>* dropped = nullptr; // where dropped references are told
 };
 
 // Text expat hands over (always well-formed UTF-8) as a wxString. Names and most values are
@@ -381,8 +382,20 @@ void XMLCALL OnXmlDeclaration(void* data,
 
 // Installing a default handler turns off expat's expansion of internal entities in content:
 // their references come here and are dropped, so no entity can multiply the text. Expansion
-// in attribute values stays, bounded by expat's amplification limit.
-void XMLCALL OnDefault(void* /*data*/, const XML_Char* /*text*/, int /*length*/) {
+// in attribute values stays, bounded by expat's amplification limit. Inside the root element
+// nothing else reaches this handler; each reference is told, so that a caller can say that a
+// value lost it.
+void XMLCALL OnDefault(void* data, const XML_Char* text, int length) {
+    auto& builder = *static_cast<TreeBuilder*>(data);
+    if (Stopped(builder) || builder.dropped == nullptr || builder.depth == 0 || length < 3 ||
+        text[0] != '&' || text[length - 1] != ';') {
+        return;
+    }
+    // One per element: a value of a million references is named once, by its first.
+    if (builder.dropped->empty() || builder.dropped->back().element != builder.node) {
+        builder.dropped->push_back(
+            {builder.node, std::string(text, static_cast<std::size_t>(length))});
+    }
 }
 
 void InstallHandlers(XML_Parser parser, TreeBuilder& builder) {
@@ -428,7 +441,9 @@ XmlParseFailure FailureOf(const TreeBuilder& builder, bool fed) {
 
 } // namespace
 
-std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes, XmlParseFailure* failure) {
+std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes,
+                                             XmlParseFailure* failure,
+                                             std::vector<DroppedReference>* dropped) {
     XmlParseFailure ignored;
     XmlParseFailure& result = failure != nullptr ? *failure : ignored;
     result = XmlParseFailure();
@@ -441,6 +456,7 @@ std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes, XmlParseF
     TreeBuilder builder;
     builder.parser = parser;
     builder.node = root.get();
+    builder.dropped = dropped;
     InstallHandlers(parser, builder);
     const bool fed = Feed(parser, bytes);
     XML_ParserFree(parser);

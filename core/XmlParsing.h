@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pdfxmp {
 
@@ -31,6 +32,14 @@ struct XmlParseFailure {
     std::string detail; // kNamespaceError: the name or declaration at fault, as written
 };
 
+// A reference to an entity in content, which the parser drops (so that no entity can multiply
+// the text): the element it stood in, a node of the document returned, and the reference as
+// written ("&name;").
+struct DroppedReference {
+    const wxXmlNode* element = nullptr;
+    std::string reference;
+};
+
 // The document parsed from UTF-8 `bytes`, or null when they are not well-formed XML, nest
 // deeper than kMaxXmlDepth, are not namespace-well-formed or have no root element; `failure`,
 // when given, says which. Writes no log.
@@ -40,7 +49,11 @@ struct XmlParseFailure {
 // value (xmlns:dc=""), a declaration of the reserved prefix xmlns, the prefix xml bound to
 // another namespace or another prefix bound to xml's, and a name with more than one colon or an
 // empty prefix or local part.
+// `dropped`, when given, receives the first entity reference dropped from each element's content,
+// in document order
+// (its elements are valid only when a document is returned).
 std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes,
-                                             XmlParseFailure* failure = nullptr);
+                                             XmlParseFailure* failure = nullptr,
+                                             std::vector<DroppedReference>* dropped = nullptr);
 
 } // namespace pdfxmp

@@ -3,6 +3,7 @@
 // properties it mirrors and stamps the document as changed, as sync does.
 #include "Commands.h"
 #include "FieldSnapshot.h"
+#include "HeaderChange.h"
 #include "Options.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
@@ -326,6 +327,7 @@ bool RunSet(Document& document, const Options& options, FileReport& report) {
     }
     const bool rebuilt =
         helper.State() == PacketState::kAbsent || helper.State() == PacketState::kUnusable;
+    const std::vector<Finding> loadFindings = helper.GetFindings();
     helper.Prepare();
     bool changed = rebuilt;
     for (const PropertyEdit& edit : edits) {
@@ -349,6 +351,9 @@ bool RunSet(Document& document, const Options& options, FileReport& report) {
         }
     }
     report.changes = helper.Changes();
+    if (changed && !rebuilt) {
+        AppendReadingChanges(loadFindings, *report.changes);
+    }
     return true;
 }
 

@@ -51,7 +51,7 @@ bool RunRegen(Document& document, const Options& options, FileReport& report) {
         RemoveInfoPdfaVersion(helper, changes);
     }
     if (written) {
-        AppendHeaderChange(report.findings, changes);
+        AppendRewriteChanges(report.findings, changes);
         report.changes = std::move(changes);
     }
     return written;

@@ -3,6 +3,7 @@
 // writes the result. A packet it cannot read is left alone unless --replace-unreadable is
 // given.
 #include "Commands.h"
+#include "HeaderChange.h"
 #include "Options.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
@@ -67,6 +68,9 @@ bool RunSync(Document& document, const Options& options, FileReport& report) {
         changes = DiffSnapshots(before, ReadSnapshot(&document.Database()));
     }
     if (written) {
+        if (state == PacketState::kParsed) {
+            AppendReadingChanges(helper.GetFindings(), changes);
+        }
         report.changes = std::move(changes);
     }
     for (const Finding& finding : helper.GetFindings()) {

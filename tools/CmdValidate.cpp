@@ -91,7 +91,7 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
         return false;
     }
     report.changes = DiffSnapshots(before, TakeSnapshotAfterWrite(helper));
-    AppendHeaderChange(report.findings, *report.changes);
+    AppendRewriteChanges(report.findings, *report.changes);
     report.packetChanges =
         DiffPacketValues(valuesBefore, ReadPacketValues(helper.GetLoadedMetadataXmlDocument()));
     // A file that passes, whose values no repair changed, is left as it is.

@@ -1,7 +1,15 @@
-// What a rewrite changed in the packet's xpacket wrapper.
+// What a rewrite changed in the packet beyond the values an operation set.
 #include "HeaderChange.h"
 
+#include "Text.h"
+
+#include "host/PdfItemAccess.h"
+
 #include <pdfxmp/IssueIds.h>
+#include <pdfxmp/PdfDatabase.h>
+
+#include <optional>
+#include <utility>
 
 namespace pdfxmp::cli {
 
@@ -14,6 +22,79 @@ void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change
             return;
         }
     }
+}
+
+namespace {
+
+// What the load read otherwise than written, as the stored value's change, or no value for
+// another finding: broken bytes (each shown as \xNN) became one U+FFFD each, and an entity
+// reference became nothing.
+std::optional<Change> ReadingChange(const Finding& finding) {
+    const bool broken = finding.messageId == msg::kValueNotUTF8;
+    if ((!broken && finding.messageId != msg::kEntityReferenceDropped) || finding.args.size() < 2 ||
+        !finding.args[0] || !finding.args[1]) {
+        return std::nullopt;
+    }
+    const std::wstring& written = *finding.args[1];
+    const std::wstring stored = broken ? std::wstring(written.size() / 4, L'\uFFFD') : L"";
+    return Change{nullptr, false, written, stored, "property", ToUtf8(*finding.args[0])};
+}
+
+// The object the trailer's /Info leads to, or null.
+CPdfItem* InfoObject(IPdfObjectDataBase& db) {
+    CPdfItem* info = db.GetInfoReference();
+    return info != nullptr ? db.ResolveObject(info) : nullptr;
+}
+
+const wchar_t* ObjectTypeName(const CPdfItem& item) {
+    switch (item.GetType()) {
+    case kPdfArray:
+        return L"array";
+    case kPdfStream:
+        return L"stream";
+    case kPdfNumber:
+        return L"number";
+    case kPdfName:
+        return L"name";
+    case kPdfString:
+        return L"string";
+    case kPdfBoolean:
+        return L"boolean";
+    default:
+        return L"object";
+    }
+}
+
+} // namespace
+
+std::optional<std::wstring> NonDictionaryInfo(IPdfObjectDataBase& db) {
+    CPdfItem* info = InfoObject(db);
+    if (info == nullptr || info->GetType() == kPdfDictionary || info->GetType() == kPdfNull) {
+        return std::nullopt;
+    }
+    return ObjectTypeName(*info);
+}
+
+void AppendInfoReplacement(IPdfObjectDataBase& db,
+                           const std::optional<std::wstring>& replaced,
+                           std::vector<Change>& changes) {
+    CPdfItem* info = InfoObject(db);
+    if (replaced && info != nullptr && info->GetType() == kPdfDictionary) {
+        changes.push_back(Change{nullptr, true, *replaced, L"dictionary", "dictionary", "Info"});
+    }
+}
+
+void AppendReadingChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
+    for (const Finding& finding : findings) {
+        if (std::optional<Change> change = ReadingChange(finding)) {
+            changes.push_back(std::move(*change));
+        }
+    }
+}
+
+void AppendRewriteChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
+    AppendHeaderChange(findings, changes);
+    AppendReadingChanges(findings, changes);
 }
 
 } // namespace pdfxmp::cli

@@ -29,6 +29,8 @@ const std::vector<MessageText> kMessages = {
     {kIncorrect_order_begin_id_in_packet, 0, "The xpacket header gives its 'id' attribute before 'begin'."},
     // {1}: the value of 'begin'.
     {kNotUTF8, 1, "The xpacket header's 'begin' attribute holds \"{1}\"; XMP expects the UTF-8 byte order mark or nothing (a packet written again gets it)."},
+    {kValueNotUTF8, 2, "{1} holds bytes that are not UTF-8 ({2}); they read as U+FFFD, and a packet written again stores that."},
+    {kEntityReferenceDropped, 2, "{1} holds the entity reference {2}, which is read as nothing (entities are never expanded); a packet written again loses it."},
     // {1}: the identifier that is required.
     {kIncorrectPacketID, 1, "The xpacket header's 'id' attribute is wrong; it must be \"{1}\"."},
     // {1}: "begin" or "id".

@@ -31,8 +31,9 @@ struct Change {
     bool inInfo = false; // the /Info side, else the XMP side
     std::optional<std::wstring> before;
     std::optional<std::wstring> after;
-    // With no field: "property" (another XMP property, `name` its qualified name) or "packet"
-    // (the xpacket wrapper, `name` the part of it); null for the PDF/A identification.
+    // With no field: "property" (another XMP property, `name` its qualified name), "packet"
+    // (the xpacket wrapper, `name` the part of it) or "dictionary" (an /Info that was no
+    // dictionary and was replaced by one, `name` "Info"); null for the PDF/A identification.
     const char* kind = nullptr;
     std::string name;
 };

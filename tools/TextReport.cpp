@@ -164,6 +164,10 @@ void AppendChanges(std::string& out, const FileReport& report, const Style& styl
                                                      : std::string("XMP ") + change.field->xmpName)
             : change.kind != nullptr ? (change.inInfo ? "/Info " : "XMP ") + change.name
                                      : std::string("PDF/A identification");
+        // The /Info object itself, replaced: "/Info: "array" -> "dictionary"".
+        if (change.kind != nullptr && std::string_view(change.kind) == "dictionary") {
+            name = "/Info";
+        }
         out += "  " + std::string(style.Bold()) + name + style.Reset() + ": " +
                Quoted(change.before) + " -> " + Quoted(change.after) + "\n";
     }

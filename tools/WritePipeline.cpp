@@ -4,9 +4,9 @@
 // named as the target.
 #include "WritePipeline.h"
 
-#include "OutputDir.h"
-
+#include "HeaderChange.h"
 #include "IncrementalSave.h"
+#include "OutputDir.h"
 #include "PdfFile.h"
 #include "ReportingHelper.h"
 
@@ -219,6 +219,7 @@ void ProcessWriting(const CommandRow& command,
     if (!command.reportsChanges) {
         before = ReadSnapshot(&db);
     }
+    const std::optional<std::wstring> replacedInfo = NonDictionaryInfo(db);
     if (!command.run(*document, options, report)) {
         if (report.leftAlone) {
             report.warnings = document->TakeWarnings();
@@ -229,6 +230,9 @@ void ProcessWriting(const CommandRow& command,
     }
     if (before) {
         report.changes = DiffSnapshots(*before, ReadSnapshot(&db));
+    }
+    if (report.changes) {
+        AppendInfoReplacement(db, replacedInfo, *report.changes);
     }
     // Nothing to write: the file stays as it is, and it is in step unless a finding says that
     // something could not be reconciled.

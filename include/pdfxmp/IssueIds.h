@@ -33,6 +33,10 @@
     X(kIncorrectOrMissingXMPpacketHeader, L"PDFA_LOG_MSG_Metadata_IncorrectOrMissingXMPpacketHeader", 1) \
     X(kIncorrect_order_begin_id_in_packet, L"PDFA_LOG_MSG_Metadata_Incorrect_order_begin_id_in_packet", 0) \
     X(kNotUTF8, L"PDFA_LOG_MSG_Metadata_NotUTF8", 1) \
+    /* A value of a UTF-8 packet held broken sequences, read as U+FFFD: property, bytes. */ \
+    X(kValueNotUTF8, L"PDFA_LOG_MSG_Metadata_ValueNotUTF8", 2) \
+    /* An entity reference in a value, dropped unexpanded: property, reference. */ \
+    X(kEntityReferenceDropped, L"PDFA_LOG_MSG_Metadata_EntityReferenceDropped", 2) \
     X(kIncorrectPacketID, L"PDFA_LOG_MSG_Metadata_IncorrectPacketID", 1) \
     X(kNoXMPpacketAtribute, L"PDFA_LOG_MSG_Metadata_NoXMPpacketAtribute", 1) \
     X(kUsedUnexpectedAttributes, L"PDFA_LOG_MSG_Metadata_UsedUnexpectedAttributes", 1) \

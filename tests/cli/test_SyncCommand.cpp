@@ -248,3 +248,84 @@ TEST(TheSyncCommand, ReportsEveryPropertyItAdds) {
         }
     }
 }
+
+// What the reader takes otherwise than written, which every rewrite stores as read, is named in
+// the change list: a broken UTF-8 sequence, stored as U+FFFD for each byte (read as Latin-1, it
+// was stored as "ô" and three C1 controls), and an entity reference, which is never expanded
+// and so stored as nothing. Before, the change list named neither.
+TEST(ARewrite, NamesAValueItStoresOtherwiseThanItWasWritten) {
+    const std::string dc = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    struct Row {
+        const char* name;
+        std::string prolog;
+        std::string description;
+        std::string stored;              // in the packet written
+        std::vector<std::string> change; // in --json
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"bytes that are not UTF-8", "",
+         "<rdf:Description rdf:about=\"\" " + dc + "><dc:format>caf\xF4\x90\x80\x80</dc:format>"
+         "</rdf:Description>",
+         "<dc:format>caf\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</dc:format>",
+         {R"("name": "dc:format")", R"("before": "\\xF4\\x90\\x80\\x80")"}},
+        {"an entity reference", "<!DOCTYPE x:xmpmeta [<!ENTITY t \"Entity title\">]>\n",
+         "<rdf:Description rdf:about=\"\" " + dc + "><dc:title><rdf:Alt>"
+         "<rdf:li xml:lang=\"x-default\">&t;</rdf:li></rdf:Alt></dc:title></rdf:Description>",
+         "<rdf:li xml:lang=\"x-default\"/>",
+         {R"("name": "dc:title")", R"("before": "&t;")"}},
+    };
+    // clang-format on
+    const std::vector<std::vector<std::string>> commands = {
+        {"sync"}, {"regen"}, {"fix", "--mode", "2b"}, {"set", "dc:subject=s"}};
+    XmpFields fields;
+    fields.producer = "XMP producer";
+    for (const Row& row : rows) {
+        const std::string document = MakeDocument(
+            {{{"Producer", "(Info producer)"}},
+             WrapPacket(row.prolog + XmpBody(XmpDescriptions(fields) + row.description))});
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(std::string(row.name) + ", " + command[0]);
+            ScratchDir dir;
+            const std::string input = dir.File("in.pdf");
+            const std::string output = dir.File("out.pdf");
+            WriteFile(input, document);
+            std::vector<std::string> args = command;
+            args.insert(args.begin() + 1, input);
+            args.insert(args.end(), {"-o", output, "--json"});
+            RunResult run = RunCli(args);
+            ASSERT_TRUE(Exists(output)) << run.out << run.err;
+            EXPECT_TRUE(Contains(ReadFile(output), row.stored));
+            for (const std::string& part : row.change) {
+                EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
+            }
+        }
+    }
+}
+
+// An /Info that is no dictionary counts as none; a command that writes /Info puts a new
+// dictionary in its place, and the change list names the replacement (it named nothing).
+TEST(ARewrite, NamesAnInfoThatWasNoDictionaryAndWasReplaced) {
+    XmpFields fields;
+    fields.title = "XMP title";
+    const std::string packet = XmpPacket(XmpDescriptions(fields));
+    const std::vector<PdfObjectText> objects = {
+        {1, 0, "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>"},
+        {2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"},
+        {4, 0, "[(Info title)]"},
+        {5, 0, StreamBody("/Type /Metadata /Subtype /XML", packet)}};
+    const std::string document = AssemblePdf(objects, "/Root 1 0 R /Info 4 0 R");
+    for (const char* command : {"sync", "regen"}) {
+        SCOPED_TRACE(command);
+        ScratchDir dir;
+        const std::string input = dir.File("in.pdf");
+        WriteFile(input, document);
+        RunResult text = RunCli({command, input, "-o", dir.File("out.pdf")});
+        EXPECT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_TRUE(Contains(text.out, "/Info: \"array\" -> \"dictionary\"")) << text.out;
+        RunResult json = RunCli({command, input, "--json", "-o", dir.File("out2.pdf")});
+        EXPECT_TRUE(Contains(json.out, "\"field\": \"dictionary\"")) << json.out;
+        EXPECT_TRUE(Contains(json.out, "\"before\": \"array\"")) << json.out;
+    }
+}

@@ -38,6 +38,14 @@ wxXmlNode* FindElement(wxXmlNode* node, const wxString& name) {
     return nullptr;
 }
 
+// The warning that dc:format lost the entity reference `reference`, which is never expanded.
+std::vector<Finding> DroppedReference(const wchar_t* reference) {
+    return {{pdfxmp::kSeverityWarning,
+             pdfxmp::check::kXMLCorrect,
+             pdfxmp::message::kEntityReferenceDropped.text,
+             {L"dc:format", reference}}};
+}
+
 std::string Repeated(const std::string& text, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
@@ -216,10 +224,47 @@ TEST_F(LoadMetaDataTest, ReadsContentTheLibraryReplacedThroughTheStream) {
     EXPECT_EQ(FormatValue(), "replaced");
 }
 
-TEST_F(LoadMetaDataTest, TakesBytesThatAreNotUtf8AsLatin1) {
-    EXPECT_TRUE(Load(WrapPacket(XmpBody(FormatDescription("caf\xE9")))));
-    EXPECT_EQ(helper.findings, std::vector<Finding>{});
-    EXPECT_EQ(FormatValue(), wxString(L"caf\u00E9"));
+// Bytes that are not UTF-8: a packet in another 8-bit encoding reads as Latin-1, one that is
+// UTF-8 but for broken sequences keeps its UTF-8 and reads each broken byte as U+FFFD, naming
+// the value (read as Latin-1, "\xF4\x90\x80\x80" became four characters a rewrite stored).
+TEST_F(LoadMetaDataTest, ReadsBytesThatAreNotUtf8AsLatin1OrAsDamagedUtf8) {
+    const auto broken = [](const wchar_t* property, const wchar_t* bytes) {
+        return std::vector<Finding>{{pdfxmp::kSeverityWarning,
+                                     pdfxmp::check::kXMLCorrect,
+                                     pdfxmp::message::kValueNotUTF8.text,
+                                     {property, bytes}}};
+    };
+    struct Row {
+        const char* name;
+        std::string description;
+        std::wstring format;
+        std::vector<Finding> findings;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"Latin-1 text", FormatDescription("caf\xE9"), L"caf\u00E9", {}},
+        {"a code point above U+10FFFF", FormatDescription("caf\xF4\x90\x80\x80"),
+         L"caf\uFFFD\uFFFD\uFFFD\uFFFD", broken(L"dc:format", L"\\xF4\\x90\\x80\\x80")},
+        {"a character cut beside good UTF-8", FormatDescription("M\xC3\xBCller \xE2\x82"),
+         L"M\u00FCller \uFFFD\uFFFD", broken(L"dc:format", L"\\xE2\\x82")},
+        {"an attribute value names its attribute",
+         Description(kDc + " dc:format=\"\xED\xA0\x80\"", ""),
+         L"\uFFFD\uFFFD\uFFFD", broken(L"dc:format", L"\\xED\\xA0\\x80")},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        helper.findings.clear();
+        EXPECT_TRUE(Load(WrapPacket(XmpBody(row.description))));
+        EXPECT_EQ(helper.findings, row.findings);
+        wxXmlDocument* xml = helper.GetLoadedMetadataXmlDocument();
+        ASSERT_NE(xml, nullptr);
+        wxXmlNode* description = FindElement(xml->GetRoot(), "rdf:Description");
+        ASSERT_NE(description, nullptr);
+        const wxString value =
+            FormatValue() != "(none)" ? FormatValue() : description->GetAttribute("dc:format");
+        EXPECT_EQ(value, wxString(row.format));
+    }
 }
 
 TEST_F(LoadMetaDataTest, SwitchesLoggingOffOnlyWhileParsing) {
@@ -300,7 +345,7 @@ TEST_F(LoadMetaDataTest, NeitherExpandsAnEntityBombInContentNorFails) {
     const std::string packet = ReadTestData("core/packet_entity_bomb_content.xmp");
     ASSERT_FALSE(packet.empty());
     EXPECT_TRUE(Load(packet));
-    EXPECT_EQ(helper.findings, std::vector<Finding>{});
+    EXPECT_EQ(helper.findings, DroppedReference(L"&j;"));
     EXPECT_LT(FormatValue().length(), 100u);
 }
 
@@ -308,7 +353,7 @@ TEST_F(LoadMetaDataTest, NeverFetchesAnExternalEntity) {
     const std::string packet = ReadTestData("core/packet_external_entity.xmp");
     ASSERT_FALSE(packet.empty());
     EXPECT_TRUE(Load(packet));
-    EXPECT_EQ(helper.findings, std::vector<Finding>{});
+    EXPECT_EQ(helper.findings, DroppedReference(L"&passwd;"));
     EXPECT_EQ(FormatValue(), "beforeafter");
 }
 
