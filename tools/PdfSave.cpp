@@ -218,8 +218,12 @@ void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
     // PDF/A requires an end-of-line marker before "endstream".
     writer.setNewlineBeforeEndstream(true);
     // A file without /ID gets one derived from its content, so the output is reproducible; an
-    // existing /ID keeps its first element and qpdf renews the second.
-    if (!qpdf.getTrailer().hasKey("/ID") && !qpdf.isEncrypted()) {
+    // existing /ID keeps its first element and qpdf renews the second, from the time of the run
+    // unless the run is to be reproducible (SOURCE_DATE_EPOCH set): then from the content too,
+    // since two runs in different seconds would otherwise differ.
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    const bool reproducible = epoch != nullptr && *epoch != '\0';
+    if ((reproducible || !qpdf.getTrailer().hasKey("/ID")) && !qpdf.isEncrypted()) {
         writer.setDeterministicID(true);
     }
 }

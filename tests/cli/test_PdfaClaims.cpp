@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -180,6 +182,11 @@ TEST(AReproducibleRun, GivesTheSameBytesTwice) {
         std::vector<std::string> twice = args;
         twice.insert(twice.end(), {"-o", dir.File("twice.pdf")});
         ASSERT_EQ(RunCli(once, epoch).exitCode, 0);
+        if (command[1] == "sample.pdf") {
+            // The renewed half of a trailer /ID once came from the clock: runs in two different
+            // seconds differed.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        }
         ASSERT_EQ(RunCli(twice, epoch).exitCode, 0);
         EXPECT_EQ(ReadFile(dir.File("once.pdf")), ReadFile(dir.File("twice.pdf")));
         const RunResult id = RunCli({"get", dir.File("once.pdf"), "xmpMM:InstanceID"});
