@@ -7,7 +7,7 @@ _pdfxmp() {
     local commands="show sync regen validate fix get set revert"
     local common="--json --json-lines --password= --password-file= --quiet --color= --help"
     local inputs="--recursive --all-files --files-from= --null"
-    local writing="--output= --output-dir= --in-place --backup --incremental --force"
+    local writing="--output= --output-dir= --in-place --backup --incremental --force --no-linearize"
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))

@@ -84,6 +84,11 @@ const std::vector<OptionRow> kOptions = {
      "rewrite a signed file in full when it cannot take an\n"
      "incremental update, although its signatures break",
      [](Options& o, const char*) { o.force = true; return std::string(); }},
+    {"no-linearize", 0, nullptr, OptionScope::kUpdating,
+     "write a linearized file that is rewritten in full\n"
+     "without linearization (by default it stays\n"
+     "linearized)",
+     [](Options& o, const char*) { o.noLinearize = true; return std::string(); }},
     {"remove-pdfa-label", 0, nullptr, OptionScope::kListed,
      "remove the PDF/A identification (pdfaid) from the\n"
      "packet",

@@ -32,6 +32,8 @@ struct Options {
     bool incremental = false;
     // Rewrite a signed file in full when it cannot take an update, breaking its signatures.
     bool force = false;
+    // Write a full rewrite of a linearized file plain, not linearized again.
+    bool noLinearize = false;
     bool removePdfaLabel = false;
     bool preferInfo = false;
     // The validation mode ("1b" ... "3u") of validate and fix.

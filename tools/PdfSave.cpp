@@ -208,7 +208,7 @@ private:
 
 namespace {
 
-void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
+void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf, const SaveOptions& options) {
     // Object streams as they were, stream data copied as stored (no decoding, no
     // recompression); the metadata stream the library rewrote carries no filter and so stays
     // unencoded.
@@ -217,6 +217,11 @@ void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
     writer.setDecodeLevel(qpdf_dl_none);
     // PDF/A requires an end-of-line marker before "endstream".
     writer.setNewlineBeforeEndstream(true);
+    // A rewrite would otherwise drop the hint tables of a linearized input, and with them
+    // page-at-a-time loading; qpdf rebuilds them for the new object layout.
+    if (options.keepLinearization && qpdf.isLinearized()) {
+        writer.setLinearization(true);
+    }
     // A file without /ID gets one derived from its content, so the output is reproducible; an
     // existing /ID keeps its first element and qpdf renews the second, from the time of the run
     // unless the run is to be reproducible (SOURCE_DATE_EPOCH set): then from the content too,
@@ -229,12 +234,13 @@ void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf) {
 }
 
 // Writes the document to `fd`; returns the number of bytes written.
-std::uint64_t WriteToDescriptor(QPDF& qpdf, int fd, const std::string& target) {
+std::uint64_t
+WriteToDescriptor(QPDF& qpdf, const SaveOptions& options, int fd, const std::string& target) {
     FdPipeline pipeline(fd);
     try {
         QPDFWriter writer(qpdf);
         writer.setOutputPipeline(&pipeline);
-        ConfigureWriter(writer, qpdf);
+        ConfigureWriter(writer, qpdf, options);
         writer.write();
         pipeline.Flush();
     } catch (std::exception& e) {
@@ -486,8 +492,8 @@ SaveContent(const ContentWriter& write, const OutputTarget& target, const SaveOp
 
 void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options) {
     SaveContent(
-        [&qpdf](int fd, const std::string& name) {
-            return WriteToDescriptor(qpdf, fd, name);
+        [&qpdf, &options](int fd, const std::string& name) {
+            return WriteToDescriptor(qpdf, options, fd, name);
         },
         target,
         options);

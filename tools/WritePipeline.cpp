@@ -78,6 +78,7 @@ void WriteDocument(Document& document,
                    FileReport& report) {
     qpdfhost::SaveOptions save;
     save.durable = options.inPlace;
+    save.keepLinearization = !options.noLinearize;
     save.beforeCommit = [&document] {
         document.CheckInputIntact();
     };

@@ -84,10 +84,14 @@ struct SaveOptions {
     // target as it was. Document::Save sets it to refuse a document
     // whose input file was cut short while it was read.
     std::function<void()> beforeCommit;
+    // A document read from a linearized file is written linearized again, so that it still
+    // opens page by page over the web; false writes it plain.
+    bool keepLinearization = true;
 };
 
 // Writes `qpdf` to `target`. Object streams are kept as they are, stream data is copied as
-// stored, and a file without /ID gets one derived from its content. Throws Error naming the
+// stored, a linearized file stays linearized (unless options.keepLinearization is false), and
+// a file without /ID gets one derived from its content. Throws Error naming the
 // target on any failure.
 PDFXMP_QPDF_EXPORT void SavePdf(QPDF& qpdf, const OutputTarget& target, const SaveOptions& options);
 // Writes `bytes` as they are to `target`, with the same care (a file is replaced only once it is
