@@ -8,7 +8,6 @@
 
 #include <pdfxmp/IssueIds.h>
 
-#include <qpdf/QPDF.hh>
 #include <wx/xml/xml.h>
 
 #include <cstring>
@@ -17,39 +16,6 @@
 namespace pdfxmp::cli {
 
 namespace {
-
-// The /Info rules of `mode`'s part apply to the file.
-bool InfoMatchesPacket(eFileValidationMode mode) {
-    return PdfaModeOf(mode).infoMatchesPacket;
-}
-
-// A severity-2 finding for each /Info string longer than the part of `mode` allows.
-void CheckInfoLengths(qpdfhost::Document& document,
-                      eFileValidationMode mode,
-                      std::vector<Finding>& findings) {
-    const PdfaModeRow& row = PdfaModeOf(mode);
-    if (row.maxInfoStringBytes == 0) {
-        return;
-    }
-    QPDFObjectHandle info = document.Qpdf().getTrailer().getKey("/Info");
-    if (!info.isDictionary()) {
-        return;
-    }
-    for (const std::string& key : info.getKeys()) {
-        QPDFObjectHandle value = info.getKey(key);
-        if (!value.isString() || value.getStringValue().size() <= row.maxInfoStringBytes) {
-            continue;
-        }
-        const std::string length = std::to_string(value.getStringValue().size());
-        findings.push_back(MakeFinding(2,
-                                       check::kDocInfoSync,
-                                       msg::kDocInfoValueTooLong,
-                                       {std::wstring(key.begin() + 1, key.end()).c_str(),
-                                        std::wstring(length.begin(), length.end()).c_str()},
-                                       row.infoStringClause,
-                                       row.standard));
-    }
-}
 
 constexpr wchar_t kPdfaIdNamespace[] = L"http://www.aiim.org/pdfa/ns/id/";
 
@@ -201,13 +167,11 @@ Verdict ValidateDocument(qpdfhost::Document& document,
             // Fixing is off: nothing is repaired, and a missing required property stays
             // missing and is reported.
             helper.ValidateMetadata(true);
-            if (InfoMatchesPacket(mode)) {
-                helper.MatchDocInfoToMetadata(true, false);
-            }
         }
+        helper.CheckDocInfoRules(mode,
+                                 state != PacketState::kAbsent && state != PacketState::kUnusable);
         AppendFindings(findings, helper.TakeFindings());
     }
-    CheckInfoLengths(document, mode, findings);
     verdict.passed = !verdict.reason && !HasErrors(findings);
     return verdict;
 }
