@@ -10,6 +10,7 @@
 #include <pdfxmp/MetadataHelperBase.h>
 
 #include "core/FieldRecordWalk.h"
+#include "core/PdfaModes.h"
 #include "core/QualifiedName.h"
 #include "core/WellKnownProperties.h"
 #include "core/XmlNamespaces.h"
@@ -19,6 +20,9 @@
 namespace {
 
 using pdfxmp::kKnownSchemas;
+using pdfxmp::kPdfaModes;
+using pdfxmp::PdfaModeRow;
+using pdfxmp::PdfaPartRow;
 using pdfxmp::SchemaDefinition;
 using pdfxmp::WellKnownProperty;
 
@@ -53,12 +57,22 @@ unsigned SchemaBit(const SchemaDefinition* schema) {
     return 0;
 }
 
+// A part or conformance some mode has; the record does not pair them (a part's wrong level is
+// the validator's to report).
 bool IsAcceptedPart(const wxString& value) {
-    return value == L"1" || value == L"2" || value == L"3";
+    return value.length() == 1 && PdfaPartRow(static_cast<wchar_t>(value[0])) != nullptr;
 }
 
 bool IsAcceptedConformance(const wxString& value) {
-    return value == L"B" || value == L"A" || value == L"U";
+    if (value.length() != 1) {
+        return false;
+    }
+    for (const PdfaModeRow& row : kPdfaModes) {
+        if (row.conformance == value[0]) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Takes one identification value; false when it is not accepted.

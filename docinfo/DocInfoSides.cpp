@@ -3,6 +3,7 @@
 #include "docinfo/DocInfoMatcher.h"
 
 #include "core/IssueSink.h"
+#include "core/PdfaModes.h"
 #include "core/TextConversion.h"
 #include "core/TextRules.h"
 #include "docinfo/FieldReaders.h"
@@ -15,9 +16,6 @@
 namespace pdfxmp::detail {
 
 namespace {
-
-// PDF/A-1 limits a string to this many bytes (ISO 19005-1, 6.1.12).
-constexpr std::size_t kMaxStringBytes = 65535;
 
 std::wstring Widen(const char* ascii) {
     return wxString::FromAscii(ascii).ToStdWstring();
@@ -44,14 +42,14 @@ const wchar_t* TypeName(const CPdfItem& item) {
 }
 
 // Cuts `text` at a character boundary so that /Info can hold it in PDFDocEncoding or, where
-// it needs them, in UTF-16BE with the byte order mark, within kMaxStringBytes. True when cut.
-bool CutToStringLimit(std::wstring& text) {
+// it needs them, in UTF-16BE with the byte order mark, within `limit` bytes. True when cut.
+bool CutToStringLimit(std::wstring& text, std::size_t limit) {
     const std::string bytes = UnicodeHelper::unicodeStringToAnsiString(text);
-    if (bytes.size() <= kMaxStringBytes) {
+    if (bytes.size() <= limit) {
         return false;
     }
     const bool utf16 = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
-    std::size_t budget = utf16 ? kMaxStringBytes - 2 : kMaxStringBytes;
+    std::size_t budget = utf16 ? limit - 2 : limit;
     std::size_t kept = 0;
     for (; kept < text.size(); ++kept) {
         const std::size_t size = !utf16                                            ? 1
@@ -162,10 +160,10 @@ DocInfoMatcher::ChooseText(const WellKnownProperty& property, const Side& info, 
     if (RemoveNonXmlCharacters(value) && reporting) {
         ReportAbout(property.infoKey, message::kDocInfoCharactersRemoved);
     }
-    // Only a document that claims PDF/A-1 is bound by its string limit; elsewhere a longer
-    // text is valid and cutting it would lose data.
-    const bool pdfa1 = m_source.m_hasPdfaId && m_source.m_pdfaPart == L'1';
-    if (pdfa1 && CutToStringLimit(value) && reporting) {
+    // Only a document that claims a part with a string limit (PDF/A-1) is bound by it;
+    // elsewhere a longer text is valid and cutting it would lose data.
+    const std::size_t limit = m_source.m_hasPdfaId ? InfoStringLimitOfPart(m_source.m_pdfaPart) : 0;
+    if (limit != 0 && CutToStringLimit(value, limit) && reporting) {
         ReportAbout(property.infoKey, message::kDocInfoTextCut);
     }
     return value;

@@ -5,6 +5,7 @@
 // and, when fixing, it is removed from the packet. The reader never stops early.
 #include "pdfa/ExtensionSchemas.h"
 
+#include "core/PdfaModes.h"
 #include "core/QualifiedName.h"
 #include "pdfa/AboutChecks.h"
 #include "pdfa/ExtensionEntries.h"
@@ -324,7 +325,7 @@ void CheckSchemaName(CPdfaValidationContext& context,
                      const SchemaEntry& schema,
                      wxXmlNode* container,
                      const CSchemaRegistry* registry) {
-    const bool partOne = context.m_lastMode == PdfA1b || context.m_lastMode == PdfA1a;
+    const bool partOne = PdfaModeOf(context.m_lastMode).part == L'1';
     if (!schema.name.empty() || partOne || IsTemplate(context, registry) ||
         !ShouldRepair(context,
                       Report(context,

@@ -1,4 +1,4 @@
-// The process-wide validation context, the table of PDF/A identifications by mode, and the
+// The process-wide validation context, the PDF/A identifications by mode, and the
 // loading of the PDF/A template into the template registry.
 //
 // Invariant: the template registry and the required-property lists point into the cached
@@ -7,6 +7,7 @@
 #include "pdfa/ValidationContext.h"
 
 #include "core/LogSilencer.h"
+#include "core/PdfaModes.h"
 #include "core/XmlParsing.h"
 #include "host/Platform.h"
 #include "pdfa/StructureWalk.h"
@@ -30,23 +31,6 @@ const wchar_t* const kBasicValueTypes[] = {L"Text",
                                            L"ProperName",
                                            L"AgentName",
                                            L"RenditionClass"};
-
-struct ModeRow {
-    eFileValidationMode mode;
-    const wchar_t* part;
-    const wchar_t* conformance;
-};
-
-constexpr ModeRow kModeRows[] = {
-    {PdfA1b, L"1", L"B"},
-    {PdfA1a, L"1", L"A"},
-    {PdfA2b, L"2", L"B"},
-    {PdfA2a, L"2", L"A"},
-    {PdfA2u, L"2", L"U"},
-    {PdfA3b, L"3", L"B"},
-    {PdfA3a, L"3", L"A"},
-    {PdfA3u, L"3", L"U"},
-};
 
 // The whole file, or false when it cannot be read.
 bool ReadFileBytes(const wchar_t* path, std::string& bytes) {
@@ -125,23 +109,13 @@ void FillPdfaIdentificationTable() {
     if (!g_pdfaIdentificationByMode.empty()) {
         return;
     }
-    for (const ModeRow& row : kModeRows) {
-        g_pdfaIdentificationByMode[row.mode] = {row.part, row.conformance};
+    for (const PdfaModeRow& row : kPdfaModes) {
+        g_pdfaIdentificationByMode[row.mode] = {wxString(row.part), wxString(row.conformance)};
     }
 }
 
 const wchar_t* PdfaTemplateFileName(eFileValidationMode mode) {
-    switch (mode) {
-    case PdfA1b:
-    case PdfA1a:
-        return L"PDFA_XMP_1.xml";
-    case PdfA3b:
-    case PdfA3a:
-    case PdfA3u:
-        return L"PDFA_XMP_3.xml";
-    default:
-        return L"PDFA_XMP_2.xml";
-    }
+    return PdfaModeOf(mode).templateFile;
 }
 
 bool LoadPdfaTemplate(const wchar_t* path) {

@@ -56,8 +56,8 @@ void MergeFindings(std::vector<Finding>& findings, std::vector<Finding> more) {
 
 bool RunFix(Document& document, const Options& options, FileReport& report) {
     if (!options.mode) {
-        throw CliError("fix needs --mode M: the part and conformance to repair for "
-                       "(1b, 1a, 2b, 2a, 2u, 3b, 3a or 3u)");
+        throw CliError("fix needs --mode M: the part and conformance to repair for (" +
+                       ModeNames() + ")");
     }
     ValidatingHelper helper(&document.Database(), *ModeByName(*options.mode));
     helper.SetFixing(true);

@@ -38,7 +38,7 @@ std::string SetColor(Options& options, const char* value) {
 
 std::string SetMode(Options& options, const char* value) {
     if (!ModeByName(value)) {
-        return std::string("--mode takes 1b, 1a, 2b, 2a, 2u, 3b, 3a or 3u, not '") + value + "'";
+        return "--mode takes " + ModeNames() + ", not '" + value + "'";
     }
     options.mode = value;
     return std::string();

@@ -2,82 +2,25 @@
 #include "Validation.h"
 
 #include "PdfFile.h"
+#include "core/PdfaModes.h"
 #include "core/QualifiedName.h"
 #include "core/XmlNamespaces.h"
 
 #include <pdfxmp/IssueIds.h>
 
-#include <qpdf/QPDF.hh>
 #include <wx/xml/xml.h>
 
-#include <cctype>
 #include <cstring>
+#include <iterator>
 
 namespace pdfxmp::cli {
 
 namespace {
 
-struct ModeRow {
-    const char* name;
-    eFileValidationMode mode;
-    wchar_t part;
-    wchar_t conformance;
-};
-
-constexpr ModeRow kModes[] = {
-    {"1b", PdfA1b, L'1', L'B'},
-    {"1a", PdfA1a, L'1', L'A'},
-    {"2b", PdfA2b, L'2', L'B'},
-    {"2a", PdfA2a, L'2', L'A'},
-    {"2u", PdfA2u, L'2', L'U'},
-    {"3b", PdfA3b, L'3', L'B'},
-    {"3a", PdfA3a, L'3', L'A'},
-    {"3u", PdfA3u, L'3', L'U'},
-};
-
-const ModeRow& RowOf(eFileValidationMode mode) {
-    for (const ModeRow& row : kModes) {
-        if (row.mode == mode) {
-            return row;
-        }
-    }
-    return kModes[2];
-}
-
-bool IsPartOne(eFileValidationMode mode) {
-    return mode == PdfA1b || mode == PdfA1a;
-}
-
-// The longest string PDF/A-1 allows (ISO 19005-1, 6.1.12, after the implementation limits of
-// PDF 1.4).
-constexpr std::size_t kMaxPdfA1String = 65535;
-
-// A severity-2 finding for each /Info string longer than PDF/A-1 allows.
-void CheckInfoLengths(qpdfhost::Document& document, std::vector<Finding>& findings) {
-    QPDFObjectHandle info = document.Qpdf().getTrailer().getKey("/Info");
-    if (!info.isDictionary()) {
-        return;
-    }
-    for (const std::string& key : info.getKeys()) {
-        QPDFObjectHandle value = info.getKey(key);
-        if (!value.isString() || value.getStringValue().size() <= kMaxPdfA1String) {
-            continue;
-        }
-        const std::string length = std::to_string(value.getStringValue().size());
-        findings.push_back(MakeFinding(2,
-                                       check::kDocInfoSync,
-                                       msg::kDocInfoValueTooLong,
-                                       {std::wstring(key.begin() + 1, key.end()).c_str(),
-                                        std::wstring(length.begin(), length.end()).c_str()},
-                                       L"6.1.12",
-                                       L"ISO 19005-1"));
-    }
-}
-
 constexpr wchar_t kPdfaIdNamespace[] = L"http://www.aiim.org/pdfa/ns/id/";
 
 bool IsPartText(const wxString& text) {
-    return text == L"1" || text == L"2" || text == L"3";
+    return text.length() == 1 && PdfaPartRow(static_cast<wchar_t>(text[0])) != nullptr;
 }
 
 // The part one description claims, as an attribute or as an element; L' ' when it claims none
@@ -121,25 +64,26 @@ wchar_t PartAlone(const MetadataNodesToSet& fields) {
 } // namespace
 
 std::optional<eFileValidationMode> ModeByName(const std::string& name) {
-    // Any case: "2B" is how the output itself names the mode.
-    std::string lower = name;
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const PdfaModeRow* row = PdfaModeByName(name);
+    return row != nullptr ? std::optional<eFileValidationMode>(row->mode) : std::nullopt;
+}
+
+std::string ModeNames() {
+    std::string names;
+    const std::size_t count = std::size(kPdfaModes);
+    for (std::size_t i = 0; i < count; ++i) {
+        names += i == 0 ? "" : i + 1 == count ? " or " : ", ";
+        names += kPdfaModes[i].name;
     }
-    for (const ModeRow& row : kModes) {
-        if (lower == row.name) {
-            return row.mode;
-        }
-    }
-    return std::nullopt;
+    return names;
 }
 
 const char* ModeName(eFileValidationMode mode) {
-    return RowOf(mode).name;
+    return PdfaModeOf(mode).name;
 }
 
 std::string ModeTitle(eFileValidationMode mode) {
-    const ModeRow& row = RowOf(mode);
+    const PdfaModeRow& row = PdfaModeOf(mode);
     return std::string("PDF/A-") + static_cast<char>(row.part) + static_cast<char>(row.conformance);
 }
 
@@ -148,7 +92,7 @@ eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found) {
     const MetadataNodesToSet* fields = reader.GetMetadataFields();
     if (fields == nullptr) {
         found = false;
-        return PdfA2b;
+        return kDefaultPdfaMode;
     }
     return ModeOfFields(*fields, found);
 }
@@ -158,21 +102,15 @@ eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found) {
 eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found) {
     found = false;
     const wchar_t part = fields.m_hasPdfaId ? fields.m_pdfaPart : PartAlone(fields);
-    const ModeRow* partOnly = nullptr;
-    for (const ModeRow& row : kModes) {
-        if (row.part != part) {
-            continue;
-        }
-        if (row.conformance == fields.m_pdfaConformance) {
+    for (const PdfaModeRow& row : kPdfaModes) {
+        if (row.part == part && row.conformance == fields.m_pdfaConformance) {
             found = true;
             return row.mode;
         }
-        if (partOnly == nullptr) {
-            partOnly = &row; // the part's B row comes first
-        }
     }
+    const PdfaModeRow* partOnly = PdfaPartRow(part);
     found = partOnly != nullptr;
-    return partOnly != nullptr ? partOnly->mode : PdfA2b;
+    return partOnly != nullptr ? partOnly->mode : kDefaultPdfaMode;
 }
 
 namespace {
@@ -210,7 +148,7 @@ Verdict ValidateDocument(qpdfhost::Document& document,
                          std::optional<eFileValidationMode> given,
                          std::vector<Finding>& findings) {
     Verdict verdict;
-    eFileValidationMode mode = PdfA2b;
+    eFileValidationMode mode = kDefaultPdfaMode;
     {
         // The packet is loaded before the mode is chosen, so that the file's own mode comes
         // from the parse that is validated.
@@ -229,14 +167,10 @@ Verdict ValidateDocument(qpdfhost::Document& document,
             // Fixing is off: nothing is repaired, and a missing required property stays
             // missing and is reported.
             helper.ValidateMetadata(true);
-            if (IsPartOne(mode)) {
-                helper.MatchDocInfoToMetadata(true, false);
-            }
         }
+        helper.CheckDocInfoRules(mode,
+                                 state != PacketState::kAbsent && state != PacketState::kUnusable);
         AppendFindings(findings, helper.TakeFindings());
-    }
-    if (IsPartOne(mode)) {
-        CheckInfoLengths(document, findings);
     }
     verdict.passed = !verdict.reason && !HasErrors(findings);
     return verdict;

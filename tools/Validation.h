@@ -15,8 +15,10 @@ class Document;
 
 namespace pdfxmp::cli {
 
-// "1b", "1a", "2b", "2a", "2u", "3b", "3a", "3u".
+// The mode a --mode value names, in any case ("1b", "2B" ...), or none.
 std::optional<eFileValidationMode> ModeByName(const std::string& name);
+// Every mode name, for messages: "1b, 1a, ... or 3u".
+std::string ModeNames();
 const char* ModeName(eFileValidationMode mode);
 // "PDF/A-2B" and the like.
 std::string ModeTitle(eFileValidationMode mode);

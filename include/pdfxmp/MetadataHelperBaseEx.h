@@ -92,6 +92,12 @@ public:
     // Repairs may remove nodes of the packet: pointers into it that the host kept (the field
     // record among them) are valid again only after a ParseMetadata.
     bool ValidateMetadata(bool finalRepairs);
+    // Applies the /Info rules of `mode`'s part, reporting what breaks them: where the part asks
+    // /Info and the packet to agree (PDF/A-1), compares them when `packetRead` (a validation
+    // made the packet usable), and checks every /Info string against the part's length limit.
+    // Repairs where fixing is on, as MatchDocInfoToMetadata does. Nothing for a part without
+    // /Info rules.
+    void CheckDocInfoRules(eFileValidationMode mode, bool packetRead);
 
     // Builds the missing property `qualifiedName` holding `value` in the document's packet, in
     // the shape the template declares for it (for one it does not declare: the shape the
