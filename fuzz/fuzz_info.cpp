@@ -1,7 +1,10 @@
 // Fuzz target: /Info strings and dates against a few packet shapes, synced once. After that
-// sync /Info and the packet agree, and a second sync changes nothing.
+// sync /Info and the packet agree, and a second sync changes nothing. Each execution checks one
+// of the two, as the input chooses: a second sync costs as much as the first, and checking
+// both on every input halved the rate for no new path through the library.
 //
-// Input: byte 0 picks the packet shape, byte 1 says which of the first eight keys are stored
+// Input: byte 0 picks the packet shape (modulo kShapeCount) and then the check (the quotient's
+// lowest bit: 0 agreement, 1 a second sync), byte 1 says which of the first eight keys are stored
 // as UTF-16 (their bytes then follow a byte order mark), then for each key of kInfoKeys in order
 // a length byte and that many bytes of value; a length of 0 leaves the key out.
 //
@@ -128,8 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         doc.SetMetadata(packet);
     }
     SyncMetadataDocInfo(&doc.db());
+    if ((data[0] / kShapeCount) % 2 == 0) {
+        fuzz::Require(!SidesDisagree(doc), "after one sync /Info and XMP agree");
+        return 0;
+    }
     const fuzz::DocumentState first = fuzz::StateOf(doc);
-    fuzz::Require(!SidesDisagree(doc), "after one sync /Info and XMP agree");
     SyncMetadataDocInfo(&doc.db());
     fuzz::RequireUnchanged(doc, first, "a second sync changes nothing");
     return 0;

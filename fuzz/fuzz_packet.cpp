@@ -2,7 +2,7 @@
 // input's length chooses: loading, the getters, /Info matching, label removal and write-back on
 // one helper; regeneration; or the one-call sync. Whatever the input, a packet the library
 // writes must load again without an XMLCorrupted finding, and a second sync after the one-call
-// sync changes nothing.
+// sync changes nothing (on the sync path the length also chooses which of the two is checked).
 #include "fuzz/FuzzSupport.h"
 
 #include "fakes/FakePlatform.h"
@@ -58,12 +58,17 @@ void Regenerate(const std::string& packet, bool preferInfo) {
     }
 }
 
-void SyncInOneCall(const std::string& packet) {
+// Checks either that the written packet loads or that a second sync changes nothing, as
+// `secondSync` says: a second sync costs as much as the first.
+void SyncInOneCall(const std::string& packet, bool secondSync) {
     TestDocument doc = fuzz::DocumentWith(packet);
     if (SyncMetadataDocInfo(&doc.db()) == 0) {
         return;
     }
-    fuzz::RequireWrittenPacketLoads(doc);
+    if (!secondSync) {
+        fuzz::RequireWrittenPacketLoads(doc);
+        return;
+    }
     const fuzz::DocumentState first = fuzz::StateOf(doc);
     SyncMetadataDocInfo(&doc.db());
     fuzz::RequireUnchanged(doc, first, "a second sync changes nothing");
@@ -83,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Regenerate(packet, preferInfo);
         break;
     default:
-        SyncInOneCall(packet);
+        SyncInOneCall(packet, preferInfo);
         break;
     }
     return 0;

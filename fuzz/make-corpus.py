@@ -46,11 +46,14 @@ def info_seeds():
     base = [found.get(k, b"") for k in KEYS]
     utf16 = [v.decode("latin-1").encode("utf-16-be") for v in base]
     dates = [b"D:20200102030405Z", b"D:20200102030405+01'00'", b"D:2020", b"2020-01-02"]
-    for shape in range(5):
-        yield f"shape{shape}", info_input(shape, 0, base)
-        yield f"shape{shape}_utf16", info_input(shape, 0x3F, utf16)
-    for i, date in enumerate(dates):
-        yield f"date{i}", info_input(2, 0, base[:6] + [date, date])
+    # The first byte also picks the check (agreement, or a second sync): each seed for both.
+    for check in range(2):
+        for shape in range(5):
+            first = shape + 5 * check
+            yield f"shape{shape}_check{check}", info_input(first, 0, base)
+            yield f"shape{shape}_utf16_check{check}", info_input(first, 0x3F, utf16)
+        for i, date in enumerate(dates):
+            yield f"date{i}_check{check}", info_input(2 + 5 * check, 0, base[:6] + [date, date])
 
 
 def decode_seeds():

@@ -22,7 +22,10 @@ rm -rf "$work"
 mkdir -p "$work" build/fuzz/findings
 python3 fuzz/make-corpus.py "$work/seeds"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# Two frames of allocation stack per block: recording the full stack of every allocation was a
+# sixth of each execution. A finding replayed by hand (the binary and the saved input, without
+# these options) shows the full stacks.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:malloc_context_size=2"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export PDFXMP_RESOURCES="$PWD/resources"
 for target in "${targets[@]}"; do
