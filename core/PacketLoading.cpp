@@ -139,20 +139,43 @@ private:
     std::size_t m_size = 0;
 };
 
-// The xpacket trailer (and any other xpacket instruction beside the root element) is wrapper,
-// not content: the writer puts its own around the packet. No other instruction is written into
-// a packet either. Kept in the tree, each would leave a line of its own behind in the serialised
-// text, so that a packet read back from its own write-back would not be written the same again
-// (a damaged trailer, "<?xp\x80cket end='w'?>", is such an instruction).
-void DropWrapperInstructions(wxXmlDocument& document) {
-    wxXmlNode* top = document.GetDocumentNode();
-    wxXmlNode* child = top != nullptr ? top->GetChildren() : nullptr;
+// Drops the processing instructions among `parent`'s children, and below them. Text on both
+// sides of a dropped instruction is joined into one node, as the reader would read it without
+// the instruction.
+void DropInstructionsUnder(wxXmlNode* parent) {
+    wxXmlNode* before = nullptr; // the child kept last
+    wxXmlNode* child = parent->GetChildren();
     while (child != nullptr) {
         wxXmlNode* next = child->GetNext();
-        if (child->GetType() == wxXML_PI_NODE && top->RemoveChild(child)) {
+        if (child->GetType() == wxXML_PI_NODE && parent->RemoveChild(child)) {
             delete child;
+            if (before != nullptr && next != nullptr && before->GetType() == wxXML_TEXT_NODE &&
+                next->GetType() == wxXML_TEXT_NODE && parent->RemoveChild(next)) {
+                before->SetContent(before->GetContent() + next->GetContent());
+                wxXmlNode* after = before->GetNext();
+                delete next;
+                next = after;
+            }
+        } else {
+            if (child->GetType() == wxXML_ELEMENT_NODE) {
+                DropInstructionsUnder(child);
+            }
+            before = child;
         }
         child = next;
+    }
+}
+
+// The xpacket trailer (and any other xpacket instruction) is wrapper, not content: the writer
+// puts its own around the packet. No other instruction is written into a packet either. Kept in
+// the tree, each would leave a line of its own behind in the serialised text, so that a packet
+// read back from its own write-back would not be written the same again (a damaged trailer,
+// "<?xp\x80cket end='w'?>", is such an instruction, and so is one inside a property's array).
+// The nesting is bounded by the reader's depth limit.
+void DropWrapperInstructions(wxXmlDocument& document) {
+    wxXmlNode* top = document.GetDocumentNode();
+    if (top != nullptr) {
+        DropInstructionsUnder(top);
     }
 }
 

@@ -280,6 +280,13 @@ TEST(ASync, WritesAPacketWithInstructionsOrStrayTextTheSameAgain) {
         header + body +
             "\n<?xp\xC2\x80"
             "cket end='w'?>",
+        // An instruction among a property's items, and one splitting stray text in two.
+        header +
+            XmpBody(
+                Dc(Element("dc:creator",
+                           "<rdf:Seq>\n  <?xpacket end=\"w\"?><rdf:li>A</rdf:li>\n</rdf:Seq>"))) +
+            "<?xpacket end='w'?>",
+        header + XmpBody(Dc("\n  stray<?app x?>text\n  ")) + "<?xpacket end='w'?>",
         // A description holding text, which gets a property beside it.
         header + XmpBody(Dc("\n  stray\n  ")) + "<?xpacket end='w'?>",
         // A packet not understood (rdf:Bag among the descriptions) whose part read before shows a
