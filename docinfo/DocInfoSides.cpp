@@ -21,26 +21,6 @@ std::wstring Widen(const char* ascii) {
     return wxString::FromAscii(ascii).ToStdWstring();
 }
 
-// The name of a PDF object type, for a report.
-const wchar_t* TypeName(const CPdfItem& item) {
-    switch (item.GetType()) {
-    case kPdfBoolean:
-        return L"boolean";
-    case kPdfDictionary:
-        return L"dictionary";
-    case kPdfArray:
-        return L"array";
-    case kPdfStream:
-        return L"stream";
-    case kPdfNumber:
-        return L"number";
-    case kPdfName:
-        return L"name";
-    default:
-        return L"object";
-    }
-}
-
 // Cuts `text` at a character boundary so that /Info can hold it in PDFDocEncoding or, where
 // it needs them, in UTF-16BE with the byte order mark, within `limit` bytes. True when cut.
 bool CutToStringLimit(std::wstring& text, std::size_t limit) {
@@ -102,7 +82,7 @@ bool DocInfoMatcher::KeyUsable(const WellKnownProperty& property) {
                           check::kDocInfoSync,
                           message::kDocInfoValueNotText,
                           key.c_str(),
-                          TypeName(*item));
+                          PdfTypeName(item->GetType()));
         return false;
     }
     // The shape that matters is the one written into: the template's when it stands in for a

@@ -98,30 +98,15 @@ public:
         SetDocInfoField(key, text, ascii);
     }
     // The type of what /Info holds under `key` when it is not a text string (nor null), else
-    // null.
-    const char* InfoValueType(const char* key) {
+    // kPdfNull.
+    std::uint32_t InfoValueType(const char* key) {
         CPdfDictionary* info = GetDocInfoDict();
         CPdfItem* item =
             info != nullptr ? m_database->ResolveValue(info->GetDictionaryItem(key)) : nullptr;
-        if (item == nullptr || item->GetType() == kPdfString || item->GetType() == kPdfNull) {
-            return nullptr;
+        if (item == nullptr || item->GetType() == kPdfString) {
+            return kPdfNull;
         }
-        switch (item->GetType()) {
-        case kPdfBoolean:
-            return "boolean";
-        case kPdfDictionary:
-            return "dictionary";
-        case kPdfArray:
-            return "array";
-        case kPdfStream:
-            return "stream";
-        case kPdfNumber:
-            return "number";
-        case kPdfName:
-            return "name";
-        default:
-            return "object";
-        }
+        return item->GetType();
     }
 
 private:
@@ -285,14 +270,13 @@ void MirrorInfo(PropertyHelper& helper,
         if (key == nullptr) {
             continue;
         }
-        if (const char* type = helper.InfoValueType(key)) {
-            report.findings.push_back(
-                MakeFinding(kSeverityError,
-                            check::kDocInfoSync,
-                            msg::kDocInfoValueNotText,
-                            {DecodeUtf8(key).c_str(), DecodeUtf8(type).c_str()},
-                            nullptr,
-                            nullptr));
+        if (const std::uint32_t type = helper.InfoValueType(key); type != kPdfNull) {
+            report.findings.push_back(MakeFinding(kSeverityError,
+                                                  check::kDocInfoSync,
+                                                  msg::kDocInfoValueNotText,
+                                                  {DecodeUtf8(key).c_str(), PdfTypeName(type)},
+                                                  nullptr,
+                                                  nullptr));
             report.unresolved = true;
             continue;
         }

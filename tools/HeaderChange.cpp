@@ -46,25 +46,6 @@ CPdfItem* InfoObject(IPdfObjectDataBase& db) {
     return info != nullptr ? db.ResolveObject(info) : nullptr;
 }
 
-const wchar_t* ObjectTypeName(const CPdfItem& item) {
-    switch (item.GetType()) {
-    case kPdfArray:
-        return L"array";
-    case kPdfStream:
-        return L"stream";
-    case kPdfNumber:
-        return L"number";
-    case kPdfName:
-        return L"name";
-    case kPdfString:
-        return L"string";
-    case kPdfBoolean:
-        return L"boolean";
-    default:
-        return L"object";
-    }
-}
-
 } // namespace
 
 std::optional<std::wstring> NonDictionaryInfo(IPdfObjectDataBase& db) {
@@ -72,7 +53,7 @@ std::optional<std::wstring> NonDictionaryInfo(IPdfObjectDataBase& db) {
     if (info == nullptr || info->GetType() == kPdfDictionary || info->GetType() == kPdfNull) {
         return std::nullopt;
     }
-    return ObjectTypeName(*info);
+    return PdfTypeName(info->GetType());
 }
 
 void AppendInfoReplacement(IPdfObjectDataBase& db,

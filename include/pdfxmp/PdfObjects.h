@@ -31,6 +31,28 @@ enum ePdfItemType : std::uint32_t {
     kPdfName = 9,
 };
 
+// The name of an object type, for a message ("array", "stream"); "object" for the others.
+inline const wchar_t* PdfTypeName(std::uint32_t type) {
+    switch (type) {
+    case kPdfBoolean:
+        return L"boolean";
+    case kPdfDictionary:
+        return L"dictionary";
+    case kPdfArray:
+        return L"array";
+    case kPdfStream:
+        return L"stream";
+    case kPdfNumber:
+        return L"number";
+    case kPdfString:
+        return L"string";
+    case kPdfName:
+        return L"name";
+    default:
+        return L"object";
+    }
+}
+
 class PDFXMP_EXPORT CPdfItem {
 public:
     virtual ~CPdfItem();
