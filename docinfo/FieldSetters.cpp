@@ -46,17 +46,6 @@ std::vector<AttributeEntry> AttributeEntriesOf(MetadataNodesToSet& fields,
     return found;
 }
 
-// The last element child of `node` named `name`.
-wxXmlNode* LastChildNamed(const wxXmlNode* node, const wxString& name) {
-    wxXmlNode* found = nullptr;
-    for (wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (c->GetType() == wxXML_ELEMENT_NODE && c->GetName() == name) {
-            found = c;
-        }
-    }
-    return found;
-}
-
 // An attribute the builder moved into an element of `description` (an array cannot be written
 // in attribute form, so building one there turns the description's attributes into elements):
 // its entry points at the element, so that a value written later goes there instead of coming
@@ -67,7 +56,7 @@ void FollowMovedAttributes(const std::vector<AttributeEntry>& entries,
         if (description->HasAttribute(moved.name)) {
             continue;
         }
-        if (wxXmlNode* element = LastChildNamed(description, moved.name)) {
+        if (wxXmlNode* element = pdfxmp::LastChildNamed(description, moved.name)) {
             moved.entry->m_propertyNode = element;
         }
     }

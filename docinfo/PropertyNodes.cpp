@@ -134,4 +134,14 @@ wxXmlNode* AddPropertyElement(wxXmlNode* description,
     return element;
 }
 
+wxXmlNode* LastChildNamed(const wxXmlNode* node, const wxString& name) {
+    wxXmlNode* found = nullptr;
+    for (wxXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == name) {
+            found = child;
+        }
+    }
+    return found;
+}
+
 } // namespace pdfxmp

@@ -35,6 +35,10 @@ bool BindOnDescription(wxXmlNode* description,
                        const wxString& prefix,
                        const wxString& namespaceUri);
 
+// The last element child of `node` named `name`: the element an attribute of that name became
+// when a description's attributes were turned into elements (they are appended). Null if none.
+wxXmlNode* LastChildNamed(const wxXmlNode* node, const wxString& name);
+
 // Appends to a property `element` an empty container of `shape` ("rdfPrefix:Seq", ...).
 wxXmlNode* AddArrayContainer(wxXmlNode* element, const wxString& rdfPrefix, ValueShape shape);
 // Appends an empty item to `container`, with the container's prefix; a language alternative's

@@ -36,17 +36,6 @@ wxString NamespaceFor(const wxString& prefix, const wxXmlNode* description) {
     return uri;
 }
 
-// The last element child of `node` named `name`: the one AttributesToElements appended.
-wxXmlNode* LastChildNamed(const wxXmlNode* node, const wxString& name) {
-    wxXmlNode* found = nullptr;
-    for (wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (c->GetType() == wxXML_ELEMENT_NODE && c->GetName() == name) {
-            found = c;
-        }
-    }
-    return found;
-}
-
 // A description of `rdfRoot` that declares `prefix` as `uri` itself (one an earlier call made,
 // or the packet's own for that schema), so that the properties of one schema stay together.
 wxXmlNode* DescriptionDeclaring(wxXmlNode* rdfRoot, const wxString& prefix, const wxString& uri) {
