@@ -2,7 +2,6 @@
 // and Save, which writes what the last writing job left.
 #include "JobState.h"
 
-#include "IncrementalSave.h"
 #include "JobResults.h"
 #include "PdfFile.h"
 #include "WritePipeline.h"
@@ -12,9 +11,6 @@
 namespace pdfxmp::job {
 
 namespace {
-
-// Save with no writing job run: the document is written as it was read.
-constexpr cli::JobRow kNoJob = {"", true, false, true, nullptr, true, false, nullptr, nullptr};
 
 // The job options for writing as `options` say, over those of the job that ran.
 cli::JobOptions WritingOptions(cli::JobOptions job, const SaveOptions& options) {
@@ -91,12 +87,9 @@ SaveResult Document::Save(const SaveOptions& options) {
     cli::FileReport report;
     report.input = Name();
     Guarded(Error::Kind::kIo, [&] {
-        const cli::OutputTarget target = cli::WritingTarget(Path(), writing);
-        std::unique_ptr<cli::PrefixCopy> copy;
         // The job's own check of what it wrote ran when the job did, on the document in memory.
-        cli::JobRow job = state.pending != nullptr ? *state.pending : kNoJob;
-        job.verify = nullptr;
-        cli::WriteJobResult(job, *state.document, target, writing, state.unchanged, copy, report);
+        cli::WriteJobResult(
+            *state.document, cli::WritingTarget(Path(), writing), writing, state.unchanged, report);
     });
     SaveResult result;
     result.output = report.output.value_or(std::string());

@@ -94,13 +94,13 @@ void WriteDocument(Document& document,
     }
     if (!options.fullRewrite && (options.incremental || isSigned)) {
         std::string reason = WhyNoUpdate(document, target);
-        if (reason.empty() && SaveIncrementally(document.Qpdf(),
-                                                document.Database().GetChangedObjects(),
-                                                document.Path(),
-                                                target.path,
-                                                options.inPlace,
-                                                save,
-                                                copy.get(),
+        if (reason.empty() && SaveIncrementally({document.Qpdf(),
+                                                 document.Database().GetChangedObjects(),
+                                                 document.Path(),
+                                                 target.path,
+                                                 options.inPlace,
+                                                 save,
+                                                 copy.get()},
                                                 reason)) {
             return;
         }
@@ -249,17 +249,13 @@ OutputTarget WritingTarget(const std::string& input, const JobOptions& options) 
     return TargetOf(input, options);
 }
 
-void WriteJobResult(const JobRow& command,
-                    Document& document,
+void WriteJobResult(Document& document,
                     const OutputTarget& target,
                     const JobOptions& options,
                     bool unchanged,
-                    std::unique_ptr<PrefixCopy>& copy,
                     FileReport& report) {
+    std::unique_ptr<PrefixCopy> copy;
     WriteResult(document, target, options, unchanged, copy, report);
-    if (command.verify != nullptr) {
-        Verify(command, document, target, options, report);
-    }
 }
 
 void ProcessWriting(const JobRow& command,
@@ -286,7 +282,10 @@ void ProcessWriting(const JobRow& command,
         report.warnings = document->TakeWarnings();
         return;
     }
-    WriteJobResult(command, *document, *target, options, *unchanged, copy, report);
+    WriteResult(*document, *target, options, *unchanged, copy, report);
+    if (command.verify != nullptr) {
+        Verify(command, *document, *target, options, report);
+    }
     Retire(std::move(document));
 }
 

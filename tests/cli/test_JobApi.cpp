@@ -249,13 +249,7 @@ struct ErrorCase {
 };
 
 void EncryptSample(const ScratchDir& dir) {
-    RunQpdf({"--encrypt",
-             "user",
-             "owner",
-             "256",
-             "--",
-             CliDataPath("info_all_keys.pdf"),
-             dir.File("in.pdf")});
+    EncryptPdf(CliDataPath("info_all_keys.pdf"), dir.File("in.pdf"));
 }
 
 TEST(TheJobApi, ThrowsOneErrorTypeWithAKindForEachFailure) {
