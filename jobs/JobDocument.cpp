@@ -3,7 +3,6 @@
 #include "JobState.h"
 
 #include "JobResults.h"
-#include "PdfFile.h"
 #include "WritePipeline.h"
 
 #include <utility>
@@ -42,8 +41,7 @@ Document::~Document() = default;
 Document Document::Open(const std::string& path, const std::optional<std::string>& password) {
     return Guarded(Error::Kind::kOther, [&] {
         auto state = std::make_unique<State>();
-        // The command line's opening: a missing password is said with how to give one.
-        state->document = cli::OpenDocument(path, password);
+        state->document = qpdfhost::Document::Open(path, password);
         state->options.password = password;
         return Document(std::move(state));
     });

@@ -29,11 +29,14 @@ OutputTarget TargetOf(const std::string& input, const JobOptions& options) {
         return target;
     }
     if (input == kStandardStream) {
-        throw CliError("standard input cannot be rewritten in place; use -o OUT");
+        throw CliError("standard input cannot be rewritten in place; use -o OUT",
+                       CliError::Kind::kBadArgument);
     }
     OutputTarget target = qpdfhost::ResolveOutputTarget(input);
     if (target.kind != OutputTarget::Kind::kFile) {
-        Fail(input, "is not a regular file and cannot be rewritten in place; use -o OUT");
+        Fail(input,
+             "is not a regular file and cannot be rewritten in place; use -o OUT",
+             CliError::Kind::kBadArgument);
     }
     return target;
 }
