@@ -75,8 +75,9 @@ struct Field {
 
 // The PDF/A conformance the packet claims.
 struct PdfaClaim {
-    std::string part;        // "1", "2", "3"
-    std::string conformance; // "A", "B", "U"
+    std::string part;        // "1" to "4"
+    std::string conformance; // "A", "B", "U", "E", "F"; empty for PDF/A-4's base level
+    std::string revision;    // pdfaid:rev ("2020" for PDF/A-4); empty when absent
 };
 
 enum class PropertyForm { kText, kSeq, kBag, kAlt, kLangAlt, kStructure };
