@@ -115,6 +115,10 @@ void CMetadataHelperBaseEx::CheckInfoHoldsModDateOnly(const pdfxmp::PdfaModeRow&
         return;
     }
     const FindingCheck check(pdfxmp::check::kDocInfoSync, row.infoModDateOnlyClause, row.standard);
+    // The matching that ran before may have added properties the record does not point at yet.
+    if (m_doFixing && m_metadataDoc != nullptr) {
+        ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr);
+    }
     const bool pieceInfo = CatalogHasPieceInfo(m_rootObject);
     const bool removeInfo =
         !pieceInfo &&
