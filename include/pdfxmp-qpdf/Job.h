@@ -252,7 +252,7 @@ private:
 // PDF/A claim, every property and the packet as stored. Changes nothing.
 PDFXMP_QPDF_EXPORT ShowResult Show(Document& document);
 
-// Validates the metadata against the PDF/A rules of `mode` ("1b" ... "3u", any case), or of the
+// Validates the metadata against the PDF/A rules of `mode` ("1b" ... "4f", any case), or of the
 // file's own PDF/A identification, or PDF/A-2B. Changes nothing. Throws kBadArgument for an
 // unknown mode.
 PDFXMP_QPDF_EXPORT ValidateResult Validate(Document& document,

@@ -1,8 +1,8 @@
 // CMetadataHelperBaseEx: validation and repair of a document's XMP packet against the PDF/A
-// metadata rules of PDF/A-1, PDF/A-2 and PDF/A-3.
+// metadata rules of PDF/A-1, PDF/A-2, PDF/A-3 and PDF/A-4.
 //
-// The rules are read at run time from the template of the chosen part ("PDFA_XMP_1.xml",
-// "PDFA_XMP_2.xml" or "PDFA_XMP_3.xml" in the support-resources directory). The template and
+// The rules are read at run time from the template of the chosen part ("PDFA_XMP_1.xml" to
+// "PDFA_XMP_4.xml" in the support-resources directory). The template and
 // what was learnt from it are cached for the whole process and read again only when a
 // validator is built for another mode.
 //
