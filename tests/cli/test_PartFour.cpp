@@ -170,6 +170,11 @@ TEST(APartFourFile, IsFixedWithItsInfoMovedIntoThePacket) {
         if (std::string(row.info.front().first) == "Title") {
             EXPECT_NE(run.out.find("/Info Title: \"Report\" -> (absent)"), std::string::npos)
                 << run.out;
+            // Moved as a language alternative: the title reads as one, not as text of the wrong
+            // shape.
+            JSON title =
+                Member(Member(FirstFile(RunCli({"show", "--json", out})), "fields"), "title");
+            EXPECT_EQ(Text(Member(title, "xmp")), "Report");
         }
         if (HavePikepdf()) {
             EXPECT_EQ(ReadWithPikepdf(out), row.pikepdf);
