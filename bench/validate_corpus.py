@@ -75,10 +75,16 @@ def deciding(result):
 def fix_one(pdfxmp, row, out):
     """What remains after fixing the file of `row`: empty when the written file is clean."""
     mode = row["pdfa_part"] + row["level"]
+    # The previous file's output must not stand in for a file fix leaves alone.
+    if os.path.exists(out):
+        os.remove(out)
     done = subprocess.run([pdfxmp, "fix", "--json", row["full"], "--mode", mode, "-o", out],
                           capture_output=True)
     if done.returncode not in (0, 1):
         return f"fix stopped with status {done.returncode}: {done.stderr[-200:]!r}"
+    if not os.path.exists(out):
+        record = json.loads(done.stdout)["files"][0]
+        return "nothing written: " + str(record.get("leftAlone") or record.get("error") or "")[:200]
     checked = validate(pdfxmp, mode, [out])[out]
     return "" if verdict(checked) == "pass" else deciding(checked)
 
