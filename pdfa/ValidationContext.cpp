@@ -55,6 +55,21 @@ void PinProperty(PropertyMap& properties, const wchar_t* name, const wxString& v
     found->second.m_attributes[L"constraint"] = "^" + value + "$";
 }
 
+// A level without a conformance letter (PDF/A-4's base level): the property is not to be there,
+// and a repair removes it.
+void ForbidProperty(PropertyMap& properties, const wchar_t* name) {
+    auto found = properties.find(name);
+    if (found == properties.end()) {
+        return;
+    }
+    CPropertyDecl& decl = found->second;
+    decl.m_attributes.erase(L"default");
+    decl.m_attributes.erase(L"constraint");
+    decl.m_attributes[L"status"] = L"prohibited";
+    decl.m_outOfUse = true;
+    decl.m_predefined = false;
+}
+
 } // namespace
 
 void TreeDeleter::operator()(wxXmlNode* root) const {
@@ -110,12 +125,19 @@ void FillPdfaIdentificationTable() {
         return;
     }
     for (const PdfaModeRow& row : kPdfaModes) {
-        g_pdfaIdentificationByMode[row.mode] = {wxString(row.part), wxString(row.conformance)};
+        // A level without a letter has an empty conformance beside its part.
+        const wxString conformance =
+            row.conformance == kNoConformance ? wxString() : wxString(row.conformance);
+        g_pdfaIdentificationByMode[row.mode] = {wxString(row.part), conformance};
     }
 }
 
 const wchar_t* PdfaTemplateFileName(eFileValidationMode mode) {
     return PdfaModeOf(mode).templateFile;
+}
+
+bool ExtensionSchemasRequired(const CPdfaValidationContext& context) {
+    return PdfaModeOf(context.m_lastMode).extensionSchemas;
 }
 
 bool LoadPdfaTemplate(const wchar_t* path) {
@@ -195,7 +217,11 @@ void ApplyPdfaIdentificationToTemplate() {
     if (schema == context.m_templateRegistry.m_propertiesByPrefix.end() || !schema->second) {
         return;
     }
-    PinProperty(*schema->second, L"conformance", identification.second);
+    if (identification.second.empty() && !identification.first.empty()) {
+        ForbidProperty(*schema->second, L"conformance");
+    } else {
+        PinProperty(*schema->second, L"conformance", identification.second);
+    }
     PinProperty(*schema->second, L"part", identification.first);
 }
 
