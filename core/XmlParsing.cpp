@@ -24,6 +24,11 @@
 // and an element holding nothing but white space keeps it as its text.
 #include "core/XmlParsing.h"
 
+// Expat declares its amplification limits only for a library built with DTD support, which is
+// what expands entities at all; its config header, which says so, is not meant for users.
+#ifndef XML_DTD
+#define XML_DTD 1
+#endif
 #include <expat.h>
 
 #include <algorithm>
@@ -44,6 +49,12 @@ constexpr std::size_t kMinParseChunk = std::size_t{1} << 20;
 constexpr std::size_t kChunkGrowthDivisor = 8;
 // Gathered text kept in the builder's buffer beyond this is released once stored.
 constexpr std::size_t kKeptTextCapacity = std::size_t{64} << 10;
+// Entity references in attribute values are expanded. Expat refuses a document whose
+// expansions grow it more than a hundredfold, but only once they pass this many bytes; its
+// own default, 8 MiB, let a packet of a few hundred bytes become megabytes of one attribute
+// (four times that as wide text) before it was refused. A packet has no use for entities, so
+// a small allowance is plenty.
+constexpr unsigned long long kEntityExpansionAllowance = 64 << 10;
 
 struct TreeBuilder {
     XML_Parser parser = nullptr;
@@ -382,9 +393,9 @@ void XMLCALL OnXmlDeclaration(void* data,
 
 // Installing a default handler turns off expat's expansion of internal entities in content:
 // their references come here and are dropped, so no entity can multiply the text. Expansion
-// in attribute values stays, bounded by expat's amplification limit. Inside the root element
-// nothing else reaches this handler; each reference is told, so that a caller can say that a
-// value lost it.
+// in attribute values stays, bounded by expat's amplification limit (kEntityExpansionAllowance).
+// Inside the root element nothing else reaches this handler; each reference is told, so that a
+// caller can say that a value lost it.
 void XMLCALL OnDefault(void* data, const XML_Char* text, int length) {
     auto& builder = *static_cast<TreeBuilder*>(data);
     if (Stopped(builder) || builder.dropped == nullptr || builder.depth == 0 || length < 3 ||
@@ -452,6 +463,7 @@ std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes,
         result.kind = XmlParseFailure::kNotWellFormed;
         return nullptr;
     }
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kEntityExpansionAllowance);
     auto root = std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString());
     TreeBuilder builder;
     builder.parser = parser;

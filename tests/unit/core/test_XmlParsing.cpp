@@ -157,6 +157,19 @@ TEST(APacketXmlParser, ReadsAnIndentedRewriteOfMixedContentAsTheTreeItCameFrom) 
     }
 }
 
+// A document of a few hundred bytes whose one attribute expands to 256 KB.
+std::string EntityExpansionInAnAttribute() {
+    std::string xml = "<!DOCTYPE a [<!ENTITY e0 '" + std::string(64, 'x') + "'>";
+    for (int level = 1; level <= 3; ++level) {
+        std::string sixteen;
+        for (int i = 0; i < 16; ++i) {
+            sixteen += "&e" + std::to_string(level - 1) + ";";
+        }
+        xml += "<!ENTITY e" + std::to_string(level) + " '" + sixteen + "'>";
+    }
+    return xml + "]><a v='&e3;'/>";
+}
+
 TEST(APacketXmlParser, RefusesWhatIsNotWellFormed) {
     const std::vector<std::string> inputs = {
         "",
@@ -167,6 +180,8 @@ TEST(APacketXmlParser, RefusesWhatIsNotWellFormed) {
         std::string("<a>x\0</a>", 9),
         "<a>&undefined;</a>",
         "<a>\xFF</a>",
+        // Entities that multiply the document a thousandfold.
+        EntityExpansionInAnAttribute(),
     };
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
