@@ -49,6 +49,8 @@ constexpr std::size_t kMinParseChunk = std::size_t{1} << 20;
 constexpr std::size_t kChunkGrowthDivisor = 8;
 // Gathered text kept in the builder's buffer beyond this is released once stored.
 constexpr std::size_t kKeptTextCapacity = std::size_t{64} << 10;
+// Names and most values are shorter than this many characters.
+constexpr std::size_t kShortText = 256;
 // Entity references in attribute values are expanded. Expat refuses a document whose
 // expansions grow it more than a hundredfold, but only once they pass this many bytes; its
 // own default, 8 MiB, let a packet of a few hundred bytes become megabytes of one attribute
@@ -73,23 +75,21 @@ struct TreeBuilder {
 };
 
 // Text expat hands over (always well-formed UTF-8) as a wxString. Names and most values are
-// ASCII: those widen byte for byte through a reused buffer, one allocation for the string
-// itself, where wxWidgets' conversion measures, converts into a buffer of its own and copies.
+// ASCII: those widen byte for byte (through a buffer on the stack when short), where wxWidgets'
+// conversion measures, converts into a buffer of its own and copies.
 wxString FromUtf8(const char* text, std::size_t length) {
-    thread_local std::wstring wide;
-    wide.resize(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80) {
-            return wxString::FromUTF8Unchecked(text, length);
-        }
-        wide[i] = static_cast<wchar_t>(byte);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (std::any_of(bytes, bytes + length, [](unsigned char byte) {
+            return byte >= 0x80;
+        })) {
+        return wxString::FromUTF8Unchecked(text, length);
     }
-    wxString converted(wide.data(), length);
-    if (wide.capacity() > kKeptTextCapacity) {
-        std::wstring().swap(wide);
+    wchar_t shortText[kShortText];
+    if (length <= kShortText) {
+        std::copy(bytes, bytes + length, shortText);
+        return wxString(shortText, length);
     }
-    return converted;
+    return wxString(std::wstring(bytes, bytes + length));
 }
 
 wxString FromUtf8(const char* text) {
