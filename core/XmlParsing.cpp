@@ -74,22 +74,8 @@ struct TreeBuilder {
     std::vector<DroppedReference>* dropped = nullptr; // where dropped references are told
 };
 
-// Text expat hands over (always well-formed UTF-8) as a wxString. Names and most values are
-// ASCII: those widen byte for byte (through a buffer on the stack when short), where wxWidgets'
-// conversion measures, converts into a buffer of its own and copies.
 wxString FromUtf8(const char* text, std::size_t length) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    if (std::any_of(bytes, bytes + length, [](unsigned char byte) {
-            return byte >= 0x80;
-        })) {
-        return wxString::FromUTF8Unchecked(text, length);
-    }
-    wchar_t shortText[kShortText];
-    if (length <= kShortText) {
-        std::copy(bytes, bytes + length, shortText);
-        return wxString(shortText, length);
-    }
-    return wxString(std::wstring(bytes, bytes + length));
+    return XmlTextFromUtf8(text, length);
 }
 
 wxString FromUtf8(const char* text) {
@@ -451,6 +437,24 @@ XmlParseFailure FailureOf(const TreeBuilder& builder, bool fed) {
 }
 
 } // namespace
+
+// Text expat hands over (always well-formed UTF-8) as a wxString. Names and most values are
+// ASCII: those widen byte for byte (through a buffer on the stack when short), where wxWidgets'
+// conversion measures, converts into a buffer of its own and copies.
+wxString XmlTextFromUtf8(const char* text, std::size_t length) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (std::any_of(bytes, bytes + length, [](unsigned char byte) {
+            return byte >= 0x80;
+        })) {
+        return wxString::FromUTF8Unchecked(text, length);
+    }
+    wchar_t shortText[kShortText];
+    if (length <= kShortText) {
+        std::copy(bytes, bytes + length, shortText);
+        return wxString(shortText, length);
+    }
+    return wxString(std::wstring(bytes, bytes + length));
+}
 
 std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes,
                                              XmlParseFailure* failure,

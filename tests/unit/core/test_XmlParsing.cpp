@@ -2,6 +2,7 @@
 // depth.
 #include "core/XmlParsing.h"
 #include "core/XmlSerialiser.h"
+#include "unit/TreeDump.h"
 #include "unit/XmlSnippet.h"
 
 #include <gtest/gtest.h>
@@ -16,32 +17,6 @@
 using pdfxmp::ParseXmlBytes;
 
 namespace {
-
-// Every node with its type, name, content, line and attributes, indented by depth, and the
-// document's version, encoding and DOCTYPE.
-void Dump(const wxXmlNode* node, int depth, std::string& out) {
-    for (; node != nullptr; node = node->GetNext()) {
-        out += std::string(static_cast<std::size_t>(depth), ' ') + std::to_string(node->GetType()) +
-               " " + node->GetName().utf8_string() + " {" + node->GetContent().utf8_string() +
-               "} L" + std::to_string(node->GetLineNumber());
-        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            out += " @" + a->GetName().utf8_string() + "=" + a->GetValue().utf8_string();
-        }
-        out += "\n";
-        Dump(node->GetChildren(), depth + 1, out);
-    }
-}
-
-std::string Dump(const wxXmlDocument* doc) {
-    if (doc == nullptr || doc->GetRoot() == nullptr) {
-        return "(no document)";
-    }
-    std::string out = "version " + doc->GetVersion().utf8_string() + ", encoding " +
-                      doc->GetFileEncoding().utf8_string() + ", doctype " +
-                      doc->GetDoctype().GetFullString().utf8_string() + "\n";
-    Dump(doc->GetDocumentNode(), 0, out);
-    return out;
-}
 
 std::string Nested(int depth) {
     std::string xml;
@@ -86,7 +61,7 @@ TEST(APacketXmlParser, BuildsTheTreesWxXmlDocumentBuilds) {
         wxMemoryInputStream stream(bytes.data(), bytes.size());
         wxXmlDocument expected(stream, "UTF-8");
         ASSERT_TRUE(expected.IsOk());
-        EXPECT_EQ(Dump(ParseXmlBytes(bytes).get()), Dump(&expected));
+        EXPECT_EQ(DumpTree(ParseXmlBytes(bytes).get()), DumpTree(&expected));
     }
     wxLog::EnableLogging(logging);
 }
