@@ -10,21 +10,23 @@ namespace pdfxmp {
 
 namespace {
 
+// A text of a template: where it stands in the template's array of texts. The tables hold no
+// pointers but these few, so that loading the library relocates nothing of them.
 struct PrebuiltText {
-    const char* text;
-    std::size_t size;
+    std::uint32_t offset;
+    std::uint32_t size;
 };
 
 // A node in document order: its depth below the document node (0 for the root element and
 // what stands beside it) says whose child it is.
 struct PrebuiltNode {
     int type;
-    std::size_t depth;
+    std::uint32_t depth;
     int line;
     PrebuiltText name;
     PrebuiltText content;
-    std::size_t firstAttribute;
-    std::size_t attributeCount;
+    std::uint32_t firstAttribute;
+    std::uint32_t attributeCount;
 };
 
 struct PrebuiltAttribute {
@@ -38,6 +40,7 @@ struct PrebuiltTemplate {
     const PrebuiltNode* nodes;
     std::size_t nodeCount;
     const PrebuiltAttribute* attributes;
+    const char* texts;
     PrebuiltText version;
     PrebuiltText encoding;
 };
@@ -46,21 +49,22 @@ struct PrebuiltTemplate {
 #include "PrebuiltTemplateTrees.inc"
 constexpr bool kHaveTables = true;
 #else
-const PrebuiltTemplate kPrebuiltTemplates[] = {{0, 0, nullptr, 0, nullptr, {"", 0}, {"", 0}}};
+const PrebuiltTemplate kPrebuiltTemplates[] = {
+    {0, 0, nullptr, 0, nullptr, nullptr, {0, 0}, {0, 0}}};
 constexpr bool kHaveTables = false;
 #endif
 
-wxString Text(const PrebuiltText& text) {
-    return XmlTextFromUtf8(text.text, text.size);
+wxString Text(const PrebuiltTemplate& tables, const PrebuiltText& text) {
+    return XmlTextFromUtf8(tables.texts + text.offset, text.size);
 }
 
 // The attributes of `node`, chained in order.
 wxXmlAttribute* MakeAttributes(const PrebuiltTemplate& tables, const PrebuiltNode& node) {
     wxXmlAttribute* first = nullptr;
     wxXmlAttribute* last = nullptr;
-    for (std::size_t i = 0; i < node.attributeCount; ++i) {
+    for (std::uint32_t i = 0; i < node.attributeCount; ++i) {
         const PrebuiltAttribute& entry = tables.attributes[node.firstAttribute + i];
-        auto* attribute = new wxXmlAttribute(Text(entry.name), Text(entry.value));
+        auto* attribute = new wxXmlAttribute(Text(tables, entry.name), Text(tables, entry.value));
         if (last == nullptr) {
             first = attribute;
         } else {
@@ -85,8 +89,8 @@ std::unique_ptr<wxXmlNode> BuildNodes(const PrebuiltTemplate& tables) {
         parents.resize(entry.depth + 1);
         lastChildren.resize(entry.depth + 1);
         auto* node = new wxXmlNode(static_cast<wxXmlNodeType>(entry.type),
-                                   Text(entry.name),
-                                   Text(entry.content),
+                                   Text(tables, entry.name),
+                                   Text(tables, entry.content),
                                    entry.line);
         node->SetAttributes(MakeAttributes(tables, entry));
         parents.back()->InsertChildAfter(node, lastChildren.back());
@@ -126,8 +130,8 @@ std::unique_ptr<wxXmlDocument> PrebuiltTemplateTree(const std::string& bytes) {
             return nullptr;
         }
         auto document = std::make_unique<wxXmlDocument>();
-        document->SetVersion(Text(tables.version));
-        document->SetFileEncoding(Text(tables.encoding));
+        document->SetVersion(Text(tables, tables.version));
+        document->SetFileEncoding(Text(tables, tables.encoding));
         document->SetDocumentNode(root.release());
         return document;
     }

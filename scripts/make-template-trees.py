@@ -5,7 +5,8 @@ tree without parsing its 175 KB of XML in every process.
 Each template of RESOURCES_DIR (PDFA_XMP_*.xml) is parsed with expat as the library's packet
 parser does (core/XmlParsing.cpp: the same text gathering, white space between elements dropped,
 the values of leaf elements kept whole), and written as a list of its nodes in document order
-with their depth, line, name, content and attributes, beside the size and 64-bit FNV-1a hash of
+with their depth, line, name, content and attributes (texts as offsets into one array of
+the template's texts), beside the size and 64-bit FNV-1a hash of
 the file's bytes. The library takes a tree only for a file of that size and hash: a template
 edited after the build is parsed again. The unit tests compare each tree with the parse of its
 file.
@@ -155,9 +156,8 @@ def fnv1a64(data):
     return value
 
 
-def literal(text):
-    """A PrebuiltText initialiser: the UTF-8 bytes of `text` as a C++ literal, and their count."""
-    data = text.encode("utf-8")
+def escaped(data):
+    """`data` (bytes) as the inside of a C++ string literal."""
     out = []
     for byte in data:
         c = chr(byte)
@@ -169,17 +169,37 @@ def literal(text):
             out.append(c)
         else:
             out.append("\\%03o" % byte)
-    return '{"%s", %d}' % ("".join(out), len(data))
+    return "".join(out)
 
 
-def walk(node, depth, rows, attributes):
+class Pool:
+    """Every text of a template once, in one array: the tables hold offsets and no pointers,
+    so that loading the library relocates nothing of them."""
+
+    def __init__(self):
+        self.data = bytearray()
+        self.offsets = {}
+
+    def text(self, text):
+        data = text.encode("utf-8")
+        if data not in self.offsets:
+            self.offsets[data] = len(self.data)
+            self.data += data
+        return "{%d, %d}" % (self.offsets[data], len(data))
+
+    def literal_lines(self):
+        step = 96
+        return ['    "%s"' % escaped(self.data[i:i + step]) for i in range(0, len(self.data), step)]
+
+
+def walk(node, depth, pool, rows, attributes):
     for child in node.children:
         rows.append("    {%d, %d, %d, %s, %s, %d, %d},"
-                    % (child.kind, depth, child.line, literal(child.name), literal(child.content),
-                       len(attributes), len(child.attributes)))
+                    % (child.kind, depth, child.line, pool.text(child.name),
+                       pool.text(child.content), len(attributes), len(child.attributes)))
         for name, value in child.attributes:
-            attributes.append("    {%s, %s}," % (literal(name), literal(value)))
-        walk(child, depth + 1, rows, attributes)
+            attributes.append("    {%s, %s}," % (pool.text(name), pool.text(value)))
+        walk(child, depth + 1, pool, rows, attributes)
 
 
 def main():
@@ -193,23 +213,28 @@ def main():
         with open(path, "rb") as f:
             data = f.read()
         tree = parse(data)
+        pool = Pool()
         rows, attributes = [], []
-        walk(tree.root, 0, rows, attributes)
+        walk(tree.root, 0, pool, rows, attributes)
+        version, encoding = pool.text(tree.version), pool.text(tree.encoding)
         lines.append("// %s" % os.path.basename(path))
         lines.append("const PrebuiltNode kNodes%d[] = {" % index)
         lines.extend(rows)
         lines.append("};")
         lines.append("const PrebuiltAttribute kAttributes%d[] = {" % index)
-        lines.extend(attributes or ['    {{"", 0}, {"", 0}},'])
+        lines.extend(attributes or ["    {{0, 0}, {0, 0}},"])
         lines.append("};")
+        lines.append("const char kTexts%d[] =" % index)
+        lines.extend(pool.literal_lines() or ['    ""'])
+        lines[-1] += ";"
         lines.append("")
-        entries.append("    {%dU, 0x%016XULL, kNodes%d, %d, kAttributes%d, %s, %s},"
-                       % (len(data), fnv1a64(data), index, len(rows), index,
-                          literal(tree.version), literal(tree.encoding)))
+        entries.append("    {%dU, 0x%016XULL, kNodes%d, %d, kAttributes%d, kTexts%d, %s, %s},"
+                       % (len(data), fnv1a64(data), index, len(rows), index, index, version,
+                          encoding))
     lines.append("} // namespace")
     lines.append("")
     lines.append("const PrebuiltTemplate kPrebuiltTemplates[] = {")
-    lines.extend(entries or ['    {0U, 0ULL, nullptr, 0, nullptr, {"", 0}, {"", 0}},'])
+    lines.extend(entries or ["    {0U, 0ULL, nullptr, 0, nullptr, nullptr, {0, 0}, {0, 0}},"])
     lines.append("};")
     text = "\n".join(lines) + "\n"
     os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
