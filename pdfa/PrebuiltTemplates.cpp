@@ -4,6 +4,7 @@
 #include "core/XmlParsing.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace pdfxmp {
@@ -104,9 +105,19 @@ std::unique_ptr<wxXmlNode> BuildNodes(const PrebuiltTemplate& tables) {
 } // namespace
 
 std::uint64_t TemplateBytesHash(const std::string& bytes) {
+    constexpr std::uint64_t kPrime = 0x100000001B3ULL;
     std::uint64_t hash = 0xCBF29CE484222325ULL;
-    for (const char byte : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001B3ULL;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        word = __builtin_bswap64(word);
+#endif
+        hash = (hash ^ word) * kPrime;
+    }
+    for (; at < bytes.size(); ++at) {
+        hash = (hash ^ static_cast<unsigned char>(bytes[at])) * kPrime;
     }
     return hash;
 }

@@ -12,7 +12,9 @@
 
 namespace pdfxmp {
 
-// The 64-bit FNV-1a hash of `bytes`, which tells a template file from another of its size.
+// A 64-bit hash of `bytes` in the manner of FNV-1a, taken over little-endian 8-byte words and
+// then the bytes left: it tells a template file from another of its size. Any change within
+// one word changes it.
 std::uint64_t TemplateBytesHash(const std::string& bytes);
 
 // The tree ParseXmlBytes makes of `bytes`, built from the tables of the template that has

@@ -6,7 +6,7 @@ Each template of RESOURCES_DIR (PDFA_XMP_*.xml) is parsed with expat as the libr
 parser does (core/XmlParsing.cpp: the same text gathering, white space between elements dropped,
 the values of leaf elements kept whole), and written as a list of its nodes in document order
 with their depth, line, name, content and attributes (texts as offsets into one array of
-the template's texts), beside the size and 64-bit FNV-1a hash of
+the template's texts), beside the size and 64-bit hash of
 the file's bytes. The library takes a tree only for a file of that size and hash: a template
 edited after the build is parsed again. The unit tests compare each tree with the parse of its
 file.
@@ -149,10 +149,14 @@ def parse(data):
     return builder
 
 
-def fnv1a64(data):
+def template_hash(data):
+    """pdfxmp::TemplateBytesHash: FNV-1a over little-endian 8-byte words, then the bytes left."""
     value = 0xCBF29CE484222325
-    for byte in data:
-        value = ((value ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    whole = len(data) // 8 * 8
+    pieces = [int.from_bytes(data[i:i + 8], "little") for i in range(0, whole, 8)]
+    pieces += list(data[whole:])
+    for piece in pieces:
+        value = ((value ^ piece) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
     return value
 
 
@@ -229,7 +233,7 @@ def main():
         lines[-1] += ";"
         lines.append("")
         entries.append("    {%dU, 0x%016XULL, kNodes%d, %d, kAttributes%d, kTexts%d, %s, %s},"
-                       % (len(data), fnv1a64(data), index, len(rows), index, index, version,
+                       % (len(data), template_hash(data), index, len(rows), index, index, version,
                           encoding))
     lines.append("} // namespace")
     lines.append("")
