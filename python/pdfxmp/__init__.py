@@ -3,13 +3,15 @@
     import pdfxmp
     with pdfxmp.open("report.pdf") as doc:
         doc.fields["title"]["xmp"]          # the well-known fields of both sides
-        report = doc.validate("2b")          # mode, passed, findings
+        report = doc.validate("2b")          # report["verdict"]["passed"], report["findings"]
         doc.set("dc:creator", ["Ann", "Bo"]) # a list value sets the whole list
         doc.sync()
         doc.save("report.pdf")               # over the input: atomic, as --in-place is
 
-Every result is made of dicts, lists, strings, numbers, booleans and None, with the keys of the
-command line's --json output, so json.dumps() takes it as it is.
+Every result is the file's record of the command line's --json output for that job (a dict of
+lists, strings, numbers, booleans and None: docs/pdfxmp-output.schema.json describes it), so
+json.dumps() takes it as it is. Each finding also names the "property" it concerns (None when
+its message names none).
 
 Failures raise pdfxmp.Error (missing file, not a PDF, a file that cannot be written, ...) or one
 of its kinds: PasswordError, UnreadablePacketError, SignedFileError.
@@ -22,6 +24,7 @@ pdfxmp.dask, or multiprocessing / concurrent.futures.ProcessPoolExecutor).
 
 from __future__ import annotations
 
+import copy
 import json
 import os
 from typing import Any, Dict, List, Optional, Union
@@ -114,8 +117,14 @@ class Document:
 
     def _show(self) -> Dict[str, Any]:
         if self._shown is None:
-            self._shown = json.loads(self._job().show())
+            self._shown = _record(self._job().show())
         return self._shown
+
+    def show(self) -> Dict[str, Any]:
+        """The show record: "packet", "fields", "pdfa", "properties" (as stored), "raw" (the
+        packet's text, None without one), "findings" (where /Info and XMP disagree, what is wrong
+        with the packet) and "warnings"."""
+        return copy.deepcopy(self._show())
 
     @property
     def fields(self) -> Dict[str, Dict[str, Any]]:
@@ -135,13 +144,19 @@ class Document:
         """"parsed", "not understood", "unusable" or "absent"."""
         return self._show()["packet"]
 
+    @property
+    def signed(self) -> bool:
+        """The file carries a signature: save() appends an update rather than rewrite it."""
+        return self._job().is_signed()
+
     def properties(self) -> Dict[str, Value]:
-        """Every XMP property by qualified name, as stored.
+        """Every XMP property by qualified name, as stored (dates as the packet holds them).
 
         A list is a list of strings, a language alternative a dict keyed by language, a
         structure a dict keyed by field.
         """
-        return {entry["name"]: entry["value"] for entry in json.loads(self._job().properties())}
+        return {entry["name"]: copy.deepcopy(entry["value"])
+                for entry in self._show().get("properties", [])}
 
     def get(self, name: str) -> Value:
         """The value of one XMP property (a bare local name finds the first schema that has
@@ -176,10 +191,11 @@ class Document:
         """Checks the packet against the PDF/A metadata rules of `mode` ("1b" ... "3u").
 
         Without a mode, the file's own PDF/A identification decides (2b when it claims none).
-        The report: "mode", "modeFrom", "passed", "reason", "findings" (each with "severity",
-        "level", "check", "message", "arguments", "clause", "standard", "text"). Repairs nothing.
+        The report: "verdict" ("mode", "modeFrom", "passed", "text", "reason"), "findings"
+        (each with "severity", "level", "check", "message", "arguments", "clause", "standard",
+        "text", "property") and "warnings". Repairs nothing. An unknown mode raises Error.
         """
-        return json.loads(self._job().validate(mode))
+        return _record(self._job().validate(mode))
 
     def fix(self, mode: str) -> Dict[str, Any]:
         """Makes every repair the validator knows for `mode` and brings /Info into step.
@@ -204,6 +220,15 @@ class Document:
                 raise Error("a document read from memory needs a path to be saved to")
             path = self._path
         self._job().save(os.fspath(path), incremental)
+
+
+def _record(answer: Any) -> Dict[str, Any]:
+    """A job's record, each finding with the property it concerns."""
+    text, properties = answer
+    record = json.loads(text)
+    for finding, name in zip(record.get("findings", []), properties):
+        finding["property"] = name
+    return record
 
 
 def _edits(name: str, value: Value) -> List[str]:

@@ -245,7 +245,9 @@ def _crash_frame(start: int, path: str, future: Any, columns: Dict[str, str]) ->
 
 
 def _frame(rows: List[Dict[str, Any]], columns: Dict[str, str], start: int) -> pd.DataFrame:
-    frame = pd.DataFrame(rows, columns=list(columns), index=range(start, start + len(rows)))
+    # Every column of every row, None where a row has no value: pandas would fill NaN.
+    complete = [{column: row.get(column) for column in columns} for row in rows]
+    frame = pd.DataFrame(complete, columns=list(columns), index=range(start, start + len(rows)))
     return frame.astype(columns)
 
 
@@ -284,7 +286,8 @@ class _ValidateRow:
     def __call__(self, path: str) -> Dict[str, Any]:
         with pdfxmp.open(path) as document:
             report = document.validate(self.mode)
-        return {"mode": report["mode"], "passed": report["passed"], **_counts(report["findings"])}
+        verdict = report["verdict"]
+        return {"mode": verdict["mode"], "passed": verdict["passed"], **_counts(report["findings"])}
 
 
 class _SyncRow:
@@ -319,11 +322,10 @@ class _FixRow:
             written = self.in_place and changes > 0
             if written:
                 document.save(path)
-        report = result["report"]
         return {
-            "mode": report["mode"],
-            "passed": report["passed"],
+            "mode": result["verdict"]["mode"],
+            "passed": result["verdict"]["passed"],
             "changes": changes,
             "written": written,
-            **_counts(report["findings"]),
+            **_counts(result["remaining"]),
         }

@@ -3,8 +3,12 @@
 
 #include "JobLock.h"
 
+#include <pdfxmp-qpdf/Job.h>
+
 #include <Python.h>
 
+#include <exception>
+#include <new>
 #include <string>
 
 namespace pdfxmp::python {
@@ -34,13 +38,65 @@ PyObject* AddClass(pybind11::module_& module, const char* name, const char* doc,
     return type;
 }
 
+PyObject* ClassOf(job::Error::Kind kind) {
+    switch (kind) {
+    case job::Error::Kind::kPasswordNeeded:
+    case job::Error::Kind::kPasswordWrong:
+        return Classes().password;
+    case job::Error::Kind::kUnreadablePacket:
+        return Classes().unreadablePacket;
+    case job::Error::Kind::kSigned:
+        return Classes().signedFile;
+    default:
+        return Classes().error;
+    }
+}
+
+// The kind as a word, for a program that tells failures apart beyond the exception classes.
+const char* KindName(job::Error::Kind kind) {
+    switch (kind) {
+    case job::Error::Kind::kPasswordNeeded:
+        return "password needed";
+    case job::Error::Kind::kPasswordWrong:
+        return "password wrong";
+    case job::Error::Kind::kNotPdf:
+        return "not a PDF";
+    case job::Error::Kind::kUnreadablePacket:
+        return "unreadable packet";
+    case job::Error::Kind::kSigned:
+        return "signed file";
+    case job::Error::Kind::kIo:
+        return "input or output";
+    case job::Error::Kind::kBadArgument:
+        return "bad argument";
+    case job::Error::Kind::kOther:
+        break;
+    }
+    return "other";
+}
+
+// Raises an instance of `type` with `message`, its `kind` attribute set.
+void Raise(PyObject* type, const char* message, const char* kind) {
+    pybind11::object error = pybind11::reinterpret_borrow<pybind11::object>(type)(message);
+    error.attr("kind") = kind;
+    PyErr_SetObject(type, error.ptr());
+}
+
 void Translate(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
+    } catch (const job::Error& error) {
+        Raise(ClassOf(error.GetKind()), error.what(), KindName(error.GetKind()));
     } catch (const BusyError&) {
-        PyErr_SetString(Classes().error,
-                        "another thread of this process is running a pdfxmp job: pdfxmp runs one "
-                        "job at a time per process (use processes to run jobs in parallel)");
+        Raise(Classes().error,
+              "another thread of this process is running a pdfxmp job: pdfxmp runs one job at a "
+              "time per process (use processes to run jobs in parallel)",
+              "busy");
+    } catch (const std::bad_alloc&) {
+        throw; // pybind11 raises MemoryError
+    } catch (const std::exception& error) {
+        // Nothing else should leave the job layer; should it, it is still a failure of the job.
+        Raise(Classes().error, error.what(), KindName(job::Error::Kind::kOther));
     }
 }
 

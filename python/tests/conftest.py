@@ -13,9 +13,14 @@ SOURCE_DIR = pathlib.Path(os.environ.get("PDFXMP_SOURCE_DIR", pathlib.Path(__fil
 SAMPLE = SOURCE_DIR / "samples" / "sample.pdf"
 SHARED_DIR = SOURCE_DIR.parent / "shared"
 
-# Until the job layer's installed API is merged, the module has no jobs to run.
-needs_jobs = pytest.mark.skipif(not hasattr(pdfxmp._core, "open_path"),
-                                reason="the job layer's API is not in this build yet")
+
+
+def needs(*jobs):
+    """Skips a test until the job layer's API has each of `jobs` (the binding binds what the
+    API has)."""
+    missing = [job for job in jobs if not hasattr(pdfxmp._core.Document, job)]
+    return pytest.mark.skipif(bool(missing), reason="the job layer's API has no "
+                              + ", ".join(missing) + " yet")
 
 NAMESPACES = (
     'xmlns:dc="http://purl.org/dc/elements/1.1/" '

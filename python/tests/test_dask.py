@@ -4,6 +4,7 @@ one by one, and neither a bad file nor a file that ends its worker process stops
 import os
 import shutil
 
+import pandas as pd
 import pytest
 
 distributed = pytest.importorskip("distributed")
@@ -11,7 +12,7 @@ distributed = pytest.importorskip("distributed")
 import pdfxmp  # noqa: E402
 import pdfxmp.dask  # noqa: E402
 
-from conftest import SAMPLE, TITLE_PACKET, make_pdf, needs_jobs  # noqa: E402
+from conftest import SAMPLE, TITLE_PACKET, make_pdf, needs  # noqa: E402
 
 pytestmark = pytest.mark.dask
 
@@ -54,8 +55,9 @@ def test_a_crashing_file_and_a_failing_one_are_rows_and_no_other_row_is_lost(cli
         if name not in (CRASHING, "bad.pdf"):
             assert by_name[name].mode == name and by_name[name].passed
             assert by_name[name].read_error is None
-    # A row that could not be made has no counts, rather than zeros.
+    # A row that could not be made has no counts, rather than zeros; no text is NaN.
     assert rows.errors.isna().tolist() == [name in (CRASHING, "bad.pdf") for name in names]
+    assert all(value is None for value in rows.first_error)
 
 
 @pytest.fixture(scope="module")
@@ -83,8 +85,8 @@ def expected_validate_row(path, mode):
         return {"passed": False, "errors": None, "read_error": str(error)}
     errors = [f for f in report["findings"] if f["severity"] == 2]
     return {
-        "mode": report["mode"],
-        "passed": report["passed"],
+        "mode": report["verdict"]["mode"],
+        "passed": report["verdict"]["passed"],
         "errors": len(errors),
         "warnings": sum(1 for f in report["findings"] if f["severity"] == 1),
         "first_error": errors[0]["text"] if errors else None,
@@ -92,7 +94,6 @@ def expected_validate_row(path, mode):
     }
 
 
-@needs_jobs
 @pytest.mark.parametrize("mode", [None, "1b"])
 def test_validate_rows_match_the_job_layer_file_by_file(client, files, mode):
     rows = pdfxmp.dask.validate(files, mode, client=client, batch_size=3)
@@ -100,12 +101,11 @@ def test_validate_rows_match_the_job_layer_file_by_file(client, files, mode):
     for path, row in zip(files, rows.to_dict("records")):
         for column, value in expected_validate_row(path, mode).items():
             if value is None:
-                assert row[column] is None or row[column] is pdfxmp.dask.pd.NA, (path, column)
+                assert row[column] is None or row[column] is pd.NA, (path, column)
             else:
                 assert row[column] == value, (path, column)
 
 
-@needs_jobs
 def test_validate_as_a_dask_dataframe_holds_the_same_rows(client, files):
     rows = pdfxmp.dask.validate(files, client=client, batch_size=3)
     lazy = pdfxmp.dask.validate(files, client=client, batch_size=3, dataframe="dask")
@@ -113,7 +113,7 @@ def test_validate_as_a_dask_dataframe_holds_the_same_rows(client, files):
     assert lazy.compute().equals(rows)
 
 
-@needs_jobs
+@needs("sync", "save")
 def test_sync_in_place_writes_the_files_it_changes_and_a_second_run_changes_nothing(
         client, files, tmp_path):
     copies = []
@@ -135,7 +135,7 @@ def test_sync_in_place_writes_the_files_it_changes_and_a_second_run_changes_noth
     assert second.passed[readable].all()
 
 
-@needs_jobs
+@needs("fix", "save")
 def test_fix_repairs_in_place_and_its_rows_give_the_verdict_of_the_repaired_file(
         client, files, tmp_path):
     copies = []
@@ -152,7 +152,6 @@ def test_fix_repairs_in_place_and_its_rows_give_the_verdict_of_the_repaired_file
     assert fixed.read_error[~readable].str.contains("bad.pdf").all()
 
 
-@needs_jobs
 def test_no_paths_give_an_empty_frame_with_the_columns(client):
     rows = pdfxmp.dask.validate([], client=client)
     assert rows.empty and list(rows.columns) == list(pdfxmp.dask.VALIDATE_COLUMNS)

@@ -11,9 +11,7 @@ import pytest
 
 import pdfxmp
 
-from conftest import TITLE_PACKET, UNREADABLE_PACKET, make_pdf, needs_jobs
-
-pytestmark = needs_jobs
+from conftest import TITLE_PACKET, UNREADABLE_PACKET, make_pdf, needs
 
 
 def xmp_of(path):
@@ -70,6 +68,7 @@ def test_what_cannot_be_opened_raises_its_kind_of_error(opener, exception, words
     assert words in str(raised.value)
 
 
+@needs("sync", "save")
 def test_the_right_password_opens_an_encrypted_file_and_saving_keeps_it_encrypted(tmp_path):
     locked = make_pdf(tmp_path / "locked.pdf", info={"Title": "Secret"}, password="right")
     with pdfxmp.open(locked, password="right") as document:
@@ -103,6 +102,7 @@ def test_properties_give_lists_as_lists_and_language_alternatives_as_dicts(sampl
     json.dumps(properties)
 
 
+@needs("get")
 @pytest.mark.parametrize("name,value", [
     ("dc:title", {"x-default": "Quarterly Report"}),
     ("creator", ["Jörg Müller"]),  # a bare local name finds its schema
@@ -128,6 +128,7 @@ SETS = [
 ]
 
 
+@needs("set", "get", "save")
 @pytest.mark.parametrize("prop,value,expected,info_title",
                          [pytest.param(*row[1:], id=row[0]) for row in SETS])
 def test_set_writes_the_whole_value_and_saving_keeps_it(prop, value, expected, info_title, sample,
@@ -143,6 +144,7 @@ def test_set_writes_the_whole_value_and_saving_keeps_it(prop, value, expected, i
         assert reopened.get(prop) == expected
 
 
+@needs("set")
 @pytest.mark.parametrize("value", [42, ["a", 1], {"x-default": 3}])
 def test_set_refuses_values_of_other_types(sample, value):
     with pdfxmp.open(sample) as document:
@@ -150,6 +152,7 @@ def test_set_refuses_values_of_other_types(sample, value):
             document.set("dc:title", value)
 
 
+@needs("set", "get")
 def test_set_raises_for_a_value_that_cannot_be_written_and_changes_nothing(sample):
     with pdfxmp.open(sample) as document:
         with pytest.raises(pdfxmp.Error):
@@ -157,6 +160,7 @@ def test_set_raises_for_a_value_that_cannot_be_written_and_changes_nothing(sampl
         assert document.get("xmp:CreateDate") == "D:20260115093000+01'00'"
 
 
+@needs("sync")
 @pytest.mark.parametrize("prefer_info,title", [(False, "Quarterly Report"),
                                                 (True, "Quarterly report")])
 def test_sync_brings_both_sides_into_step_and_a_second_changes_nothing(sample, prefer_info,
@@ -172,6 +176,7 @@ def test_sync_brings_both_sides_into_step_and_a_second_changes_nothing(sample, p
         json.dumps(result)
 
 
+@needs("sync")
 def test_sync_leaves_an_unreadable_packet_alone(tmp_path):
     broken = make_pdf(tmp_path / "broken.pdf", info={"Title": "T"}, xmp=UNREADABLE_PACKET)
     with pdfxmp.open(broken) as document:
@@ -180,7 +185,8 @@ def test_sync_leaves_an_unreadable_packet_alone(tmp_path):
             document.sync()
 
 
-FINDING_KEYS = {"severity", "level", "check", "message", "arguments", "clause", "standard", "text"}
+FINDING_KEYS = {"severity", "level", "check", "message", "arguments", "clause", "standard", "text",
+                "property"}
 
 
 @pytest.mark.parametrize("mode,expected_mode,mode_from,passed", [
@@ -192,8 +198,9 @@ def test_validate_reports_the_mode_the_verdict_and_the_findings(sample, mode, ex
                                                                 mode_from, passed):
     with pdfxmp.open(sample) as document:
         report = document.validate(mode)
-    assert (report["mode"], report["modeFrom"], report["passed"]) == (expected_mode, mode_from,
-                                                                      passed)
+    verdict = report["verdict"]
+    assert (verdict["mode"], verdict["modeFrom"], verdict["passed"]) == (expected_mode, mode_from,
+                                                                         passed)
     for finding in report["findings"]:
         assert FINDING_KEYS <= set(finding)
     if not passed:
@@ -207,21 +214,23 @@ def test_validate_refuses_an_unknown_mode(sample):
             document.validate("4z")
 
 
+@needs("fix", "save")
 def test_fix_repairs_for_the_mode_and_reports_the_repaired_packet(sample, tmp_path):
     with pdfxmp.open(sample) as document:
         assert not document.validate("1b")["passed"]
         result = document.fix("1b")
-        assert result["report"]["passed"] and result["report"]["mode"] == "1b"
+        assert result["verdict"]["passed"] and result["verdict"]["mode"] == "1b"
         assert any(c["name"] == "pdfaid:part" for c in result["packetChanges"])
         json.dumps(result)
         document.save(tmp_path / "fixed.pdf")
     assert xmp_of(tmp_path / "fixed.pdf")["pdfaid:part"] == "1"
     with pdfxmp.open(tmp_path / "fixed.pdf") as fixed:
-        assert fixed.validate()["passed"]
+        assert fixed.validate()["verdict"]["passed"]
 
 
 # -- saving ----------------------------------------------------------------------------------
 
+@needs("set", "sync", "save")
 def test_a_round_trip_is_read_back_by_pikepdf(titled, tmp_path):
     with pdfxmp.open(titled) as document:
         document.set("dc:creator", ["Ann", "Zoë Ångström"])
@@ -235,6 +244,7 @@ def test_a_round_trip_is_read_back_by_pikepdf(titled, tmp_path):
         assert meta["dc:creator"] == ["Ann", "Zoë Ångström"]
 
 
+@needs("sync", "save")
 def test_saving_over_the_input_replaces_it_whole_and_leaves_no_temporary_file(sample):
     with pdfxmp.open(sample) as document:
         document.sync()
@@ -244,6 +254,7 @@ def test_saving_over_the_input_replaces_it_whole_and_leaves_no_temporary_file(sa
         assert reopened.sync()["inStep"]
 
 
+@needs("sync", "save")
 def test_a_document_from_memory_needs_a_path_to_be_saved_to(sample, tmp_path):
     with pdfxmp.open(sample.read_bytes()) as document:
         document.sync()
@@ -261,6 +272,7 @@ SAVES = [
 ]
 
 
+@needs("sync", "save")
 @pytest.mark.parametrize("signed,incremental,kept",
                          [pytest.param(*row[1:], id=row[0]) for row in SAVES])
 def test_save_appends_an_update_where_asked_and_to_signed_files(signed, incremental, kept,
@@ -276,6 +288,7 @@ def test_save_appends_an_update_where_asked_and_to_signed_files(signed, incremen
     assert str(pikepdf.open(tmp_path / "out.pdf").docinfo["/Title"]) == "XMP title"
 
 
+@needs("sync", "save")
 def test_a_signed_file_is_not_rewritten_in_full(tmp_path):
     source = make_pdf(tmp_path / "in.pdf", info={"Title": "Info title"}, xmp=TITLE_PACKET,
                       signed=True)
@@ -286,6 +299,7 @@ def test_a_signed_file_is_not_rewritten_in_full(tmp_path):
     assert not (tmp_path / "out.pdf").exists()
 
 
+@needs("save")
 def test_saving_into_a_missing_folder_raises_and_writes_nothing(sample, tmp_path):
     with pdfxmp.open(sample) as document:
         with pytest.raises(pdfxmp.Error, match="missing"):

@@ -1,0 +1,71 @@
+"""Threads: a job releases the GIL while it runs, and a second thread's job is refused with a
+clear error instead of racing it (the validation context is per process)."""
+
+import threading
+import time
+
+import pytest
+
+import pdfxmp
+
+from conftest import make_pdf, packet
+
+
+@pytest.fixture(scope="module")
+def slow(tmp_path_factory):
+    """A file whose packet takes a good part of a second to validate: 100,000 keywords."""
+    items = "".join(f"<rdf:li>keyword {index}</rdf:li>" for index in range(100_000))
+    body = f"<dc:subject><rdf:Bag>{items}</rdf:Bag></dc:subject>"
+    return make_pdf(tmp_path_factory.mktemp("slow") / "slow.pdf", xmp=packet(body))
+
+
+class JobThread(threading.Thread):
+    """Validates `path` once, noting when the call began and ended."""
+
+    def __init__(self, path):
+        super().__init__()
+        self.path = path
+        self.entering = threading.Event()
+        self.began = self.ended = None
+        self.report = self.error = None
+
+    def run(self):
+        with pdfxmp.open(self.path) as document:
+            self.entering.set()
+            self.began = time.perf_counter()
+            try:
+                self.report = document.validate()
+            except Exception as error:  # the test says which
+                self.error = error
+            self.ended = time.perf_counter()
+
+
+def test_other_threads_run_while_a_job_runs(slow):
+    job = JobThread(slow)
+    ticks = []
+    job.start()
+    job.entering.wait()
+    while job.is_alive():
+        ticks.append(time.perf_counter())
+    job.join()
+    assert job.error is None
+    # Were the GIL held for the whole call, this thread could not have run inside it.
+    inside = [tick for tick in ticks if job.began + 0.02 < tick < job.ended - 0.02]
+    assert job.ended - job.began > 0.1 and len(inside) > 100
+
+
+def test_a_second_thread_is_refused_while_a_job_runs_and_the_first_is_unharmed(slow, sample):
+    with pdfxmp.open(slow) as document:
+        alone = document.validate()
+    with pdfxmp.open(sample) as other:
+        job = JobThread(slow)
+        job.start()
+        job.entering.wait()
+        time.sleep(0.05)
+        with pytest.raises(pdfxmp.Error, match="one job at a time per process") as refused:
+            other.validate()
+        assert refused.value.kind == "busy"
+        job.join()
+        assert job.error is None and job.report == alone
+        # Once the job has ended, the lock is free again.
+        assert other.validate()["verdict"]["mode"] == "2b"
