@@ -27,7 +27,7 @@ from __future__ import annotations
 import copy
 import json
 import os
-from typing import Any, Dict, List, Optional, Union
+from typing import Any, Dict, List, Optional, Tuple, Union
 
 from . import _core
 from ._core import Error, PasswordError, SignedFileError, UnreadablePacketError
@@ -160,32 +160,46 @@ class Document:
 
     def get(self, name: str) -> Value:
         """The value of one XMP property (a bare local name finds the first schema that has
-        it), shaped as in properties(); None when absent. Dates are PDF dates."""
-        return json.loads(self._job().get(name))
+        it), shaped as in properties() but with dates as PDF dates; None when absent."""
+        record = _record(self._job().get([name]))
+        return record["properties"][0]["value"]
 
     # -- jobs -------------------------------------------------------------------------------
+    # Each job returns its record and leaves its changes in memory until save().
 
-    def set(self, name: str, value: Value) -> List[Dict[str, Any]]:
-        """Sets one XMP property and returns the changes (both sides, with the stamps).
+    def set(self, name: str, value: Value, replace_unreadable: bool = False) -> Dict[str, Any]:
+        """Sets one XMP property; the record has "changes" and "properties" (the value written).
 
         A string replaces the value (a list then holds it alone, a language alternative its
         default item alone); a list sets the whole list; a dict sets the whole language
         alternative, keyed by language; None or "" deletes the property. A property /Info
-        mirrors is written to /Info as well. Raises Error for a value that cannot be written.
+        mirrors is written to /Info as well, and the document is stamped as sync stamps it.
+        Raises Error for a value that cannot be written (nothing is then changed), and
+        UnreadablePacketError as sync() does.
         """
-        changes = json.loads(self._job().set(name, _edits(name, value)))
+        record = _record(self._job().set(_edits(name, value), replace_unreadable))
         self._changed()
-        return changes
+        return record
 
-    def sync(self, prefer_info: bool = False) -> Dict[str, Any]:
-        """Brings /Info and the packet into step; the result has "changes" and "inStep".
+    def sync(self, prefer_info: bool = False, replace_unreadable: bool = False) -> Dict[str, Any]:
+        """Brings /Info and the packet into step; the record has "changes" and "inStep".
 
-        The XMP side wins where the two disagree, or /Info with prefer_info. Raises
-        UnreadablePacketError when the packet is present but cannot be read.
+        The XMP side wins where the two disagree, or /Info with prefer_info. A packet that is
+        present but cannot be read raises UnreadablePacketError and is left alone, unless
+        replace_unreadable rebuilds it from /Info (the record's "droppedPacket" says what that
+        lost).
         """
-        result = json.loads(self._job().sync(prefer_info))
+        record = _record(self._job().sync(prefer_info, replace_unreadable))
         self._changed()
-        return result
+        return record
+
+    def regen(self, prefer_info: bool = False, remove_pdfa_label: bool = False,
+              replace_unreadable: bool = False) -> Dict[str, Any]:
+        """Writes the packet again from what it holds and /Info, as sync() and always;
+        remove_pdfa_label drops the PDF/A identification (and /Info's GTS_PDFA1Version)."""
+        record = _record(self._job().regen(prefer_info, remove_pdfa_label, replace_unreadable))
+        self._changed()
+        return record
 
     def validate(self, mode: Optional[str] = None) -> Dict[str, Any]:
         """Checks the packet against the PDF/A metadata rules of `mode` ("1b" ... "3u").
@@ -197,62 +211,79 @@ class Document:
         """
         return _record(self._job().validate(mode))
 
-    def fix(self, mode: str) -> Dict[str, Any]:
+    def fix(self, mode: str, replace_unreadable: bool = False) -> Dict[str, Any]:
         """Makes every repair the validator knows for `mode` and brings /Info into step.
 
-        Returns "changes" (the fields), "packetChanges" (every packet value removed, added or
-        changed) and "report", the validation of the repaired packet.
+        The record: "changes" (the fields), "packetChanges" (every packet value removed, added
+        or changed), and "verdict" and "remaining" (the findings) of the repaired metadata.
         """
-        result = json.loads(self._job().fix(mode))
+        record = _record(self._job().fix(mode, replace_unreadable))
         self._changed()
-        return result
+        return record
 
-    def save(self, path: Optional[Any] = None, incremental: Optional[bool] = None) -> None:
-        """Writes the document to `path` (default: the path it was opened from).
+    def save(self, path: Optional[Any] = None, incremental: Optional[bool] = None,
+             force: bool = False) -> Dict[str, Any]:
+        """Writes the document to `path`, or over the file it was opened from.
 
         incremental None does what the command line does: an update appended to a signed file,
-        so its signatures stay valid, and a full rewrite of any other. True appends an update;
-        False rewrites in full, and raises SignedFileError for a signed file. A file is replaced
-        only once the new one is complete and on disk, so saving over the input is safe.
+        so that its signatures stay valid, and a full rewrite of any other. True appends an
+        update; False rewrites in full, which a signed file refuses with SignedFileError unless
+        `force`. A file is replaced only once the new one is complete and on disk, so saving
+        over the input is safe; a document no job changed is copied as it is. Returns
+        {"output", "unchanged", "warnings"}.
         """
-        if path is None:
-            if self._path is None:
-                raise Error("a document read from memory needs a path to be saved to")
-            path = self._path
-        self._job().save(os.fspath(path), incremental)
+        if path is None and self._path is None:
+            raise Error("a document read from memory needs a path to be saved to")
+        target = None if path is None else os.fspath(path)
+        if target is not None and self._path is not None and _same_file(target, self._path):
+            target = None  # the input itself, under this name or another: in place
+        return self._job().save(target, incremental, force)
+
+
+def _same_file(one: str, other: str) -> bool:
+    try:
+        return os.path.samefile(one, other)
+    except OSError:  # one of them does not exist (yet)
+        return False
 
 
 def _record(answer: Any) -> Dict[str, Any]:
     """A job's record, each finding with the property it concerns."""
     text, properties = answer
     record = json.loads(text)
-    for finding, name in zip(record.get("findings", []), properties):
-        finding["property"] = name
+    for member, names in properties.items():
+        for finding, name in zip(record.get(member) or [], names):
+            finding["property"] = name
     return record
 
 
-def _edits(name: str, value: Value) -> List[str]:
-    """The command line's edits that give `name` the whole of `value`."""
+# An edit as the binding takes it: (name, value, whole list, language), None where unused.
+Edit = Tuple[str, Optional[str], Optional[List[str]], Optional[str]]
+
+
+def _edits(name: str, value: Value) -> List[Edit]:
+    """The job layer's edits that give `name` the whole of `value`."""
     if value is None:
-        return [f"{name}="]
+        return [(name, "", None, None)]
     if isinstance(value, str):
-        return [f"{name}={value}"]
+        return [(name, value, None, None)]
     if isinstance(value, (list, tuple)):
         items = [_text(item) for item in value]
         if not items:
-            return [f"{name}="]
-        return [f"{name}={items[0]}"] + [f"{name}+={item}" for item in items[1:]]
+            return [(name, "", None, None)]
+        return [(name, None, items, None)]
     if isinstance(value, dict):
         return _alternative_edits(name, value)
     raise TypeError(f"a value is a str, a list of str, a dict of str or None, not {type(value).__name__}")
 
 
-def _alternative_edits(name: str, value: Dict[str, str]) -> List[str]:
-    # The default item first: it replaces the whole alternative, and the languages follow.
+def _alternative_edits(name: str, value: Dict[str, str]) -> List[Edit]:
+    # The default item first: it replaces the whole alternative (or, absent, the property is
+    # deleted first), and the languages follow.
     languages = {_text(lang): _text(text) for lang, text in value.items()}
-    default = languages.pop("x-default", None)
-    edits = [f"{name}={default}" if default is not None else f"{name}="]
-    edits += [f"{name}[{lang}]={text}" for lang, text in languages.items()]
+    default = languages.pop("x-default", "")
+    edits: List[Edit] = [(name, default, None, None)]
+    edits += [(name, text, None, lang) for lang, text in languages.items()]
     return edits
 
 

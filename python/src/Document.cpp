@@ -10,7 +10,9 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace pdfxmp::python {
 namespace {
@@ -54,14 +56,26 @@ OpenDocument OpenBytes(py::bytes data, const std::string& name, const OptionalTe
     }));
 }
 
-// A result as the package takes it: the JSON record, and the property each finding concerns
-// (the record does not carry it), in the order of the record's findings.
-py::tuple Record(const job::JobResult& result) {
+py::list PropertiesOf(const std::vector<job::Finding>& findings) {
     py::list properties;
-    for (const job::Finding& finding : result.findings) {
+    for (const job::Finding& finding : findings) {
         properties.append(finding.property ? py::cast(*finding.property) : py::none());
     }
+    return properties;
+}
+
+// A result as the package takes it: the JSON record, and for each list of findings in it the
+// property each finding concerns (the record does not carry it), in the record's order.
+py::tuple Record(const job::JobResult& result) {
+    py::dict properties;
+    properties["findings"] = PropertiesOf(result.findings);
     return py::make_tuple(result.json, properties);
+}
+
+py::tuple Record(const job::FixResult& result) {
+    py::tuple record = Record(static_cast<const job::JobResult&>(result));
+    record[1]["remaining"] = PropertiesOf(result.remaining);
+    return record;
 }
 
 py::tuple Show(OpenDocument& document) {
@@ -74,6 +88,75 @@ py::tuple Validate(OpenDocument& document, const OptionalText& mode) {
     return Record(RunJob([&] {
         return job::Validate(document.Get(), mode);
     }));
+}
+
+py::tuple Sync(OpenDocument& document, bool preferInfo, bool replaceUnreadable) {
+    job::SyncOptions options;
+    options.preferInfo = preferInfo;
+    options.replaceUnreadable = replaceUnreadable;
+    return Record(RunJob([&] {
+        return job::Sync(document.Get(), options);
+    }));
+}
+
+py::tuple
+Regen(OpenDocument& document, bool preferInfo, bool removePdfaLabel, bool replaceUnreadable) {
+    job::RegenOptions options;
+    options.preferInfo = preferInfo;
+    options.removePdfaLabel = removePdfaLabel;
+    options.replaceUnreadable = replaceUnreadable;
+    return Record(RunJob([&] {
+        return job::Regen(document.Get(), options);
+    }));
+}
+
+py::tuple Fix(OpenDocument& document, const std::string& mode, bool replaceUnreadable) {
+    return Record(RunJob([&] {
+        return job::Fix(document.Get(), mode, replaceUnreadable);
+    }));
+}
+
+py::tuple Get(OpenDocument& document, const std::vector<std::string>& names) {
+    return Record(RunJob([&] {
+        return job::Get(document.Get(), names);
+    }));
+}
+
+// An edit as the package gives it: (name, value, list, language), None where it has none.
+using EditTuple =
+    std::tuple<std::string, OptionalText, std::optional<std::vector<std::string>>, OptionalText>;
+
+py::tuple Set(OpenDocument& document, const std::vector<EditTuple>& given, bool replaceUnreadable) {
+    std::vector<job::PropertyEdit> edits;
+    for (const auto& [name, value, list, language] : given) {
+        job::PropertyEdit edit;
+        edit.name = name;
+        edit.value = value;
+        edit.list = list;
+        edit.language = language;
+        edits.push_back(std::move(edit));
+    }
+    return Record(RunJob([&] {
+        return job::Set(document.Get(), edits, replaceUnreadable);
+    }));
+}
+
+py::dict Save(OpenDocument& document,
+              const OptionalText& path,
+              const std::optional<bool>& incremental,
+              bool force) {
+    job::SaveOptions options;
+    options.path = path;
+    options.incremental = incremental;
+    options.force = force;
+    job::SaveResult saved = RunJob([&] {
+        return document.Get().Save(options);
+    });
+    py::dict result;
+    result["output"] = saved.output;
+    result["unchanged"] = saved.unchanged;
+    result["warnings"] = saved.warnings;
+    return result;
 }
 
 bool IsSigned(OpenDocument& document) {
@@ -89,6 +172,16 @@ void RegisterDocument(py::module_& module) {
         .def("close", &OpenDocument::Close)
         .def("show", &Show, "The show job's JSON record: fields, PDF/A claim, every property.")
         .def("validate", &Validate, py::arg("mode") = py::none(), "The validate job's JSON record.")
+        .def("sync", &Sync, py::arg("prefer_info"), py::arg("replace_unreadable"))
+        .def("regen",
+             &Regen,
+             py::arg("prefer_info"),
+             py::arg("remove_pdfa_label"),
+             py::arg("replace_unreadable"))
+        .def("fix", &Fix, py::arg("mode"), py::arg("replace_unreadable"))
+        .def("get", &Get, py::arg("names"))
+        .def("set", &Set, py::arg("edits"), py::arg("replace_unreadable"))
+        .def("save", &Save, py::arg("path"), py::arg("incremental"), py::arg("force"))
         .def("is_signed", &IsSigned);
     module.def("open_path", &OpenPath, py::arg("path"), py::arg("password") = py::none());
     module.def("open_bytes",

@@ -124,7 +124,9 @@ void RegisterErrors(pybind11::module_& module) {
                                   "A signed file cannot be written as asked without breaking its "
                                   "signatures.",
                                   classes.error);
-    pybind11::register_exception_translator(&Translate);
+    // Local to this module: pybind11 modules built alike share their translators, and another
+    // one (pikepdf) must keep its own exceptions.
+    pybind11::register_local_exception_translator(&Translate);
 }
 
 } // namespace pdfxmp::python

@@ -14,10 +14,10 @@ import pdfxmp
 from conftest import TITLE_PACKET, UNREADABLE_PACKET, make_pdf, needs
 
 
-def xmp_of(path):
-    """The packet of a file as pikepdf reads it."""
+def xmp_of(path, name):
+    """A property of a file's packet as pikepdf reads it."""
     with pikepdf.open(path) as pdf:
-        return pdf.open_metadata()
+        return pdf.open_metadata().get(name)
 
 
 # -- opening ---------------------------------------------------------------------------------
@@ -66,6 +66,14 @@ def test_what_cannot_be_opened_raises_its_kind_of_error(opener, exception, words
     with pytest.raises(exception) as raised:
         opener(tmp_path)
     assert words in str(raised.value)
+
+
+def test_other_pybind11_modules_keep_their_own_exceptions():
+    # pikepdf is a pybind11 module too, and such modules share their exception translators: a
+    # translator of ours that were not local to the module would turn its errors into ours.
+    with pytest.raises(pikepdf.PdfError) as raised:
+        pikepdf.open(io.BytesIO(b"not a PDF"))
+    assert not isinstance(raised.value, pdfxmp.Error)
 
 
 @needs("sync", "save")
@@ -180,9 +188,12 @@ def test_sync_brings_both_sides_into_step_and_a_second_changes_nothing(sample, p
 def test_sync_leaves_an_unreadable_packet_alone(tmp_path):
     broken = make_pdf(tmp_path / "broken.pdf", info={"Title": "T"}, xmp=UNREADABLE_PACKET)
     with pdfxmp.open(broken) as document:
-        assert document.packet == "unusable"
         with pytest.raises(pdfxmp.UnreadablePacketError):
             document.sync()
+        assert document.fields["title"]["xmp"] is None
+        replaced = document.sync(replace_unreadable=True)
+        assert replaced["droppedPacket"] is not None
+        assert document.fields["title"]["xmp"] == "T"
 
 
 FINDING_KEYS = {"severity", "level", "check", "message", "arguments", "clause", "standard", "text",
@@ -217,13 +228,13 @@ def test_validate_refuses_an_unknown_mode(sample):
 @needs("fix", "save")
 def test_fix_repairs_for_the_mode_and_reports_the_repaired_packet(sample, tmp_path):
     with pdfxmp.open(sample) as document:
-        assert not document.validate("1b")["passed"]
+        assert not document.validate("1b")["verdict"]["passed"]
         result = document.fix("1b")
         assert result["verdict"]["passed"] and result["verdict"]["mode"] == "1b"
         assert any(c["name"] == "pdfaid:part" for c in result["packetChanges"])
         json.dumps(result)
         document.save(tmp_path / "fixed.pdf")
-    assert xmp_of(tmp_path / "fixed.pdf")["pdfaid:part"] == "1"
+    assert xmp_of(tmp_path / "fixed.pdf", "pdfaid:part") == "1"
     with pdfxmp.open(tmp_path / "fixed.pdf") as fixed:
         assert fixed.validate()["verdict"]["passed"]
 
@@ -245,10 +256,15 @@ def test_a_round_trip_is_read_back_by_pikepdf(titled, tmp_path):
 
 
 @needs("sync", "save")
-def test_saving_over_the_input_replaces_it_whole_and_leaves_no_temporary_file(sample):
+@pytest.mark.parametrize("target", [
+    pytest.param(lambda path: None, id="no path"),
+    pytest.param(lambda path: path, id="its own path"),
+    pytest.param(lambda path: path.parent / ".." / path.parent.name / path.name, id="another name"),
+])
+def test_saving_over_the_input_replaces_it_whole_and_leaves_no_temporary_file(sample, target):
     with pdfxmp.open(sample) as document:
         document.sync()
-        document.save()  # the path it was opened from
+        document.save(target(sample))
     assert sorted(os.listdir(sample.parent)) == ["sample.pdf"]
     with pdfxmp.open(sample) as reopened:
         assert reopened.sync()["inStep"]
@@ -261,7 +277,7 @@ def test_a_document_from_memory_needs_a_path_to_be_saved_to(sample, tmp_path):
         with pytest.raises(pdfxmp.Error):
             document.save()
         document.save(tmp_path / "out.pdf")
-    assert xmp_of(tmp_path / "out.pdf")["dc:title"] == "Quarterly Report"
+    assert xmp_of(tmp_path / "out.pdf", "dc:title") == "Quarterly Report"
 
 
 SAVES = [
