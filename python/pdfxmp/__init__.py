@@ -44,6 +44,9 @@ __all__ = [
 
 __version__ = _core.__version__
 
+# What failed, as a word (see Error.kind in the stub); the binding sets it on every error.
+Error.kind = "other"
+
 # The name a document read from bytes or a file object is given in messages, when the object
 # has none of its own.
 _MEMORY_NAME = "<bytes>"
@@ -107,7 +110,7 @@ class Document:
 
     def _job(self) -> Any:
         if self._core is None:
-            raise Error("the document is closed")
+            raise _failure("the document is closed")
         return self._core
 
     def _changed(self) -> None:
@@ -233,11 +236,17 @@ class Document:
         {"output", "unchanged", "warnings"}.
         """
         if path is None and self._path is None:
-            raise Error("a document read from memory needs a path to be saved to")
+            raise _failure("a document read from memory needs a path to be saved to")
         target = None if path is None else os.fspath(path)
         if target is not None and self._path is not None and _same_file(target, self._path):
             target = None  # the input itself, under this name or another: in place
         return self._job().save(target, incremental, force)
+
+
+def _failure(message: str, kind: str = "bad argument") -> Error:
+    error = Error(message)
+    error.kind = kind
+    return error
 
 
 def _same_file(one: str, other: str) -> bool:
