@@ -29,25 +29,33 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 PYTHON = "/usr/bin/python3"
 
+# The Python loops print the time of the loop alone (without the interpreter's start and the
+# import), the figure per file.
 VALIDATE_LOOP = """
-import sys, pdfxmp
-for path in open(sys.argv[1], encoding="utf-8").read().splitlines():
+import sys, time, pdfxmp
+paths = open(sys.argv[1], encoding="utf-8").read().splitlines()
+started = time.perf_counter()
+for path in paths:
     try:
         with pdfxmp.open(path) as document:
             document.validate()
     except pdfxmp.Error:
         pass
+print(time.perf_counter() - started)
 """
 
 READ_LOOP = """
-import sys, pdfxmp
-for path in open(sys.argv[1], encoding="utf-8").read().splitlines():
+import sys, time, pdfxmp
+paths = open(sys.argv[1], encoding="utf-8").read().splitlines()
+started = time.perf_counter()
+for path in paths:
     try:
         with pdfxmp.open(path) as document:
             document.fields
             document.properties()
     except pdfxmp.Error:
         pass
+print(time.perf_counter() - started)
 """
 
 
@@ -63,10 +71,14 @@ def scenarios(build, listing):
 
 
 def run(command, core, env):
+    """The wall time of the process, and the loop's own time when it prints one."""
     started = time.perf_counter()
-    subprocess.run(["taskset", "-c", str(core)] + command, env=env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=False)
-    return time.perf_counter() - started
+    done = subprocess.run(["taskset", "-c", str(core)] + command, env=env, capture_output=True,
+                          text=True, check=False)
+    elapsed = time.perf_counter() - started
+    if command[0] == PYTHON:
+        return elapsed, float(done.stdout.strip())
+    return elapsed, None
 
 
 def main():
@@ -89,18 +101,33 @@ def main():
         commands = scenarios(build, listing.name)
         print(f"{len(files)} files, core {options.core}, load {os.getloadavg()}")
         times = {name: [] for name in commands}
+        loops = {name: [] for name in commands if commands[name][0] == PYTHON}
         for _ in range(options.rounds):
             for name, command in commands.items():
-                times[name].append(run(command, options.core, env))
+                elapsed, loop = run(command, options.core, env)
+                times[name].append(elapsed)
+                if loop is not None:
+                    loops[name].append(loop)
         print(f"load after {os.getloadavg()}")
     finally:
         os.unlink(listing.name)
     median = {name: statistics.median(values) for name, values in times.items()}
+    loop = {name: statistics.median(values) for name, values in loops.items()}
     for name, seconds in median.items():
-        print(f"{name:16} {seconds:8.3f} s  {seconds / len(files) * 1e3:7.3f} ms/file")
-    print(f"python-validate / cli-validate: {median['python-validate'] / median['cli-validate']:.2f}")
-    print(f"exiftool / python-read:         {median['exiftool'] / median['python-read']:.1f}")
-    print(f"exiftool / cli-show:            {median['exiftool'] / median['cli-show']:.1f}")
+        line = f"{name:16} {seconds:8.3f} s  {seconds / len(files) * 1e3:7.3f} ms/file"
+        if name in loop:
+            line += f"  (the loop alone: {loop[name]:.3f} s, {loop[name] / len(files) * 1e3:.3f} ms/file)"
+        print(line)
+    ratios = [
+        ("python-validate / cli-validate, per file", loop["python-validate"], median["cli-validate"]),
+        ("python-validate / cli-validate, processes", median["python-validate"],
+         median["cli-validate"]),
+        ("exiftool / python-read, per file", median["exiftool"], loop["python-read"]),
+        ("exiftool / python-read, processes", median["exiftool"], median["python-read"]),
+        ("exiftool / cli-show", median["exiftool"], median["cli-show"]),
+    ]
+    for label, numerator, denominator in ratios:
+        print(f"{label:44} {numerator / denominator:5.2f}")
 
 
 if __name__ == "__main__":

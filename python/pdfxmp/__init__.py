@@ -24,7 +24,6 @@ pdfxmp.dask, or multiprocessing / concurrent.futures.ProcessPoolExecutor).
 
 from __future__ import annotations
 
-import copy
 import json
 import os
 from typing import Any, Dict, List, Optional, Tuple, Union
@@ -127,7 +126,7 @@ class Document:
         """The show record: "packet", "fields", "pdfa", "properties" (as stored), "raw" (the
         packet's text, None without one), "findings" (where /Info and XMP disagree, what is wrong
         with the packet) and "warnings"."""
-        return copy.deepcopy(self._show())
+        return _copy(self._show())
 
     @property
     def fields(self) -> Dict[str, Dict[str, Any]]:
@@ -135,12 +134,12 @@ class Document:
 
         Each is {"infoKey", "xmpProperty", "info", "xmp", "differs"}; an absent value is None.
         """
-        return self._show()["fields"]
+        return _copy(self._show()["fields"])
 
     @property
     def pdfa(self) -> Optional[Dict[str, str]]:
         """The PDF/A identification the packet claims, {"part", "conformance"}, or None."""
-        return self._show()["pdfa"]
+        return _copy(self._show()["pdfa"])
 
     @property
     def packet(self) -> str:
@@ -158,8 +157,7 @@ class Document:
         A list is a list of strings, a language alternative a dict keyed by language, a
         structure a dict keyed by field.
         """
-        return {entry["name"]: copy.deepcopy(entry["value"])
-                for entry in self._show().get("properties", [])}
+        return {entry["name"]: _copy(entry["value"]) for entry in self._show().get("properties", [])}
 
     def get(self, name: str) -> Value:
         """The value of one XMP property (a bare local name finds the first schema that has
@@ -241,6 +239,16 @@ class Document:
         if target is not None and self._path is not None and _same_file(target, self._path):
             target = None  # the input itself, under this name or another: in place
         return self._job().save(target, incremental, force)
+
+
+def _copy(value: Any) -> Any:
+    """A copy of a value made of dicts, lists and scalars (what JSON gives), so that a caller's
+    change to a result leaves the document's cached one as it was; faster than copy.deepcopy."""
+    if isinstance(value, dict):
+        return {key: _copy(item) for key, item in value.items()}
+    if isinstance(value, list):
+        return [_copy(item) for item in value]
+    return value
 
 
 def _failure(message: str, kind: str = "bad argument") -> Error:
