@@ -70,10 +70,9 @@ def open(source: Any, password: Optional[str] = None) -> "Document":  # noqa: A0
         shown = name if isinstance(name, str) else _MEMORY_NAME
         return Document(_core.open_bytes(bytes(data), shown, password), None)
     if isinstance(source, (str, os.PathLike)):
-        path = os.fspath(source)
-        if not isinstance(path, str):
-            path = os.fsdecode(path)
-        return Document(_core.open_path(path, password), path)
+        # The path goes down as the bytes the file system knows it by, whatever they are.
+        path = os.fsdecode(source)
+        return Document(_core.open_path(os.fsencode(path), password), path)
     raise TypeError(f"pdfxmp.open() takes a path, bytes or a binary file, not {type(source).__name__}")
 
 
@@ -235,7 +234,7 @@ class Document:
         """
         if path is None and self._path is None:
             raise _failure("a document read from memory needs a path to be saved to")
-        target = None if path is None else os.fspath(path)
+        target = None if path is None else os.fsencode(path)
         if target is not None and self._path is not None and _same_file(target, self._path):
             target = None  # the input itself, under this name or another: in place
         return self._job().save(target, incremental, force)
@@ -257,7 +256,7 @@ def _failure(message: str, kind: str = "bad argument") -> Error:
     return error
 
 
-def _same_file(one: str, other: str) -> bool:
+def _same_file(one: Union[str, bytes], other: str) -> bool:
     try:
         return os.path.samefile(one, other)
     except OSError:  # one of them does not exist (yet)

@@ -24,10 +24,18 @@ def xmp_of(path, name):
 
 OPENERS = {
     "str": lambda path: pdfxmp.open(str(path)),
+    "a name not UTF-8": lambda path: pdfxmp.open(_renamed(path, b"r\xe9port.pdf")),
     "PathLike": lambda path: pdfxmp.open(pathlib.Path(path)),
     "bytes": lambda path: pdfxmp.open(pathlib.Path(path).read_bytes()),
     "binary file": lambda path: pdfxmp.open(io.BytesIO(pathlib.Path(path).read_bytes())),
 }
+
+
+def _renamed(path, name):
+    """`path` moved to a name that is not UTF-8, given as an os.PathLike of bytes."""
+    target = pathlib.Path(os.fsdecode(os.path.join(os.fsencode(path.parent), name)))
+    path.rename(target)
+    return target
 
 
 @pytest.mark.parametrize("kind", OPENERS)
