@@ -55,17 +55,36 @@ def test_other_threads_run_while_a_job_runs(slow):
 
 
 def test_a_second_thread_is_refused_while_a_job_runs_and_the_first_is_unharmed(slow, sample):
-    with pdfxmp.open(slow) as document:
-        alone = document.validate()
-    with pdfxmp.open(sample) as other:
-        job = JobThread(slow)
-        job.start()
-        job.entering.wait()
-        time.sleep(0.05)
-        with pytest.raises(pdfxmp.Error, match="one job at a time per process") as refused:
-            other.validate()
-        assert refused.value.kind == "busy"
-        job.join()
-        assert job.error is None and job.report == alone
-        # Once the job has ended, the lock is free again.
-        assert other.validate()["verdict"]["mode"] == "2b"
+    document, other = pdfxmp.open(slow), pdfxmp.open(sample)
+    alone = document.validate()
+    reports, refusals, stop = [], [], threading.Event()
+
+    def validate_until_stopped():
+        while not stop.is_set():
+            try:
+                reports.append(document.validate())
+            except pdfxmp.Error as error:  # this thread may be the one refused, now and then
+                refusals.append(error)
+
+    worker = threading.Thread(target=validate_until_stopped)
+    worker.start()
+    try:
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            try:
+                other.validate()
+            except pdfxmp.Error as error:
+                refused = error
+                break
+        else:
+            pytest.fail("no job of this thread was refused while the other thread ran jobs")
+    finally:
+        stop.set()
+        worker.join()
+    assert refused.kind == "busy" and "one job at a time per process" in str(refused)
+    assert all(error.kind == "busy" for error in refusals)
+    assert reports and all(report == alone for report in reports)
+    # Once the other thread has stopped, the lock is free again.
+    assert other.validate()["verdict"]["mode"] == "2b"
+    document.close()
+    other.close()
