@@ -279,6 +279,13 @@ def _counts(findings: Sequence[Dict[str, Any]]) -> Dict[str, Any]:
     }
 
 
+def _save_if_changed(document: Any, result: Dict[str, Any], in_place: bool) -> bool:
+    """Saves a document a job changed over its file; whether the file was written."""
+    if not in_place or result["inStep"]:
+        return False
+    return not document.save()["unchanged"]
+
+
 class _ValidateRow:
     def __init__(self, mode: Optional[str]) -> None:
         self.mode = mode
@@ -298,9 +305,7 @@ class _SyncRow:
     def __call__(self, path: str) -> Dict[str, Any]:
         with pdfxmp.open(path) as document:
             result = document.sync(prefer_info=self.prefer_info)
-            written = self.in_place and bool(result["changes"])
-            if written:
-                document.save(path)
+            written = _save_if_changed(document, result, self.in_place)
         return {
             "mode": None,
             "passed": not result.get("leftAlone") and _counts(result["findings"])["errors"] == 0,
@@ -318,10 +323,8 @@ class _FixRow:
     def __call__(self, path: str) -> Dict[str, Any]:
         with pdfxmp.open(path) as document:
             result = document.fix(self.mode)
-            changes = len(result["changes"]) + len(result.get("packetChanges", []))
-            written = self.in_place and changes > 0
-            if written:
-                document.save(path)
+            changes = len(result["changes"]) + len(result["packetChanges"])
+            written = _save_if_changed(document, result, self.in_place)
         return {
             "mode": result["verdict"]["mode"],
             "passed": result["verdict"]["passed"],
