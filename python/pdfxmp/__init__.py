@@ -137,7 +137,11 @@ class Document:
 
     @property
     def pdfa(self) -> Optional[Dict[str, str]]:
-        """The PDF/A identification the packet claims, {"part", "conformance"}, or None."""
+        """The PDF/A identification the packet claims, {"part", "conformance", "revision"}, or None.
+
+        "conformance" is empty at a level without a letter (PDF/A-4), "revision" (pdfaid:rev)
+        empty when the packet has none.
+        """
         return _copy(self._show()["pdfa"])
 
     @property

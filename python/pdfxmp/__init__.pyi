@@ -28,6 +28,7 @@ class Field(TypedDict):
 class PdfaClaim(TypedDict):
     part: str
     conformance: str
+    revision: str
 
 class Finding(TypedDict):
     severity: Literal[1, 2]

@@ -44,7 +44,7 @@ def test_every_kind_of_source_opens_the_same_document(kind, sample):
         assert document.fields["title"] == {
             "infoKey": "Title", "xmpProperty": "dc:title", "info": "Quarterly report",
             "xmp": "Quarterly Report", "differs": True}
-        assert document.pdfa == {"part": "2", "conformance": "B"}
+        assert document.pdfa == {"part": "2", "conformance": "B", "revision": ""}
         assert document.packet == "parsed"
 
 
