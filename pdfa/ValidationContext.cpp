@@ -10,6 +10,7 @@
 #include "core/PdfaModes.h"
 #include "core/XmlParsing.h"
 #include "host/Platform.h"
+#include "pdfa/PrebuiltTemplates.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValueTypes.h"
 
@@ -156,7 +157,11 @@ bool LoadPdfaTemplate(const wchar_t* path) {
     std::string bytes;
     std::unique_ptr<wxXmlDocument> parsed;
     if (ReadFileBytes(path, bytes)) {
-        parsed = ParseXmlBytes(bytes);
+        // The tree made at build time from a file of these very bytes, else the file's parse.
+        parsed = PrebuiltTemplateTree(bytes);
+        if (parsed == nullptr) {
+            parsed = ParseXmlBytes(bytes);
+        }
     }
     // A template that does not parse stays cached as an empty document, so that building
     // another validator for the same mode does not read it again.

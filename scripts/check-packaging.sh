@@ -12,7 +12,7 @@ trap 'rm -rf "$stage"' EXIT
 echo "== packager build into $build"
 cmake -S . -B "$build" -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 DESTDIR="$stage" cmake --install "$build" >/dev/null
 # The templates are found beside the installed library, not through the environment.
 unset PDFXMP_RESOURCES
@@ -46,6 +46,16 @@ if [ -f "$example" ]; then
     done
 fi
 
+if [ -f "$example" ]; then
+    echo "== the job API without the flags of wxWidgets or qpdf"
+    # The example includes pdfxmp-qpdf/Job.h only: the staged include folder and the library
+    # are all it needs (the libraries below libpdfxmp-qpdf are found through it).
+    g++ -std=c++17 -Wall -Wextra -Werror -I"$root/include" "$example" -o "$stage/job-sync" \
+        -L"$libdir" -lpdfxmp-qpdf -Wl,-rpath-link,"$libdir"
+    LD_LIBRARY_PATH="$libdir" "$stage/job-sync" samples/sample.pdf "$stage/job.pdf" >/dev/null
+    qpdf --check "$stage/job.pdf" >/dev/null
+fi
+
 if [ -x "$root/bin/pdfxmp" ]; then
     echo "== the staged program, without LD_LIBRARY_PATH"
     "$root/bin/pdfxmp" --version
@@ -54,5 +64,18 @@ if [ -x "$root/bin/pdfxmp" ]; then
     test -f "$root/share/man/man1/pdfxmp.1"
     test -f "$root/share/bash-completion/completions/pdfxmp"
     test -f "$root/share/doc/pdfxmp/pdfxmp-output.schema.json"
+fi
+package="$(find "$root/lib" -path '*/dist-packages/pdfxmp/__init__.py' | head -n 1)"
+if [ -n "$package" ]; then
+    echo "== the staged Python package, without LD_LIBRARY_PATH"
+    # The module finds both libraries through its run path, the templates beside the library.
+    PYTHONPATH="$(dirname "$(dirname "$package")")" /usr/bin/python3 -c '
+import sys, pdfxmp
+with pdfxmp.open(sys.argv[1]) as document:
+    document.sync()
+    document.save(sys.argv[2])
+with pdfxmp.open(sys.argv[2]) as document:
+    assert document.sync()["inStep"]
+' tests/data/cli/xmp_absent.pdf "$stage/synced-python.pdf"
 fi
 echo "== packaging checks passed"
