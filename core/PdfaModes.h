@@ -43,7 +43,8 @@ struct PdfaModeRow {
     // extension schema descriptions a packet holds are ordinary properties.
     bool extensionSchemas;
     // The xpacket header carries neither `bytes` nor `encoding` and the packet is UTF-8; the
-    // clause that says so ("" when the part asks neither).
+    // clause that says so ("" when the part asks neither). The wrapper check refuses `bytes`
+    // and `encoding` in every part already; the validator adds the encoding rule.
     const wchar_t* plainPacketClause;
     // The trailer has no /Info unless the catalog has /PieceInfo, and an /Info that is there
     // holds ModDate alone; the clause that says so ("" when the part allows any /Info).

@@ -5,12 +5,18 @@
 
 #include "core/IssueSink.h"
 #include "core/PdfaModes.h"
+#include "core/QualifiedName.h"
 #include "core/WellKnownProperties.h"
+#include "core/XmlNamespaces.h"
 #include "host/PdfItemAccess.h"
+#include "pdfa/Repairs.h"
 
 #include <pdfxmp/IssueIds.h>
 #include <pdfxmp/PdfDatabase.h>
 
+#include <wx/xml/xml.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,8 +55,8 @@ void CheckInfoStringLengths(CMetadataHelperBase& helper,
 constexpr char kModDateKey[] = "ModDate";
 
 // Whether the packet holds the value of the /Info key `key`, so that the key can go without
-// losing it. A key XMP has no property for (Trapped, a custom key) has no place there: it stays,
-// and the finding with it.
+// losing it. A key XMP has no property for (a key of the producer's own) has no place there: it
+// stays, and the finding with it.
 bool PacketHoldsValueOf(const MetadataNodesToSet& fields, const std::string& key) {
     for (const pdfxmp::WellKnownProperty& property : pdfxmp::kWellKnownProperties) {
         if (property.infoKey != nullptr && key == property.infoKey) {
@@ -60,13 +66,60 @@ bool PacketHoldsValueOf(const MetadataNodesToSet& fields, const std::string& key
     return false;
 }
 
+constexpr wchar_t kPdfNamespace[] = L"http://ns.adobe.com/pdf/1.3/";
+
+bool DescriptionHoldsTrapped(const wxXmlNode* description) {
+    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (pdfxmp::GetLocalName(a->GetName()) == L"Trapped" &&
+            pdfxmp::AttributeNamespace(description, a->GetName()) == kPdfNamespace) {
+            return true;
+        }
+    }
+    for (const wxXmlNode* c = description->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (pdfxmp::IsElementNamed(c, kPdfNamespace, L"Trapped")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The XMP text of an /Info Trapped value: the names True, False and Unknown; empty for anything
+// else, which is not moved.
+wxString TrappedText(const CPdfItem* item) {
+    const CPdfNamedObject* name = pdfxmp::AsName(const_cast<CPdfItem*>(item));
+    const std::string text = name != nullptr ? name->GetName() : std::string();
+    return text == "True" || text == "False" || text == "Unknown" ? wxString(text) : wxString();
+}
+
+// /Info Trapped has its place in the packet too, as pdf:Trapped: true when the packet holds it,
+// made here from the /Info value when it lacks it.
+bool MoveTrappedIntoPacket(IPdfObjectDataBase& db,
+                           CPdfDictionary& info,
+                           MetadataNodesToSet& fields) {
+    if (fields.m_rdfNode == nullptr) {
+        return false;
+    }
+    for (const wxXmlNode* d = fields.m_rdfNode->GetChildren(); d != nullptr; d = d->GetNext()) {
+        if (d->GetType() == wxXML_ELEMENT_NODE && DescriptionHoldsTrapped(d)) {
+            return true;
+        }
+    }
+    const wxString text = TrappedText(db.ResolveValue(info.GetDictionaryItem("Trapped")));
+    wxXmlNode* description = fields.m_pdfDescription;
+    bool attributeForm = false;
+    return !text.empty() &&
+           pdfxmp::BuildMissedProperty(
+               L"pdf:Trapped", text, description, fields.m_rdfNode, attributeForm) != nullptr;
+}
+
 // Reports every key but ModDate; returns those a repair may remove (fixing on, the finding
-// accepted, the packet holding the value).
-std::vector<std::string> CheckKeysBesideModDate(CMetadataHelperBase& helper,
-                                                const CPdfDictionary& info,
-                                                const MetadataNodesToSet& fields,
-                                                bool fixing,
-                                                const FindingCheck& check) {
+// accepted, `holds` true: the packet holds the value, or took it).
+std::vector<std::string>
+CheckKeysBesideModDate(CMetadataHelperBase& helper,
+                       const CPdfDictionary& info,
+                       bool fixing,
+                       const std::function<bool(const std::string&)>& holds,
+                       const FindingCheck& check) {
     std::vector<std::string> removable;
     for (std::size_t i = 0; i < info.GetCount(); ++i) {
         const std::string& key = info.GetKeyAt(i);
@@ -79,7 +132,7 @@ std::vector<std::string> CheckKeysBesideModDate(CMetadataHelperBase& helper,
                                                 check,
                                                 pdfxmp::message::kDocInfoKeyNotAllowed,
                                                 name.c_str());
-        if (accepted && fixing && PacketHoldsValueOf(fields, key)) {
+        if (accepted && fixing && holds(key)) {
             removable.push_back(key);
         }
     }
@@ -124,8 +177,12 @@ void CMetadataHelperBaseEx::CheckInfoHoldsModDateOnly(const pdfxmp::PdfaModeRow&
         !pieceInfo &&
         IssueSink::Report(
             *this, pdfxmp::kSeverityError, check, pdfxmp::message::kDocInfoWithoutPieceInfo);
+    const auto holds = [this](const std::string& key) {
+        return key == "Trapped" ? MoveTrappedIntoPacket(*m_database, *m_docInfo, m_metadataFields)
+                                : PacketHoldsValueOf(m_metadataFields, key);
+    };
     for (const std::string& key :
-         CheckKeysBesideModDate(*this, *m_docInfo, m_metadataFields, m_doFixing, check)) {
+         CheckKeysBesideModDate(*this, *m_docInfo, m_doFixing, holds, check)) {
         m_docInfo->RemoveDictionaryItem(key.c_str());
         m_modified = true;
     }

@@ -146,12 +146,18 @@ TEST(APartFourFile, IsFixedWithItsInfoMovedIntoThePacket) {
          true,
          0,
          "['/ModDate'] [('conformance', 'F'), ('part', '4'), ('rev', '2020')] Report\n"},
-        {"a key XMP has no place for",
+        {"Trapped becomes pdf:Trapped",
          "4",
          {{"Trapped", "/False"}},
          false,
+         0,
+         "None [('part', '4'), ('rev', '2020')] None\n"},
+        {"a key XMP has no place for",
+         "4",
+         {{"Company", "(Acme)"}},
+         false,
          1,
-         "['/Trapped'] [('part', '4'), ('rev', '2020')] None\n"},
+         "['/Company'] [('part', '4'), ('rev', '2020')] None\n"},
     };
     ScratchDir dir;
     for (const Row& row : rows) {

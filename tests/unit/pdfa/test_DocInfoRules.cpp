@@ -2,6 +2,7 @@
 // asks for it, and the length limit of /Info strings with the clause that sets it.
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
+#include "core/XmlSerialiser.h"
 #include "fakes/TestDocument.h"
 #include "fakes/ValidatorFixture.h"
 #include "unit/docinfo/DocInfoTestSupport.h"
@@ -112,6 +113,8 @@ TEST_F(DocInfoRules, KeepOnlyModDateInAPartFourInfo) {
         bool fixing;
         std::vector<std::wstring> messages;
         std::vector<std::string> keysAfter; // "(none)": no /Info any more
+        const char* trapped = nullptr;      // /Trapped as a name; null: none
+        bool trappedInPacket = false;       // pdf:Trapped in the packet afterwards
     };
     const std::wstring withoutPieceInfo = msg::kDocInfoWithoutPieceInfo;
     const std::wstring notAllowed = msg::kDocInfoKeyNotAllowed;
@@ -137,11 +140,20 @@ TEST_F(DocInfoRules, KeepOnlyModDateInAPartFourInfo) {
          {notAllowed},
          {"ModDate"}},
         {"fix: a key XMP has no place for stays",
-         {{"Trapped", "True"}},
+         {{"Company", "Acme"}},
          true,
          true,
          {notAllowed},
-         {"Trapped"}},
+         {"Company"}},
+        {"fix: Trapped becomes pdf:Trapped", {}, true, true, {notAllowed}, {}, "False", true},
+        {"fix: a Trapped value XMP cannot take stays",
+         {},
+         true,
+         true,
+         {notAllowed},
+         {"Trapped"},
+         "Maybe",
+         false},
         {"fix: a key the packet lacks stays",
          {{"Author", "Ann"}},
          true,
@@ -155,16 +167,19 @@ TEST_F(DocInfoRules, KeepOnlyModDateInAPartFourInfo) {
          {withoutPieceInfo, notAllowed},
          {"(none)"}},
         {"fix: /Info stays while it holds a key it may not",
-         {{"Trapped", "True"}},
+         {{"Company", "Acme"}},
          false,
          true,
          {withoutPieceInfo, notAllowed},
-         {"Trapped"}},
+         {"Company"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestDocument doc;
         doc.SetInfo(row.info);
+        if (row.trapped != nullptr) {
+            doc.info()->AddDictionaryItem("Trapped", CPdfNamedObject(row.trapped));
+        }
         if (row.pieceInfo) {
             doc.catalog()->AddDictionaryItem("PieceInfo", CPdfDictionary());
         }
@@ -184,6 +199,12 @@ TEST_F(DocInfoRules, KeepOnlyModDateInAPartFourInfo) {
         }
         EXPECT_EQ(info == nullptr ? std::vector<std::string>{"(none)"} : keys, row.keysAfter);
         EXPECT_EQ(doc.db().GetInfoReference() == nullptr, info == nullptr);
+        std::string packet;
+        ASSERT_TRUE(AppendXmlUtf8(*validator.m_metadataDoc, 1, packet));
+        EXPECT_EQ(packet.find("pdf:Trapped>False<") != std::string::npos ||
+                      packet.find("pdf:Trapped=\"False\"") != std::string::npos,
+                  row.trappedInPacket)
+            << packet;
     }
 }
 
