@@ -3,6 +3,7 @@
 // each file's report as text or adds it to the JSON document, and ends with one summary line
 // when several files were given.
 #include "Commands.h"
+#include "FileRun.h"
 #include "InputWalk.h"
 #include "Options.h"
 #include "OutputDir.h"
@@ -10,7 +11,6 @@
 #include "Progress.h"
 #include "RunOutput.h"
 #include "TextReport.h"
-#include "WritePipeline.h"
 
 #include <algorithm>
 
@@ -72,36 +72,6 @@ bool CheckFiles(const CommandRow& command, const Options& options) {
         return false;
     }
     return true;
-}
-
-void ProcessReading(const CommandRow& command,
-                    const std::string& input,
-                    const Options& options,
-                    FileReport& report) {
-    std::unique_ptr<Document> document = OpenDocument(input, options.password);
-    command.run(*document, options, report);
-    report.warnings = document->TakeWarnings();
-    Retire(std::move(document));
-}
-
-FileReport
-ProcessFile(const CommandRow& command, const std::string& input, const Options& options) {
-    FileReport report;
-    report.input = input;
-    try {
-        if (command.runOnFile != nullptr) {
-            command.runOnFile(input, options, report);
-        } else if (command.writes) {
-            ProcessWriting(command, input, options, report);
-        } else {
-            ProcessReading(command, input, options, report);
-        }
-        report.exitCode = ExitCodeOf(command, report);
-    } catch (CliError& e) {
-        report.error = e.what();
-        report.exitCode = kExitError;
-    }
-    return report;
 }
 
 // How one file fared, in the words its own line uses: the summary counts files by them.

@@ -2,9 +2,7 @@
 // and Save, which writes what the last writing job left.
 #include "JobState.h"
 
-#include "IncrementalSave.h"
 #include "JobResults.h"
-#include "PdfFile.h"
 #include "WritePipeline.h"
 
 #include <utility>
@@ -12,9 +10,6 @@
 namespace pdfxmp::job {
 
 namespace {
-
-// Save with no writing job run: the document is written as it was read.
-constexpr cli::JobRow kNoJob = {"", true, false, true, nullptr, true, false, nullptr, nullptr};
 
 // The job options for writing as `options` say, over those of the job that ran.
 cli::JobOptions WritingOptions(cli::JobOptions job, const SaveOptions& options) {
@@ -46,8 +41,7 @@ Document::~Document() = default;
 Document Document::Open(const std::string& path, const std::optional<std::string>& password) {
     return Guarded(Error::Kind::kOther, [&] {
         auto state = std::make_unique<State>();
-        // The command line's opening: a missing password is said with how to give one.
-        state->document = cli::OpenDocument(path, password);
+        state->document = qpdfhost::Document::Open(path, password);
         state->options.password = password;
         return Document(std::move(state));
     });
@@ -91,12 +85,9 @@ SaveResult Document::Save(const SaveOptions& options) {
     cli::FileReport report;
     report.input = Name();
     Guarded(Error::Kind::kIo, [&] {
-        const cli::OutputTarget target = cli::WritingTarget(Path(), writing);
-        std::unique_ptr<cli::PrefixCopy> copy;
         // The job's own check of what it wrote ran when the job did, on the document in memory.
-        cli::JobRow job = state.pending != nullptr ? *state.pending : kNoJob;
-        job.verify = nullptr;
-        cli::WriteJobResult(job, *state.document, target, writing, state.unchanged, copy, report);
+        cli::WriteJobResult(
+            *state.document, cli::WritingTarget(Path(), writing), writing, state.unchanged, report);
     });
     SaveResult result;
     result.output = report.output.value_or(std::string());

@@ -101,6 +101,36 @@ Property PropertyOf(const cli::PropertyValue& value) {
     return out;
 }
 
+// Each item of `items`, converted.
+template <class In, class Convert>
+auto ConvertAll(const std::vector<In>& items, Convert convert)
+    -> std::vector<decltype(convert(items.front()))> {
+    std::vector<decltype(convert(items.front()))> out;
+    out.reserve(items.size());
+    for (const In& item : items) {
+        out.push_back(convert(item));
+    }
+    return out;
+}
+
+Change ChangeOf(const cli::Change& change) {
+    Change item;
+    item.field = change.field != nullptr  ? change.field->jsonKey
+                 : change.kind != nullptr ? change.kind
+                                          : "pdfa";
+    item.inInfo = change.inInfo;
+    item.name = change.field == nullptr ? (change.kind != nullptr ? change.name : "pdfaid")
+                : change.inInfo         ? change.field->infoKey
+                                        : change.field->xmpName;
+    item.before = Utf8(change.before);
+    item.after = Utf8(change.after);
+    return item;
+}
+
+PacketChange PacketChangeOf(const cli::PacketChange& change) {
+    return {EncodeUtf8(change.name), Utf8(change.before), Utf8(change.after), Utf8(change.renamed)};
+}
+
 std::string JsonRecordOf(const cli::FileReport& report) {
     std::string text;
     cli::JsonWriter json(text, true);
@@ -124,12 +154,7 @@ void FillJobResult(const cli::JobRow& job, const cli::FileReport& report, JobRes
 }
 
 std::vector<Finding> FindingsOf(const std::vector<cli::Finding>& findings) {
-    std::vector<Finding> out;
-    out.reserve(findings.size());
-    for (const cli::Finding& finding : findings) {
-        out.push_back(FindingOf(finding));
-    }
-    return out;
+    return ConvertAll(findings, FindingOf);
 }
 
 std::vector<Field> FieldsOf(const cli::Snapshot& snapshot,
@@ -159,41 +184,17 @@ std::optional<PdfaClaim> ClaimOf(const cli::Snapshot& snapshot) {
 }
 
 std::vector<Property> PropertiesOf(const std::vector<cli::PropertyValue>& properties) {
-    std::vector<Property> out;
-    out.reserve(properties.size());
-    for (const cli::PropertyValue& property : properties) {
-        out.push_back(PropertyOf(property));
-    }
-    return out;
+    return ConvertAll(properties, [](const cli::PropertyValue& value) {
+        return PropertyOf(value);
+    });
 }
 
 std::vector<Change> ChangesOf(const std::vector<cli::Change>& changes) {
-    std::vector<Change> out;
-    for (const cli::Change& change : changes) {
-        Change item;
-        item.field = change.field != nullptr  ? change.field->jsonKey
-                     : change.kind != nullptr ? change.kind
-                                              : "pdfa";
-        item.inInfo = change.inInfo;
-        item.name = change.field == nullptr ? (change.kind != nullptr ? change.name : "pdfaid")
-                    : change.inInfo         ? change.field->infoKey
-                                            : change.field->xmpName;
-        item.before = Utf8(change.before);
-        item.after = Utf8(change.after);
-        out.push_back(std::move(item));
-    }
-    return out;
+    return ConvertAll(changes, ChangeOf);
 }
 
 std::vector<PacketChange> PacketChangesOf(const std::vector<cli::PacketChange>& changes) {
-    std::vector<PacketChange> out;
-    for (const cli::PacketChange& change : changes) {
-        out.push_back({EncodeUtf8(change.name),
-                       Utf8(change.before),
-                       Utf8(change.after),
-                       Utf8(change.renamed)});
-    }
-    return out;
+    return ConvertAll(changes, PacketChangeOf);
 }
 
 Verdict VerdictOf(const cli::Verdict& verdict) {

@@ -10,6 +10,14 @@ namespace pdfxmp::job {
 
 namespace {
 
+// Sets `to` from the report's part `from`, converted, when the report has it.
+template <class From, class To, class Convert>
+void TakePart(const std::optional<From>& from, To& to, Convert convert) {
+    if (from) {
+        to = convert(*from);
+    }
+}
+
 // Runs a job that reads only, with `options`, and fills `result`'s common part.
 cli::FileReport RunReading(Document& document,
                            const cli::JobRow& job,
@@ -54,12 +62,31 @@ cli::FileReport RunWriting(Document& document,
     }
     report.exitCode = cli::ExitCodeOf(job, report);
     FillJobResult(job, report, result);
-    if (report.changes) {
-        result.changes = ChangesOf(*report.changes);
-    }
+    TakePart(report.changes, result.changes, ChangesOf);
     result.inStep = report.inStep;
     result.droppedPacket = report.droppedPacket;
     return report;
+}
+
+// The switches of a writing job that its caller sets.
+struct ChangeSwitches {
+    bool removePdfaLabel;
+    bool preferInfo;
+    bool replaceUnreadable;
+};
+
+cli::JobOptions OptionsOf(const ChangeSwitches& switches) {
+    cli::JobOptions given;
+    given.removePdfaLabel = switches.removePdfaLabel;
+    given.preferInfo = switches.preferInfo;
+    given.replaceUnreadable = switches.replaceUnreadable;
+    return given;
+}
+
+ChangeResult RunChange(Document& document, const cli::JobRow& job, const ChangeSwitches& switches) {
+    ChangeResult result;
+    RunWriting(document, job, OptionsOf(switches), result);
+    return result;
 }
 
 void CheckMode(const std::optional<std::string>& mode) {
@@ -109,9 +136,7 @@ ShowResult Show(Document& document) {
         result.fields = FieldsOf(*report.fields, report.findings);
         result.pdfa = ClaimOf(*report.fields);
     }
-    if (report.properties) {
-        result.properties = PropertiesOf(*report.properties);
-    }
+    TakePart(report.properties, result.properties, PropertiesOf);
     if (report.packet && *report.packet != cli::PacketState::kAbsent) {
         result.raw = report.raw;
     }
@@ -123,48 +148,31 @@ ValidateResult Validate(Document& document, const std::optional<std::string>& mo
     cli::JobOptions options;
     options.mode = mode;
     ValidateResult result;
-    cli::FileReport report = RunReading(document, cli::kValidateJob, options, result);
-    if (report.verdict) {
-        result.verdict = VerdictOf(*report.verdict);
-    }
+    const cli::FileReport report = RunReading(document, cli::kValidateJob, options, result);
+    TakePart(report.verdict, result.verdict, VerdictOf);
     return result;
 }
 
 ChangeResult Sync(Document& document, const SyncOptions& options) {
-    cli::JobOptions given;
-    given.preferInfo = options.preferInfo;
-    given.replaceUnreadable = options.replaceUnreadable;
-    ChangeResult result;
-    RunWriting(document, cli::kSyncJob, given, result);
-    return result;
+    return RunChange(
+        document, cli::kSyncJob, {false, options.preferInfo, options.replaceUnreadable});
 }
 
 ChangeResult Regen(Document& document, const RegenOptions& options) {
-    cli::JobOptions given;
-    given.removePdfaLabel = options.removePdfaLabel;
-    given.preferInfo = options.preferInfo;
-    given.replaceUnreadable = options.replaceUnreadable;
-    ChangeResult result;
-    RunWriting(document, cli::kRegenJob, given, result);
-    return result;
+    return RunChange(document,
+                     cli::kRegenJob,
+                     {options.removePdfaLabel, options.preferInfo, options.replaceUnreadable});
 }
 
 FixResult Fix(Document& document, const std::string& mode, bool replaceUnreadable) {
     CheckMode(mode);
-    cli::JobOptions given;
+    cli::JobOptions given = OptionsOf({false, false, replaceUnreadable});
     given.mode = mode;
-    given.replaceUnreadable = replaceUnreadable;
     FixResult result;
-    cli::FileReport report = RunWriting(document, cli::kFixJob, given, result);
-    if (report.packetChanges) {
-        result.packetChanges = PacketChangesOf(*report.packetChanges);
-    }
-    if (report.verdict) {
-        result.verdict = VerdictOf(*report.verdict);
-    }
-    if (report.remaining) {
-        result.remaining = FindingsOf(*report.remaining);
-    }
+    const cli::FileReport report = RunWriting(document, cli::kFixJob, given, result);
+    TakePart(report.packetChanges, result.packetChanges, PacketChangesOf);
+    TakePart(report.verdict, result.verdict, VerdictOf);
+    TakePart(report.remaining, result.remaining, FindingsOf);
     return result;
 }
 
@@ -175,23 +183,20 @@ PropertiesResult Get(Document& document, const std::vector<std::string>& names) 
     cli::JobOptions options;
     options.arguments = names;
     PropertiesResult result;
-    cli::FileReport report = RunReading(document, cli::kGetJob, options, result);
-    if (report.properties) {
-        result.properties = PropertiesOf(*report.properties);
-    }
+    TakePart(RunReading(document, cli::kGetJob, options, result).properties,
+             result.properties,
+             PropertiesOf);
     return result;
 }
 
 PropertiesResult
 Set(Document& document, const std::vector<PropertyEdit>& edits, bool replaceUnreadable) {
-    cli::JobOptions options;
+    cli::JobOptions options = OptionsOf({false, false, replaceUnreadable});
     options.arguments = SetArguments(document, edits);
-    options.replaceUnreadable = replaceUnreadable;
     PropertiesResult result;
-    cli::FileReport report = RunWriting(document, cli::kSetJob, options, result);
-    if (report.properties) {
-        result.properties = PropertiesOf(*report.properties);
-    }
+    TakePart(RunWriting(document, cli::kSetJob, options, result).properties,
+             result.properties,
+             PropertiesOf);
     return result;
 }
 

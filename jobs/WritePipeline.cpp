@@ -29,11 +29,14 @@ OutputTarget TargetOf(const std::string& input, const JobOptions& options) {
         return target;
     }
     if (input == kStandardStream) {
-        throw CliError("standard input cannot be rewritten in place; use -o OUT");
+        throw CliError("standard input cannot be rewritten in place; use -o OUT",
+                       CliError::Kind::kBadArgument);
     }
     OutputTarget target = qpdfhost::ResolveOutputTarget(input);
     if (target.kind != OutputTarget::Kind::kFile) {
-        Fail(input, "is not a regular file and cannot be rewritten in place; use -o OUT");
+        Fail(input,
+             "is not a regular file and cannot be rewritten in place; use -o OUT",
+             CliError::Kind::kBadArgument);
     }
     return target;
 }
@@ -94,13 +97,13 @@ void WriteDocument(Document& document,
     }
     if (!options.fullRewrite && (options.incremental || isSigned)) {
         std::string reason = WhyNoUpdate(document, target);
-        if (reason.empty() && SaveIncrementally(document.Qpdf(),
-                                                document.Database().GetChangedObjects(),
-                                                document.Path(),
-                                                target.path,
-                                                options.inPlace,
-                                                save,
-                                                copy.get(),
+        if (reason.empty() && SaveIncrementally({document.Qpdf(),
+                                                 document.Database().GetChangedObjects(),
+                                                 document.Path(),
+                                                 target.path,
+                                                 options.inPlace,
+                                                 save,
+                                                 copy.get()},
                                                 reason)) {
             return;
         }
@@ -249,17 +252,13 @@ OutputTarget WritingTarget(const std::string& input, const JobOptions& options) 
     return TargetOf(input, options);
 }
 
-void WriteJobResult(const JobRow& command,
-                    Document& document,
+void WriteJobResult(Document& document,
                     const OutputTarget& target,
                     const JobOptions& options,
                     bool unchanged,
-                    std::unique_ptr<PrefixCopy>& copy,
                     FileReport& report) {
+    std::unique_ptr<PrefixCopy> copy;
     WriteResult(document, target, options, unchanged, copy, report);
-    if (command.verify != nullptr) {
-        Verify(command, document, target, options, report);
-    }
 }
 
 void ProcessWriting(const JobRow& command,
@@ -286,7 +285,10 @@ void ProcessWriting(const JobRow& command,
         report.warnings = document->TakeWarnings();
         return;
     }
-    WriteJobResult(command, *document, *target, options, *unchanged, copy, report);
+    WriteResult(*document, *target, options, *unchanged, copy, report);
+    if (command.verify != nullptr) {
+        Verify(command, *document, *target, options, report);
+    }
     Retire(std::move(document));
 }
 

@@ -7,7 +7,6 @@
 #include "PdfFile.h"
 #include "ReportModel.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,16 +33,12 @@ std::optional<bool> RunWritingJob(const JobRow& command,
 // Throws CliError for a target that cannot be used.
 OutputTarget WritingTarget(const std::string& input, const JobOptions& options);
 
-class PrefixCopy;
-
-// Writes what RunWritingJob left to `target` (a copy of the input when `unchanged`), then runs
-// the command's check of the written file. `copy` is the input's copy under way, or null.
-void WriteJobResult(const JobRow& command,
-                    Document& document,
+// Writes what RunWritingJob left to `target` (a copy of the input when `unchanged`), as
+// ProcessWriting does; the command's check of the written file is the caller's.
+void WriteJobResult(Document& document,
                     const OutputTarget& target,
                     const JobOptions& options,
                     bool unchanged,
-                    std::unique_ptr<PrefixCopy>& copy,
                     FileReport& report);
 
 } // namespace pdfxmp::cli

@@ -218,6 +218,24 @@ TEST(TheJobApi, UpdatesASignedFileIncrementallyUnlessARewriteIsForced) {
     }
 }
 
+TEST(TheJobApi, RevertsTheUpdateItAppended) {
+    ScratchDir dir;
+    const std::string original = ReadFile(CliDataPath("mismatch_title.pdf"));
+    WriteFile(dir.File("in.pdf"), original);
+    Document document = Document::Open(dir.File("in.pdf"));
+    pdfxmp::job::Regen(document, {true, false, false});
+    pdfxmp::job::SaveOptions incremental = pdfxmp::job::SaveOptions::InPlace();
+    incremental.incremental = true;
+    document.Save(incremental);
+    const std::string updated = ReadFile(dir.File("in.pdf"));
+    ASSERT_EQ(updated.compare(0, original.size(), original), 0);
+    pdfxmp::job::RevertResult reverted =
+        pdfxmp::job::Revert(dir.File("in.pdf"), pdfxmp::job::SaveOptions::To(dir.File("out.pdf")));
+    EXPECT_EQ(reverted.keptBytes, original.size());
+    EXPECT_EQ(reverted.removedBytes, updated.size() - original.size());
+    EXPECT_EQ(ReadFile(dir.File("out.pdf")), original);
+}
+
 TEST(TheJobApi, SetsAndGetsPropertiesByNameWithWholeLists) {
     Document document = Document::Open(CliDataPath("info_all_keys.pdf"));
     pdfxmp::job::Set(document,
@@ -249,13 +267,7 @@ struct ErrorCase {
 };
 
 void EncryptSample(const ScratchDir& dir) {
-    RunQpdf({"--encrypt",
-             "user",
-             "owner",
-             "256",
-             "--",
-             CliDataPath("info_all_keys.pdf"),
-             dir.File("in.pdf")});
+    EncryptPdf(CliDataPath("info_all_keys.pdf"), dir.File("in.pdf"));
 }
 
 TEST(TheJobApi, ThrowsOneErrorTypeWithAKindForEachFailure) {
