@@ -167,21 +167,21 @@ def _client_for(client: Any, keep: bool) -> Iterator[Any]:
 
 def _run_batches(client: Any, function: RowFunction, columns: Dict[str, str],
                  batches: Sequence[tuple], gather: bool) -> List[Any]:
-    """The parts of the result in the order of the paths: a batch's frame (gathered as soon as
-    its task ends, so that a worker that dies later cannot lose it) or, without `gather`, its
-    future. A batch whose task failed is run again one file per task; a file whose own task
-    fails is a row saying so."""
+    """The parts of the result in the order of the paths: a batch's frame (fetched as soon as
+    its task ends, in the background, so that a worker that dies later cannot lose it) or,
+    without `gather`, its future. A batch whose task failed is run again one file per task; a
+    file whose own task fails is a row saying so."""
     import distributed
 
     futures = _submit(client, function, columns, batches)
     todo = {future.key: batch for future, batch in zip(futures, batches)}
     parts: Dict[int, Any] = {}
-    running = distributed.as_completed(futures)
-    for future in running:
+    running = distributed.as_completed(futures, with_results=gather, raise_errors=False)
+    for outcome in running:
+        future, result = outcome if gather else (outcome, None)
         start, paths = todo.pop(future.key)
-        part = _outcome(future, gather)
-        if part is not None:
-            parts[start] = part
+        if future.status == "finished" and not isinstance(result, BaseException):
+            parts[start] = result if gather else future
         elif len(paths) == 1:
             parts[start] = _crash_frame(start, paths[0], future, columns)
         else:
@@ -190,18 +190,6 @@ def _run_batches(client: Any, function: RowFunction, columns: Dict[str, str],
                 todo[single.key] = batch
                 running.add(single)
     return [parts[start] for start in sorted(parts)]
-
-
-def _outcome(future: Any, gather: bool) -> Any:
-    """The frame (or with `gather` False the future) of a task that ended well, else None."""
-    if future.status == "error":
-        return None
-    if not gather:
-        return future
-    try:
-        return future.result()
-    except Exception:  # the worker ended, or the task failed
-        return None
 
 
 def _submit(client: Any, function: RowFunction, columns: Dict[str, str],
@@ -245,10 +233,11 @@ def _crash_frame(start: int, path: str, future: Any, columns: Dict[str, str]) ->
 
 
 def _frame(rows: List[Dict[str, Any]], columns: Dict[str, str], start: int) -> pd.DataFrame:
-    # Every column of every row, None where a row has no value: pandas would fill NaN.
-    complete = [{column: row.get(column) for column in columns} for row in rows]
-    frame = pd.DataFrame(complete, columns=list(columns), index=range(start, start + len(rows)))
-    return frame.astype(columns)
+    # Column by column, each of its type at once (twice as fast as a frame of dicts converted),
+    # None where a row has no value.
+    data = {column: pd.array([row.get(column) for row in rows], dtype=dtype)
+            for column, dtype in columns.items()}
+    return pd.DataFrame(data, index=pd.RangeIndex(start, start + len(rows)))
 
 
 def _concat(frames: List[pd.DataFrame], columns: Dict[str, str]) -> pd.DataFrame:
