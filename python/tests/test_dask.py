@@ -113,6 +113,20 @@ def test_validate_as_a_dask_dataframe_holds_the_same_rows(client, files):
     assert lazy.compute().equals(rows)
 
 
+def test_a_worker_of_several_threads_runs_its_files_in_turn(slow, tmp_path):
+    # The threads of one worker process share its one validation context: without taking turns
+    # they would refuse each other's files as busy.
+    paths = []
+    for index in range(4):
+        paths.append(str(tmp_path / f"slow{index}.pdf"))
+        shutil.copyfile(slow, paths[-1])
+    with distributed.LocalCluster(n_workers=1, threads_per_worker=4, processes=True,
+                                  dashboard_address=None) as cluster:
+        with distributed.Client(cluster) as client:
+            rows = pdfxmp.dask.validate(paths, client=client, batch_size=1)
+    assert rows.read_error.isna().all(), rows.read_error.tolist()
+
+
 @needs("sync", "save")
 def test_sync_in_place_writes_the_files_it_changes_and_a_second_run_changes_nothing(
         client, files, tmp_path):

@@ -8,15 +8,6 @@ import pytest
 
 import pdfxmp
 
-from conftest import make_pdf, packet
-
-
-@pytest.fixture(scope="module")
-def slow(tmp_path_factory):
-    """A file whose packet takes a good part of a second to validate: 100,000 keywords."""
-    items = "".join(f"<rdf:li>keyword {index}</rdf:li>" for index in range(100_000))
-    body = f"<dc:subject><rdf:Bag>{items}</rdf:Bag></dc:subject>"
-    return make_pdf(tmp_path_factory.mktemp("slow") / "slow.pdf", xmp=packet(body))
 
 
 class JobThread(threading.Thread):
