@@ -169,27 +169,48 @@ def _run_batches(client: Any, function: RowFunction, columns: Dict[str, str],
                  batches: Sequence[tuple], gather: bool) -> List[Any]:
     """The parts of the result in the order of the paths: a batch's frame (fetched as soon as
     its task ends, in the background, so that a worker that dies later cannot lose it) or,
-    without `gather`, its future. A batch whose task failed is run again one file per task; a
-    file whose own task fails is a row saying so."""
+    without `gather`, its future.
+
+    A batch whose task ended its worker is run again file by file, one task at a time once the
+    batches are done: the file that ends a worker is then alone on the cluster when it does, and
+    takes no other file's task with it. A batch whose task failed of itself (the function could
+    not be loaded on the worker) gives each of its files a row with that error."""
     import distributed
 
     futures = _submit(client, function, columns, batches)
     todo = {future.key: batch for future, batch in zip(futures, batches)}
     parts: Dict[int, Any] = {}
-    running = distributed.as_completed(futures, with_results=gather, raise_errors=False)
-    for outcome in running:
+    alone: List[tuple] = []
+    for outcome in distributed.as_completed(futures, with_results=gather, raise_errors=False):
         future, result = outcome if gather else (outcome, None)
         start, paths = todo.pop(future.key)
         if future.status == "finished" and not isinstance(result, BaseException):
             parts[start] = result if gather else future
-        elif len(paths) == 1:
-            parts[start] = _crash_frame(start, paths[0], future, columns)
+        elif _failed_of_itself(future):
+            parts[start] = _failed_frame(start, paths, _describe(future.exception()), columns)
         else:
-            singles = [(start + offset, [path]) for offset, path in enumerate(paths)]
-            for single, batch in zip(_submit(client, function, columns, singles), singles):
-                todo[single.key] = batch
-                running.add(single)
+            alone += [(start + offset, path) for offset, path in enumerate(paths)]
+    for start, path in alone:
+        parts[start] = _run_alone(client, function, columns, start, path, gather)
     return [parts[start] for start in sorted(parts)]
+
+
+def _failed_of_itself(future: Any) -> bool:
+    """The task raised (every file's failure is caught in it, so this is the task's own), as
+    opposed to a worker that ended under it or a result that was lost."""
+    from distributed.scheduler import KilledWorker
+
+    return future.status == "error" and not isinstance(future.exception(), KilledWorker)
+
+
+def _run_alone(client: Any, function: RowFunction, columns: Dict[str, str], start: int,
+               path: str, gather: bool) -> Any:
+    future = _submit(client, function, columns, [(start, [path])])[0]
+    try:
+        frame = future.result()
+    except Exception as error:  # the worker ended while it read this file, on every try
+        return _failed_frame(start, [path], f"{CRASH_MESSAGE} ({_describe(error)})", columns)
+    return frame if gather else future
 
 
 def _submit(client: Any, function: RowFunction, columns: Dict[str, str],
@@ -222,14 +243,11 @@ def _describe(error: BaseException) -> str:
     return f"{type(error).__name__}: {error}"
 
 
-def _crash_frame(start: int, path: str, future: Any, columns: Dict[str, str]) -> pd.DataFrame:
-    try:
-        reason = _describe(future.exception())
-    except Exception as error:  # a future the scheduler lost has no exception to give
-        reason = _describe(error)
-    row = {"path": path, "passed": False, "written": False,
-           "read_error": f"{CRASH_MESSAGE} ({reason})"}
-    return _frame([row], columns, start)
+def _failed_frame(start: int, paths: List[str], reason: str,
+                  columns: Dict[str, str]) -> pd.DataFrame:
+    rows = [{"path": path, "passed": False, "written": False, "read_error": reason}
+            for path in paths]
+    return _frame(rows, columns, start)
 
 
 def _frame(rows: List[Dict[str, Any]], columns: Dict[str, str], start: int) -> pd.DataFrame:
