@@ -14,7 +14,8 @@ under the same paths (on several machines: shared storage).
 Nothing ends a run but the caller: a file that cannot be read or that a job refuses is a row
 with its ``read_error``. A file that ends the worker process itself (a fault in native code, or
 the worker killed for its memory) takes its task with it; that task's files are then run again
-one per task, so the file that did it gets a row saying so and every other file its own row.
+one per task and one at a time, so the file that did it gets a row saying so and every other
+file its own row.
 
 Each worker process runs one job at a time (the library's validation context is per process):
 give a cluster one thread per worker and as many workers as cores. More threads per worker are
