@@ -11,8 +11,9 @@ many processes (one thread each) validates all the names; the rounds alternate t
 counts and the median gives files per second and the efficiency against linear scaling from
 one worker.
 
-The scheduler's overhead per task is measured apart: the same number of tasks of the same
-batch size, whose row function does nothing, on the largest cluster.
+The overhead per task is measured apart, on the largest cluster: the same number of tasks of
+the same batch size whose row function does nothing (what a task costs with its frame of rows),
+and 2,000 bare tasks (the scheduler's own cost).
 """
 
 import argparse
@@ -43,6 +44,17 @@ def replicate(folder, count, into):
 
 def nothing(path):
     return {}
+
+
+def bare_tasks(distributed, workers, count):
+    with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                                  dashboard_address=None) as cluster:
+        with distributed.Client(cluster) as client:
+            client.wait_for_workers(workers)
+            client.gather(client.map(abs, range(-100, 0), pure=False))
+            started = time.perf_counter()
+            client.gather(client.map(abs, range(-count, 0), pure=False))
+            return time.perf_counter() - started
 
 
 def timed_run(distributed, pdfxmp_dask, workers, paths, batch_size, function=None):
@@ -93,6 +105,7 @@ def main():
         largest = max(counts)
         idle = [timed_run(distributed, pdfxmp.dask, largest, paths, options.batch_size, nothing)
                 for _ in range(options.rounds)]
+        bare = [bare_tasks(distributed, largest, 2000) for _ in range(options.rounds)]
         print(f"load after {os.getloadavg()}")
     finally:
         shutil.rmtree(folder)
@@ -103,7 +116,10 @@ def main():
     tasks = -(-len(paths) // options.batch_size)
     per_task = statistics.median(idle) / tasks * largest
     print(f"{tasks} tasks doing nothing on {largest} workers: {statistics.median(idle):.2f} s, "
-          f"{per_task * 1e3:.1f} ms of a worker per task")
+          f"{statistics.median(idle) / tasks * 1e3:.1f} ms per task "
+          f"({per_task * 1e3:.1f} ms of a worker's time)")
+    print(f"2000 bare tasks on {largest} workers: {statistics.median(bare) / 2000 * 1e3:.2f} ms "
+          f"per task")
 
 
 if __name__ == "__main__":

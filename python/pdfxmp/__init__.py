@@ -18,8 +18,8 @@ of its kinds: PasswordError, UnreadablePacketError, SignedFileError.
 
 One job at a time per process: the library's validation context is process-wide. While a job
 runs the GIL is released, so other Python threads go on; but a second thread that starts a
-pdfxmp job meanwhile gets a pdfxmp.Error at once. Run jobs in parallel in processes (see
-pdfxmp.dask, or multiprocessing / concurrent.futures.ProcessPoolExecutor).
+pdfxmp job meanwhile gets a pdfxmp.Error (kind "busy") at once. Run jobs in parallel in
+processes (see pdfxmp.dask, or concurrent.futures.ProcessPoolExecutor).
 """
 
 from __future__ import annotations
@@ -49,9 +49,6 @@ Error.kind = "other"
 # The name a document read from bytes or a file object is given in messages, when the object
 # has none of its own.
 _MEMORY_NAME = "<bytes>"
-
-_builtin_open = open
-
 
 def open(source: Any, password: Optional[str] = None) -> "Document":  # noqa: A001 (as io.open)
     """Opens a PDF: a path (str or os.PathLike), bytes, or a binary file object.

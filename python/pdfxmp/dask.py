@@ -14,7 +14,8 @@ under the same paths (on several machines: shared storage).
 Nothing ends a run but the caller: a file that cannot be read or that a job refuses is a row
 with its ``read_error``. A file that ends the worker process itself (a fault in native code, or
 the worker killed for its memory) takes its task with it; that task's files are then run again
-one per task, so the file that did it gets a row saying so and every other file its own row.
+one per task and one at a time, so the file that did it gets a row saying so and every other
+file its own row.
 
 Each worker process runs one job at a time (the library's validation context is per process):
 give a cluster one thread per worker and as many workers as cores. More threads per worker are
@@ -167,41 +168,50 @@ def _client_for(client: Any, keep: bool) -> Iterator[Any]:
 
 def _run_batches(client: Any, function: RowFunction, columns: Dict[str, str],
                  batches: Sequence[tuple], gather: bool) -> List[Any]:
-    """The parts of the result in the order of the paths: a batch's frame (gathered as soon as
-    its task ends, so that a worker that dies later cannot lose it) or, without `gather`, its
-    future. A batch whose task failed is run again one file per task; a file whose own task
-    fails is a row saying so."""
+    """The parts of the result in the order of the paths: a batch's frame (fetched as soon as
+    its task ends, in the background, so that a worker that dies later cannot lose it) or,
+    without `gather`, its future.
+
+    A batch whose task ended its worker is run again file by file, one task at a time once the
+    batches are done: the file that ends a worker is then alone on the cluster when it does, and
+    takes no other file's task with it. A batch whose task failed of itself (the function could
+    not be loaded on the worker) gives each of its files a row with that error."""
     import distributed
 
     futures = _submit(client, function, columns, batches)
     todo = {future.key: batch for future, batch in zip(futures, batches)}
     parts: Dict[int, Any] = {}
-    running = distributed.as_completed(futures)
-    for future in running:
+    alone: List[tuple] = []
+    for outcome in distributed.as_completed(futures, with_results=gather, raise_errors=False):
+        future, result = outcome if gather else (outcome, None)
         start, paths = todo.pop(future.key)
-        part = _outcome(future, gather)
-        if part is not None:
-            parts[start] = part
-        elif len(paths) == 1:
-            parts[start] = _crash_frame(start, paths[0], future, columns)
+        if future.status == "finished" and not isinstance(result, BaseException):
+            parts[start] = result if gather else future
+        elif _failed_of_itself(future):
+            parts[start] = _failed_frame(start, paths, _describe(future.exception()), columns)
         else:
-            singles = [(start + offset, [path]) for offset, path in enumerate(paths)]
-            for single, batch in zip(_submit(client, function, columns, singles), singles):
-                todo[single.key] = batch
-                running.add(single)
+            alone += [(start + offset, path) for offset, path in enumerate(paths)]
+    for start, path in alone:
+        parts[start] = _run_alone(client, function, columns, start, path, gather)
     return [parts[start] for start in sorted(parts)]
 
 
-def _outcome(future: Any, gather: bool) -> Any:
-    """The frame (or with `gather` False the future) of a task that ended well, else None."""
-    if future.status == "error":
-        return None
-    if not gather:
-        return future
+def _failed_of_itself(future: Any) -> bool:
+    """The task raised (every file's failure is caught in it, so this is the task's own), as
+    opposed to a worker that ended under it or a result that was lost."""
+    from distributed.scheduler import KilledWorker
+
+    return future.status == "error" and not isinstance(future.exception(), KilledWorker)
+
+
+def _run_alone(client: Any, function: RowFunction, columns: Dict[str, str], start: int,
+               path: str, gather: bool) -> Any:
+    future = _submit(client, function, columns, [(start, [path])])[0]
     try:
-        return future.result()
-    except Exception:  # the worker ended, or the task failed
-        return None
+        frame = future.result()
+    except Exception as error:  # the worker ended while it read this file, on every try
+        return _failed_frame(start, [path], f"{CRASH_MESSAGE} ({_describe(error)})", columns)
+    return frame if gather else future
 
 
 def _submit(client: Any, function: RowFunction, columns: Dict[str, str],
@@ -234,21 +244,19 @@ def _describe(error: BaseException) -> str:
     return f"{type(error).__name__}: {error}"
 
 
-def _crash_frame(start: int, path: str, future: Any, columns: Dict[str, str]) -> pd.DataFrame:
-    try:
-        reason = _describe(future.exception())
-    except Exception as error:  # a future the scheduler lost has no exception to give
-        reason = _describe(error)
-    row = {"path": path, "passed": False, "written": False,
-           "read_error": f"{CRASH_MESSAGE} ({reason})"}
-    return _frame([row], columns, start)
+def _failed_frame(start: int, paths: List[str], reason: str,
+                  columns: Dict[str, str]) -> pd.DataFrame:
+    rows = [{"path": path, "passed": False, "written": False, "read_error": reason}
+            for path in paths]
+    return _frame(rows, columns, start)
 
 
 def _frame(rows: List[Dict[str, Any]], columns: Dict[str, str], start: int) -> pd.DataFrame:
-    # Every column of every row, None where a row has no value: pandas would fill NaN.
-    complete = [{column: row.get(column) for column in columns} for row in rows]
-    frame = pd.DataFrame(complete, columns=list(columns), index=range(start, start + len(rows)))
-    return frame.astype(columns)
+    # Column by column, each of its type at once (twice as fast as a frame of dicts converted),
+    # None where a row has no value.
+    data = {column: pd.array([row.get(column) for row in rows], dtype=dtype)
+            for column, dtype in columns.items()}
+    return pd.DataFrame(data, index=pd.RangeIndex(start, start + len(rows)))
 
 
 def _concat(frames: List[pd.DataFrame], columns: Dict[str, str]) -> pd.DataFrame:

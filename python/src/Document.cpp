@@ -32,11 +32,11 @@ public:
         return *m_document;
     }
 
-    // Closing waits for no job: the lock refuses a close while another thread runs one.
+    // Closing (as the garbage collector's destruction) takes no job lock: a document holds a
+    // qpdf document and a report, nothing of the library's process-wide validation state, so a
+    // thread may close its document while another thread runs a job.
     void Close() {
-        RunJob([this] {
-            m_document.reset();
-        });
+        m_document.reset();
     }
 
 private:

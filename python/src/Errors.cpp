@@ -76,8 +76,12 @@ const char* KindName(job::Error::Kind kind) {
 }
 
 // Raises an instance of `type` with `message`, its `kind` attribute set.
-void Raise(PyObject* type, const char* message, const char* kind) {
-    pybind11::object error = pybind11::reinterpret_borrow<pybind11::object>(type)(message);
+void Raise(PyObject* type, const std::string& message, const char* kind) {
+    // A message is UTF-8; should a byte of a file name slip through undecodable, it becomes
+    // U+FFFD rather than a second failure while the first is reported.
+    pybind11::object text = pybind11::reinterpret_steal<pybind11::object>(
+        PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "replace"));
+    pybind11::object error = pybind11::reinterpret_borrow<pybind11::object>(type)(text);
     error.attr("kind") = kind;
     PyErr_SetObject(type, error.ptr());
 }

@@ -86,6 +86,14 @@ def sample(tmp_path):
     return copy
 
 
+@pytest.fixture(scope="session")
+def slow(tmp_path_factory):
+    """A file whose packet takes a good part of a second to validate: 100,000 keywords."""
+    items = "".join(f"<rdf:li>keyword {index}</rdf:li>" for index in range(100_000))
+    body = f"<dc:subject><rdf:Bag>{items}</rdf:Bag></dc:subject>"
+    return make_pdf(tmp_path_factory.mktemp("slow") / "slow.pdf", xmp=packet(body))
+
+
 @pytest.fixture
 def titled(tmp_path):
     """/Info and the packet give different titles; no PDF/A claim."""

@@ -60,6 +60,20 @@ def test_a_crashing_file_and_a_failing_one_are_rows_and_no_other_row_is_lost(cli
     assert all(value is None for value in rows.first_error)
 
 
+def wrong_counts(path):
+    """A row function whose counts are not numbers: its task cannot make its frame."""
+    return {"errors": "several"}
+
+
+def test_a_task_that_fails_of_itself_gives_each_of_its_files_its_error(client, tmp_path):
+    paths = [str(tmp_path / f"file{index}.pdf") for index in range(5)]
+    rows = pdfxmp.dask.map_files(wrong_counts, paths, pdfxmp.dask.VALIDATE_COLUMNS,
+                                 client=client, batch_size=2)
+    assert list(rows.path) == paths
+    assert rows.read_error.str.startswith("ValueError: invalid literal").all()
+    assert not rows.passed.any()
+
+
 @pytest.fixture(scope="module")
 def files(tmp_path_factory):
     """Good files of several kinds, and a bad one (not a PDF) among them."""
@@ -111,6 +125,20 @@ def test_validate_as_a_dask_dataframe_holds_the_same_rows(client, files):
     lazy = pdfxmp.dask.validate(files, client=client, batch_size=3, dataframe="dask")
     assert lazy.npartitions == 3
     assert lazy.compute().equals(rows)
+
+
+def test_a_worker_of_several_threads_runs_its_files_in_turn(slow, tmp_path):
+    # The threads of one worker process share its one validation context: without taking turns
+    # they would refuse each other's files as busy.
+    paths = []
+    for index in range(4):
+        paths.append(str(tmp_path / f"slow{index}.pdf"))
+        shutil.copyfile(slow, paths[-1])
+    with distributed.LocalCluster(n_workers=1, threads_per_worker=4, processes=True,
+                                  dashboard_address=None) as cluster:
+        with distributed.Client(cluster) as client:
+            rows = pdfxmp.dask.validate(paths, client=client, batch_size=1)
+    assert rows.read_error.isna().all(), rows.read_error.tolist()
 
 
 @needs("sync", "save")

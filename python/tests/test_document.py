@@ -4,7 +4,6 @@ import io
 import json
 import os
 import pathlib
-import shutil
 
 import pikepdf
 import pytest
@@ -138,6 +137,10 @@ SETS = [
     ("a list sets the whole list", "dc:creator", ["Ann", "Bo", "Cy"], ["Ann", "Bo", "Cy"], None),
     ("a dict sets the whole alternative", "dc:title", {"x-default": "Report", "de": "Bericht"},
      {"x-default": "Report", "de": "Bericht"}, "Report"),
+    ("a dict without a default: its first language is the default too", "dc:title",
+     {"de": "Bericht", "fr": "Rapport"}, {"x-default": "Bericht", "de": "Bericht",
+                                         "fr": "Rapport"}, "Bericht"),
+    ("a text replaces a whole list", "dc:creator", "Ann", ["Ann"], None),
     ("None deletes", "dc:description", None, None, None),
     ("an empty list deletes", "dc:creator", [], None, None),
     ("a new property of a known schema", "xmpRights:Marked", "True", "True", None),
@@ -169,11 +172,18 @@ def test_set_refuses_values_of_other_types(sample, value):
 
 
 @needs("set", "get")
-def test_set_raises_for_a_value_that_cannot_be_written_and_changes_nothing(sample):
+@pytest.mark.parametrize("name,value", [
+    ("xmp:CreateDate", "not a date"),
+    ("dc:title", ["a list", "for a language alternative"]),
+    ("1bad:name", "x"),
+])
+def test_set_raises_for_a_value_that_cannot_be_written_and_changes_nothing(sample, name, value):
     with pdfxmp.open(sample) as document:
-        with pytest.raises(pdfxmp.Error):
-            document.set("xmp:CreateDate", "not a date")
-        assert document.get("xmp:CreateDate") == "D:20260115093000+01'00'"
+        before = document.properties()
+        with pytest.raises(pdfxmp.Error) as raised:
+            document.set(name, value)
+        assert raised.value.kind == "bad argument"
+        assert document.properties() == before
 
 
 @needs("sync")

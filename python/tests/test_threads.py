@@ -8,15 +8,6 @@ import pytest
 
 import pdfxmp
 
-from conftest import make_pdf, packet
-
-
-@pytest.fixture(scope="module")
-def slow(tmp_path_factory):
-    """A file whose packet takes a good part of a second to validate: 100,000 keywords."""
-    items = "".join(f"<rdf:li>keyword {index}</rdf:li>" for index in range(100_000))
-    body = f"<dc:subject><rdf:Bag>{items}</rdf:Bag></dc:subject>"
-    return make_pdf(tmp_path_factory.mktemp("slow") / "slow.pdf", xmp=packet(body))
 
 
 class JobThread(threading.Thread):
@@ -88,3 +79,16 @@ def test_a_second_thread_is_refused_while_a_job_runs_and_the_first_is_unharmed(s
     assert other.validate()["verdict"]["mode"] == "2b"
     document.close()
     other.close()
+
+
+def test_a_thread_closes_its_documents_while_another_runs_a_job(slow, sample):
+    documents = [pdfxmp.open(sample) for _ in range(20)]
+    job = JobThread(slow)
+    job.start()
+    job.entering.wait()
+    time.sleep(0.05)
+    for document in documents:
+        with document:  # the end of the block closes it, and must not be refused
+            pass
+    job.join()
+    assert job.error is None
