@@ -529,6 +529,14 @@ std::vector<Row> Rows() {
              EXPECT_TRUE(Has(dump, "rdf:about=\"x\""));
              EXPECT_EQ(r.m_propertiesToSet.count("xmpMM:InstanceID"), 0u);
          }},
+        {"an unqualified about beside rdf:about goes, so that no attribute is written twice",
+         Description(kTitle, " rdf:about=\"\" about=\"x\""),
+         Mode::kFixing,
+         {F(1, check::kRDFQualifiedAttribute, msg::kUsedNonQualifiedName, {L"about"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "rdf:about=\"\"")) << dump;
+             EXPECT_FALSE(Has(dump, "about=\"x\"")) << dump;
+         }},
         {"the PDF/A identification under another prefix is an error, renamed by fix",
          Packet("<rdf:Description rdf:about=\"\" xmlns:pdfa=\"http://www.aiim.org/pdfa/ns/id/\""
                 " pdfa:part=\"2\" pdfa:conformance=\"B\"/>"),
