@@ -574,6 +574,16 @@ std::vector<Row> Rows() {
              EXPECT_TRUE(Has(dump, "<xmp:CreateDate>"));
              EXPECT_NE(LoadXml(dump), nullptr) << "no attribute is declared twice";
          }},
+        {"a property under both prefixes of one namespace, as attributes",
+         Packet("<rdf:Description rdf:about=\"\" xmlns:xap=\"http://ns.adobe.com/xap/1.0/\""
+                " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xap:CreateDate=\"2011-05-06\""
+                " xmp:CreateDate=\"2012-05-06\"/>"),
+         Mode::kFixing,
+         {F(1, check::kXMPNamespaces, msg::kPrefixNotPreferred, {L"xap", L"xmp"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_NE(LoadXml(dump), nullptr) << "no attribute is written twice: " << dump;
+             EXPECT_TRUE(Has(dump, "xmp:CreateDate=\"2012-05-06\"")) << dump;
+         }},
         {"both notations: the element comes back as an attribute",
          Description("<pdf:Keywords>k</pdf:Keywords>", " rdf:about=\"\" pdf:Producer=\"P\""),
          Mode::kFixing,
