@@ -115,15 +115,30 @@ inline const WellKnownProperty* FindProperty(std::wstring_view uri, std::wstring
     return nullptr;
 }
 
-// "prefix:local" with the preferred prefix.
+// "prefix:local" with the preferred prefix, made in one allocation: every field record names
+// all its entries when it is constructed.
 inline std::wstring QualifiedNameOf(const WellKnownProperty& property) {
-    return std::wstring(property.schema->preferredPrefix) + L":" + property.localName;
+    const std::wstring_view prefix = property.schema->preferredPrefix;
+    const std::wstring_view local = property.localName;
+    std::wstring name;
+    name.reserve(prefix.size() + 1 + local.size());
+    name.append(prefix).append(1, L':').append(local);
+    return name;
+}
+
+// True when `name` is QualifiedNameOf(property), found without making it.
+inline bool IsQualifiedNameOf(std::wstring_view name, const WellKnownProperty& property) {
+    const std::wstring_view prefix = property.schema->preferredPrefix;
+    const std::wstring_view local = property.localName;
+    return name.size() == prefix.size() + 1 + local.size() &&
+           name.substr(0, prefix.size()) == prefix && name[prefix.size()] == L':' &&
+           name.substr(prefix.size() + 1) == local;
 }
 
 // The row of an entry known only by reference (its qualified name tells), or null.
 inline const WellKnownProperty* PropertyOfEntry(const MetadataNodeEntry& entry) {
     for (const WellKnownProperty& property : kWellKnownProperties) {
-        if (entry.m_qualifiedName == QualifiedNameOf(property)) {
+        if (IsQualifiedNameOf(entry.m_qualifiedName, property)) {
             return &property;
         }
     }

@@ -42,8 +42,10 @@ bool IsTemplate(const CPdfaValidationContext& context, const CSchemaRegistry* re
 }
 
 // rdf:about of a block's description: the right name, and the value the packet's other
-// descriptions carry.
-void CheckAbout(CPdfaValidationContext& context, wxXmlNode* description, wxXmlAttribute* a) {
+// descriptions carry. True when the attribute is to be deleted: an about of another prefix
+// beside rdf:about, which renamed would be a second attribute of one name and leave the packet
+// not well-formed.
+bool CheckAbout(CPdfaValidationContext& context, wxXmlNode* description, wxXmlAttribute* a) {
     if (a->GetName() != L"rdf:about" && ShouldRepair(context,
                                                      Report(context,
                                                             kSeverityError,
@@ -51,9 +53,13 @@ void CheckAbout(CPdfaValidationContext& context, wxXmlNode* description, wxXmlAt
                                                             message::kUnexpectedAttribute,
                                                             a->GetName(),
                                                             description->GetName()))) {
+        if (description->HasAttribute("rdf:about")) {
+            return true;
+        }
         a->SetName("rdf:about");
     }
     CheckPacketAbout(context, a);
+    return false;
 }
 
 // A namespace declaration of a block's description; true when it is to be deleted.
@@ -107,7 +113,9 @@ void CheckBlockAttributes(CPdfaValidationContext& context,
         wxString local;
         SplitQualifiedName(a->GetName(), prefix, local);
         if (local == L"about") {
-            CheckAbout(context, description, a);
+            if (CheckAbout(context, description, a)) {
+                toDelete.push_back(a->GetName());
+            }
         } else if (prefix == L"xmlns") {
             if (CheckDeclaration(context, description, a, local, registry)) {
                 toDelete.push_back(a->GetName());

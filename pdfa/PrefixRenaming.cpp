@@ -21,15 +21,27 @@ bool Renamed(const wxString& name, const wxString& from, const wxString& to, wxS
     return true;
 }
 
+// An attribute whose new name the element carries already goes, with its value: the element
+// keeps the one written with the prefix it is renamed to, as a second attribute of one name
+// would leave the packet not well-formed, unreadable with every value in it.
 void RenameNames(wxXmlNode* node, const wxString& from, const wxString& to) {
     wxString renamed;
     if (Renamed(node->GetName(), from, to, renamed)) {
         node->SetName(renamed);
     }
+    std::vector<wxString> toDelete;
     for (wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (Renamed(a->GetName(), from, to, renamed)) {
+        if (!Renamed(a->GetName(), from, to, renamed)) {
+            continue;
+        }
+        if (node->HasAttribute(renamed)) {
+            toDelete.push_back(a->GetName());
+        } else {
             a->SetName(renamed);
         }
+    }
+    for (const wxString& name : toDelete) {
+        node->DeleteAttribute(name);
     }
 }
 

@@ -29,8 +29,10 @@ bool IsNamespaceDeclaration(const wxString& name) {
     return name == L"xmlns" || GetNamePrefix(name) == L"xmlns";
 }
 
-// An unqualified attribute; true when it is to be deleted.
-bool CheckUnqualifiedAttribute(CPdfaValidationContext& context, wxXmlAttribute* a) {
+// An unqualified attribute of `element`; true when it is to be deleted.
+bool CheckUnqualifiedAttribute(CPdfaValidationContext& context,
+                               const wxXmlNode* element,
+                               wxXmlAttribute* a) {
     const wxString name = a->GetName();
     if (name == L"xmlns") {
         wxString uri = a->GetValue();
@@ -53,10 +55,16 @@ bool CheckUnqualifiedAttribute(CPdfaValidationContext& context, wxXmlAttribute* 
                              name))) {
         return false;
     }
-    if (rdfName) {
-        a->SetName("rdf:" + name);
+    if (!rdfName) {
+        return true;
     }
-    return !rdfName;
+    // Beside the qualified attribute, the unqualified one goes: a second attribute of one name
+    // would leave the packet not well-formed, unreadable with every value in it.
+    if (element->HasAttribute("rdf:" + name)) {
+        return true;
+    }
+    a->SetName("rdf:" + name);
+    return false;
 }
 
 // rdf:about of a description nested as a property value: it describes no resource of its own,
@@ -176,7 +184,7 @@ wxXmlAttribute* CheckDescriptionAttributes(DescriptionWalk& walk) {
         wxString prefix;
         wxString local;
         const bool qualified = SplitQualifiedName(a->GetName(), prefix, local);
-        if (!qualified && CheckUnqualifiedAttribute(walk.context, a)) {
+        if (!qualified && CheckUnqualifiedAttribute(walk.context, walk.description, a)) {
             toDelete.push_back(a->GetName());
             continue;
         }

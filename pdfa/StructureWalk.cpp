@@ -16,6 +16,8 @@
 
 #include <wx/xml/xml.h>
 
+#include <vector>
+
 namespace pdfxmp {
 namespace {
 
@@ -74,17 +76,26 @@ RootKind CheckRootName(CPdfaValidationContext& context, wxXmlDocument* document,
     return RootKind::kUnusable;
 }
 
-// Renames a misspelt attribute of x:xmpmeta when the finding is repaired.
-void RenameMisspeltAttribute(CPdfaValidationContext& context,
+// Renames a misspelt attribute of x:xmpmeta when the finding is repaired. True when it is to
+// be deleted instead: x:xmpmeta carries the right name already, and a second attribute of one
+// name would leave the packet not well-formed.
+bool RenameMisspeltAttribute(CPdfaValidationContext& context,
+                             const wxXmlNode* root,
                              wxXmlAttribute* attribute,
                              const wchar_t* name) {
-    if (ReportWrapper(context, kSeverityError)) {
-        attribute->SetName(name);
+    if (!ReportWrapper(context, kSeverityError)) {
+        return false;
     }
+    if (root->HasAttribute(name)) {
+        return true;
+    }
+    attribute->SetName(name);
+    return false;
 }
 
 void CheckXmpMetaAttributes(CPdfaValidationContext& context, wxXmlNode* root) {
     wxXmlAttribute* namespaceAttribute = nullptr;
+    std::vector<wxString> toDelete;
     for (wxXmlAttribute* a = root->GetAttributes(); a != nullptr; a = a->GetNext()) {
         const wxString name = a->GetName();
         if (name == L"xmlns:x") {
@@ -92,11 +103,18 @@ void CheckXmpMetaAttributes(CPdfaValidationContext& context, wxXmlNode* root) {
         } else if (name == L"x:xmptk") {
             continue; // the toolkit's name: any value will do
         } else if (IsPartOf(name, L"xmlns:x")) {
-            namespaceAttribute = a;
-            RenameMisspeltAttribute(context, a, L"xmlns:x");
-        } else if (IsPartOf(name, L"x:xmptk")) {
-            RenameMisspeltAttribute(context, a, L"x:xmptk");
+            if (RenameMisspeltAttribute(context, root, a, L"xmlns:x")) {
+                toDelete.push_back(name);
+            } else {
+                namespaceAttribute = a;
+            }
+        } else if (IsPartOf(name, L"x:xmptk") &&
+                   RenameMisspeltAttribute(context, root, a, L"x:xmptk")) {
+            toDelete.push_back(name);
         }
+    }
+    for (const wxString& name : toDelete) {
+        root->DeleteAttribute(name);
     }
     if (namespaceAttribute != nullptr && namespaceAttribute->GetValue() != kMetaNamespace &&
         ReportWrapper(context, kSeverityError)) {

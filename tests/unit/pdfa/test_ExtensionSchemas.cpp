@@ -210,6 +210,18 @@ std::vector<Row> Rows() {
          [](const Outcome& o) {
              EXPECT_TRUE(Has(o.dump, "rdf:about=\"uuid:1\""));
          }},
+        {"a block's about of another prefix beside its rdf:about goes",
+         Block(Bag(Schema(kMyUri, "my", Property("a", "Text"))),
+               " rdf:about=\"\" pdfaSchema:about=\"\""),
+         Mode::kFixing,
+         {F(2,
+            check::kXMPStructure,
+            msg::kUnexpectedAttribute,
+            {L"pdfaSchema:about", L"rdf:Description"})},
+         [](const Outcome& o) {
+             EXPECT_FALSE(Has(o.dump, "pdfaSchema:about")) << o.dump;
+             EXPECT_FALSE(Has(o.dump, "rdf:about=\"\" rdf:about=\"\"")) << o.dump;
+         }},
         {"a block's rdf:about that differs from the packet's takes it",
          Packet("<rdf:Description rdf:about=\"uuid:1\"/>" +
                 BlockDescription(Bag(Schema(kMyUri, "my", Property("a", "Text"))),

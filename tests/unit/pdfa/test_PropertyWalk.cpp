@@ -529,6 +529,14 @@ std::vector<Row> Rows() {
              EXPECT_TRUE(Has(dump, "rdf:about=\"x\""));
              EXPECT_EQ(r.m_propertiesToSet.count("xmpMM:InstanceID"), 0u);
          }},
+        {"an unqualified about beside rdf:about goes, so that no attribute is written twice",
+         Description(kTitle, " rdf:about=\"\" about=\"x\""),
+         Mode::kFixing,
+         {F(1, check::kRDFQualifiedAttribute, msg::kUsedNonQualifiedName, {L"about"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "rdf:about=\"\"")) << dump;
+             EXPECT_FALSE(Has(dump, "about=\"x\"")) << dump;
+         }},
         {"the PDF/A identification under another prefix is an error, renamed by fix",
          Packet("<rdf:Description rdf:about=\"\" xmlns:pdfa=\"http://www.aiim.org/pdfa/ns/id/\""
                 " pdfa:part=\"2\" pdfa:conformance=\"B\"/>"),
@@ -565,6 +573,16 @@ std::vector<Row> Rows() {
              EXPECT_FALSE(Has(dump, "xmlns:xap="));
              EXPECT_TRUE(Has(dump, "<xmp:CreateDate>"));
              EXPECT_NE(LoadXml(dump), nullptr) << "no attribute is declared twice";
+         }},
+        {"a property under both prefixes of one namespace, as attributes",
+         Packet("<rdf:Description rdf:about=\"\" xmlns:xap=\"http://ns.adobe.com/xap/1.0/\""
+                " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xap:CreateDate=\"2011-05-06\""
+                " xmp:CreateDate=\"2012-05-06\"/>"),
+         Mode::kFixing,
+         {F(1, check::kXMPNamespaces, msg::kPrefixNotPreferred, {L"xap", L"xmp"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_NE(LoadXml(dump), nullptr) << "no attribute is written twice: " << dump;
+             EXPECT_TRUE(Has(dump, "xmp:CreateDate=\"2012-05-06\"")) << dump;
          }},
         {"both notations: the element comes back as an attribute",
          Description("<pdf:Keywords>k</pdf:Keywords>", " rdf:about=\"\" pdf:Producer=\"P\""),
