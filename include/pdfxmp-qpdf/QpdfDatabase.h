@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -61,6 +62,11 @@ public:
 
 protected:
     CPdfItem* LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation) override;
+    // An object not converted yet is converted for the walk alone, a stream without its data,
+    // and not kept: the walk reads thousands of objects of which it keeps none.
+    const CPdfItem* ObjectForWalk(std::uint32_t objectNumber,
+                                  std::uint16_t& generation,
+                                  std::unique_ptr<CPdfItem>& storage) override;
 
 private:
     void Register(std::uint32_t objectNumber, int generation);
