@@ -1,6 +1,7 @@
 // pdfxmp show: the /Info and XMP values of a file side by side, with the findings of loading
 // the packet and of comparing it with /Info. Nothing is changed and nothing is written.
 #include "Commands.h"
+#include "ObjectPackets.h"
 #include "Options.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
@@ -41,6 +42,7 @@ bool RunShow(Document& document, const Options& options, FileReport& report) {
     }
     if (options.all) {
         report.properties = AllProperties(document);
+        report.objectPackets = ListObjectPackets(document.Database());
     }
     ReportingHelper helper(&document.Database());
     report.packet = helper.LoadDocumentPacket();

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "FieldSnapshot.h"
 #include "HeaderChange.h"
+#include "ObjectPackets.h"
 #include "Options.h"
 #include "PacketChanges.h"
 #include "PacketGuard.h"
@@ -59,7 +60,8 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
         throw CliError("fix needs --mode M: the part and conformance to repair for (" +
                        ModeNames() + ")");
     }
-    ValidatingHelper helper(&document.Database(), *ModeByName(*options.mode));
+    const eFileValidationMode mode = *ModeByName(*options.mode);
+    ValidatingHelper helper(&document.Database(), mode);
     helper.SetFixing(true);
     PacketState state = helper.LoadDocumentPacket();
     // A packet that cannot be read is not replaced by one built from /Info unless asked. One
@@ -94,6 +96,7 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
     AppendRewriteChanges(report.findings, *report.changes);
     report.packetChanges =
         DiffPacketValues(valuesBefore, ReadPacketValues(helper.GetLoadedMetadataXmlDocument()));
+    FixObjectPackets(document.Database(), mode, report);
     // A file that passes, whose values no repair changed, is left as it is.
     report.rewrite = HasErrors(report.findings);
     return true;

@@ -1,0 +1,26 @@
+// The rules for the packets of a document's objects (pages, images, fonts, form XObjects,
+// annotations): those that apply to every metadata stream of the file, not the ones only the
+// document's packet answers for.
+#include <pdfxmp/MetadataHelperBaseEx.h>
+
+#include "core/PdfaModes.h"
+#include "pdfa/ValidationContext.h"
+
+namespace {
+
+// PDF/A-2 and -3 want every metadata stream to conform to XMP as the document's packet does;
+// PDF/A-1 asks it of the document's packet alone (every packet still has to be well-formed and
+// wrapped, which loading checks).
+bool ChecksObjectProperties(eFileValidationMode mode) {
+    const wchar_t part = pdfxmp::PdfaModeOf(mode).part;
+    return part == L'2' || part == L'3';
+}
+
+} // namespace
+
+bool CMetadataHelperBaseEx::ValidateObjectMetadata() {
+    if (!ChecksObjectProperties(pdfxmp::g_validationContext.m_lastMode)) {
+        return true;
+    }
+    return ValidateMetadata(false);
+}
