@@ -6,6 +6,8 @@
 // content qpdf cannot decode is kept as stored, for the library's own decoder to try.
 #include <pdfxmp-qpdf/QpdfDatabase.h>
 
+#include "RawObjects.h"
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 
@@ -120,6 +122,10 @@ QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
     // (QPDF::getObjectCount would parse every object of the file to find the highest).
     for (const auto& entry : qpdf.getXRefTable()) {
         Register(static_cast<std::uint32_t>(entry.first.getObj()), entry.first.getGen());
+        if (entry.second.getType() == 1 && entry.second.getOffset() >= 0) {
+            m_offsets.emplace(static_cast<std::uint32_t>(entry.first.getObj()),
+                              static_cast<std::uint64_t>(entry.second.getOffset()));
+        }
     }
     QPDFObjectHandle root = IndirectTrailerEntry(qpdf, "/Root", m_changedObjects);
     if (!root.isIndirect() || !root.isDictionary()) {
@@ -181,6 +187,14 @@ const CPdfItem* QpdfDatabase::ObjectForWalk(std::uint32_t objectNumber,
     }
     if (objectNumber > m_highestObject) {
         return nullptr;
+    }
+    auto offset = m_offsets.find(objectNumber);
+    if (!m_fileBytes.empty() && offset != m_offsets.end()) {
+        storage = ReadRawObject(m_fileBytes, offset->second, objectNumber);
+        if (storage != nullptr) {
+            generation = static_cast<std::uint16_t>(GenerationOf(objectNumber));
+            return storage.get();
+        }
     }
     try {
         const int gen = GenerationOf(objectNumber);

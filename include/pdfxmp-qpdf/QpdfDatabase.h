@@ -26,6 +26,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,13 @@ public:
     // Objects that could not be converted, one description each.
     const std::vector<std::string>& GetProblems() const {
         return m_problems;
+    }
+
+    // The bytes qpdf reads the document from, which must outlive the database: the walk for the
+    // packets of the document's objects then reads uncompressed objects from them directly,
+    // which is several times faster than through qpdf. Without them it reads through qpdf.
+    void SetFileBytes(std::string_view bytes) {
+        m_fileBytes = bytes;
     }
 
     // Called after the data of each stream is read: a host that holds the file in memory can
@@ -90,6 +99,9 @@ private:
     std::function<void()> m_afterStreamRead;
     // The generation of each object number, from the xref table.
     std::map<std::uint32_t, int> m_generations;
+    // The file offset of each object the xref table places outside object streams.
+    std::unordered_map<std::uint32_t, std::uint64_t> m_offsets;
+    std::string_view m_fileBytes;
     // The highest object number of the file; above it there is nothing to read.
     std::uint32_t m_highestObject = 0;
     std::uint32_t m_originalInfo = 0;
