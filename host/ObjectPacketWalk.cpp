@@ -17,6 +17,8 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -71,13 +73,14 @@ struct Nested {
     std::size_t place = 0;
 };
 
-bool NameIs(const CPdfItem* item, const char* name) {
+// Names compare as views: their lengths first, which settles most comparisons of the walk.
+bool NameIs(const CPdfItem* item, std::string_view name) {
     const CPdfNamedObject* named = pdfxmp::As<CPdfNamedObject>(item);
-    return named != nullptr && named->GetName() == name;
+    return named != nullptr && std::string_view(named->GetName()) == name;
 }
 
-bool KeyIn(const std::string& key, std::initializer_list<const char*> keys) {
-    for (const char* candidate : keys) {
+bool KeyIn(std::string_view key, std::initializer_list<std::string_view> keys) {
+    for (std::string_view candidate : keys) {
         if (key == candidate) {
             return true;
         }
@@ -168,6 +171,10 @@ private:
             const CPdfArray* kids = ArrayOf(node->GetDictionaryItem("Kids"), kidsStorage);
             if (kids == nullptr || NameIs(node->GetDictionaryItem("Type"), "Page")) {
                 SeedPage(number);
+                // Kept for its visit, which would read it again otherwise.
+                if (storage != nullptr) {
+                    m_kept.emplace(number, Kept{std::move(storage), generation});
+                }
                 continue;
             }
             for (std::size_t i = kids->GetCount(); i-- > 0;) {
@@ -199,10 +206,22 @@ private:
         return number != 0 ? pdfxmp::As<CPdfArray>(m_read(number, generation, storage)) : nullptr;
     }
 
+    const CPdfItem*
+    Read(std::uint32_t number, std::uint16_t& generation, std::unique_ptr<CPdfItem>& storage) {
+        auto kept = m_kept.find(number);
+        if (kept == m_kept.end()) {
+            return m_read(number, generation, storage);
+        }
+        storage = std::move(kept->second.object);
+        generation = kept->second.generation;
+        m_kept.erase(kept);
+        return storage.get();
+    }
+
     void Visit(const Work& work) {
         std::unique_ptr<CPdfItem> storage;
         std::uint16_t generation = 0;
-        const CPdfItem* object = m_read(work.number, generation, storage);
+        const CPdfItem* object = Read(work.number, generation, storage);
         if (object == nullptr) {
             return;
         }
@@ -286,7 +305,7 @@ private:
                         std::vector<Nested>& stack) {
         const bool isStream = nested.item->GetType() == kPdfStream;
         for (std::size_t i = 0; i < dictionary.GetCount(); ++i) {
-            const std::string& key = dictionary.GetKeyAt(i);
+            const std::string_view key = dictionary.GetKeyAt(i);
             const CPdfItem* value = dictionary.GetItemAt(i);
             if (key == "Metadata") {
                 Enqueue(NumberOf(value), Role::kMetadata, nested.place, &work);
@@ -328,7 +347,7 @@ private:
 
     // The role of the value of `key` in a dictionary of role `role`; a named resource gets a
     // place of its own in `place`.
-    Role EntryRole(Role role, bool isStream, const std::string& key, std::size_t& place) {
+    Role EntryRole(Role role, bool isStream, std::string_view key, std::size_t& place) {
         switch (role) {
         case Role::kPage:
             return key == "Resources" ? Role::kResources
@@ -339,10 +358,10 @@ private:
                    : key == "Font"  ? Role::kFonts
                                     : Unnamed(place);
         case Role::kXObjects:
-            place = NewPlace(place, ePdfHolderKind::kXObject, key);
+            place = NewPlace(place, ePdfHolderKind::kXObject, std::string(key));
             return Role::kXObject;
         case Role::kFonts:
-            place = NewPlace(place, ePdfHolderKind::kFont, key);
+            place = NewPlace(place, ePdfHolderKind::kFont, std::string(key));
             return Role::kFont;
         case Role::kXObject:
             return key == "Resources" ? Role::kResources : Unnamed(place);
@@ -361,7 +380,7 @@ private:
         }
     }
 
-    static Role FontEntryRole(const std::string& key, std::size_t& place) {
+    static Role FontEntryRole(std::string_view key, std::size_t& place) {
         if (key == "Resources") {
             return Role::kResources;
         }
@@ -394,6 +413,12 @@ private:
     std::vector<Place> m_places;
     std::deque<Work> m_queue;
     std::unordered_set<std::uint32_t> m_seen;
+    // The lighter forms of pages read by the page tree's walk, until their visit.
+    struct Kept {
+        std::unique_ptr<CPdfItem> object;
+        std::uint16_t generation = 0;
+    };
+    std::unordered_map<std::uint32_t, Kept> m_kept;
     std::uint32_t m_pageCount = 0;
 };
 

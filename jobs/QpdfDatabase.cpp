@@ -124,7 +124,8 @@ QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
         Register(static_cast<std::uint32_t>(entry.first.getObj()), entry.first.getGen());
         if (entry.second.getType() == 1 && entry.second.getOffset() >= 0) {
             m_offsets.emplace(static_cast<std::uint32_t>(entry.first.getObj()),
-                              static_cast<std::uint64_t>(entry.second.getOffset()));
+                              std::make_pair(static_cast<std::uint64_t>(entry.second.getOffset()),
+                                             entry.first.getGen()));
         }
     }
     QPDFObjectHandle root = IndirectTrailerEntry(qpdf, "/Root", m_changedObjects);
@@ -190,9 +191,9 @@ const CPdfItem* QpdfDatabase::ObjectForWalk(std::uint32_t objectNumber,
     }
     auto offset = m_offsets.find(objectNumber);
     if (!m_fileBytes.empty() && offset != m_offsets.end()) {
-        storage = ReadRawObject(m_fileBytes, offset->second, objectNumber);
+        storage = ReadRawObject(m_fileBytes, offset->second.first, objectNumber);
         if (storage != nullptr) {
-            generation = static_cast<std::uint16_t>(GenerationOf(objectNumber));
+            generation = static_cast<std::uint16_t>(offset->second.second);
             return storage.get();
         }
     }

@@ -53,10 +53,9 @@ int HexValue(char c) {
 }
 
 // The only names whose values the walk reads; any other name value is skipped like a number.
-bool KeepsNameValue(const std::string& key) {
+bool KeepsNameValue(std::string_view key) {
     return key == "Type" || key == "Subtype";
 }
-
 
 class Reader {
 public:
@@ -204,9 +203,13 @@ private:
     // The name at the reading position, its #xx escapes decoded.
     void ReadName(std::string& name) {
         const std::size_t start = ++m_at;
-        SkipRegular();
+        bool escaped = false;
+        while (m_at < m_bytes.size() && IsRegular(m_bytes[m_at])) {
+            escaped = escaped || m_bytes[m_at] == '#';
+            ++m_at;
+        }
         name.assign(m_bytes.data() + start, m_at - start);
-        if (name.find('#') == std::string::npos) {
+        if (!escaped) {
             return;
         }
         std::string decoded;

@@ -99,8 +99,9 @@ private:
     std::function<void()> m_afterStreamRead;
     // The generation of each object number, from the xref table.
     std::map<std::uint32_t, int> m_generations;
-    // The file offset of each object the xref table places outside object streams.
-    std::unordered_map<std::uint32_t, std::uint64_t> m_offsets;
+    // The file offset and generation of each object the xref table places outside object
+    // streams.
+    std::unordered_map<std::uint32_t, std::pair<std::uint64_t, int>> m_offsets;
     std::string_view m_fileBytes;
     // The highest object number of the file; above it there is nothing to read.
     std::uint32_t m_highestObject = 0;
