@@ -3,6 +3,7 @@
 // each file's report as text or adds it to the JSON document, and ends with one summary line
 // when several files were given.
 #include "Commands.h"
+#include "FileRun.h"
 #include "InputWalk.h"
 #include "Options.h"
 #include "OutputDir.h"
@@ -10,7 +11,6 @@
 #include "Progress.h"
 #include "RunOutput.h"
 #include "TextReport.h"
-#include "WritePipeline.h"
 
 #include <algorithm>
 
@@ -72,52 +72,6 @@ bool CheckFiles(const CommandRow& command, const Options& options) {
         return false;
     }
     return true;
-}
-
-void ProcessReading(const CommandRow& command,
-                    const std::string& input,
-                    const Options& options,
-                    FileReport& report) {
-    std::unique_ptr<Document> document = OpenDocument(input, options.password);
-    command.run(*document, options, report);
-    report.warnings = document->TakeWarnings();
-    Retire(std::move(document));
-}
-
-// A failed verdict, or a property asked for that is absent (one that set deleted is meant to
-// be).
-bool Unsuccessful(const CommandRow& command, const FileReport& report) {
-    if (report.verdict && !report.verdict->passed) {
-        return true;
-    }
-    return !command.writes && report.properties &&
-           std::any_of(
-               report.properties->begin(), report.properties->end(), [](const PropertyValue& p) {
-                   return !p.Present();
-               });
-}
-
-FileReport
-ProcessFile(const CommandRow& command, const std::string& input, const Options& options) {
-    FileReport report;
-    report.input = input;
-    try {
-        if (command.runOnFile != nullptr) {
-            command.runOnFile(input, options, report);
-        } else if (command.writes) {
-            ProcessWriting(command, input, options, report);
-        } else {
-            ProcessReading(command, input, options, report);
-        }
-        report.exitCode = (command.errorsFail && HasErrors(report.findings)) || report.unresolved ||
-                                  Unsuccessful(command, report)
-                              ? kExitFindings
-                              : kExitOk;
-    } catch (CliError& e) {
-        report.error = e.what();
-        report.exitCode = kExitError;
-    }
-    return report;
 }
 
 // How one file fared, in the words its own line uses: the summary counts files by them.

@@ -1,10 +1,10 @@
 // pdfxmp get and pdfxmp set: XMP properties read and written by qualified name, whole (every
 // item of a list, every language), dates as PDF date strings. set keeps /Info in step for the
 // properties it mirrors and stamps the document as changed, as sync does.
-#include "Commands.h"
 #include "FieldSnapshot.h"
 #include "HeaderChange.h"
-#include "Options.h"
+#include "JobOptions.h"
+#include "Jobs.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "PropertyEdits.h"
@@ -146,7 +146,8 @@ bool IsStampName(const std::string& name) {
 void CheckName(const Document& document, const std::string& name) {
     if (!IsPropertyName(name)) {
         Fail(document.Path(),
-             "'" + name + "' is not a property name (an XML qualified name, prefix:name)");
+             "'" + name + "' is not a property name (an XML qualified name, prefix:name)",
+             CliError::Kind::kBadArgument);
     }
 }
 
@@ -183,7 +184,7 @@ bool ApplyOne(PropertyHelper& helper, const Document& document, const PropertyEd
     std::vector<PropertyItem> items = present.items;
     const std::string why = ApplyEdit(edit, form, items);
     if (!why.empty()) {
-        Fail(document.Path(), why);
+        Fail(document.Path(), why, CliError::Kind::kBadArgument);
     }
     if ((!form && items.empty()) || (form && SameItems(items, present.items))) {
         return false; // nothing to remove, or the value it already has
@@ -198,7 +199,7 @@ bool ApplyOne(PropertyHelper& helper, const Document& document, const PropertyEd
         written = helper.SetPropertyItems(edit.name.c_str(), items);
     }
     if (!written) {
-        Fail(document.Path(), WhyNotWritten(edit.name, edit.value));
+        Fail(document.Path(), WhyNotWritten(edit.name, edit.value), CliError::Kind::kBadArgument);
     }
     helper.Refresh();
     return true;
@@ -206,7 +207,7 @@ bool ApplyOne(PropertyHelper& helper, const Document& document, const PropertyEd
 
 } // namespace
 
-bool RunGet(Document& document, const Options& options, FileReport& report) {
+bool RunGet(Document& document, const JobOptions& options, FileReport& report) {
     for (const std::string& name : options.arguments) {
         CheckName(document, name);
     }
@@ -221,13 +222,13 @@ bool RunGet(Document& document, const Options& options, FileReport& report) {
 
 namespace {
 
-std::vector<PropertyEdit> ParseEdits(const Document& document, const Options& options) {
+std::vector<PropertyEdit> ParseEdits(const Document& document, const JobOptions& options) {
     std::vector<PropertyEdit> edits;
     for (const std::string& argument : options.arguments) {
         PropertyEdit edit;
         const std::string why = ParseEdit(argument, edit);
         if (!why.empty()) {
-            Fail(document.Path(), why);
+            Fail(document.Path(), why, CliError::Kind::kBadArgument);
         }
         edits.push_back(edit);
     }
@@ -301,7 +302,7 @@ void Stamp(PropertyHelper& helper,
 
 } // namespace
 
-bool RunSet(Document& document, const Options& options, FileReport& report) {
+bool RunSet(Document& document, const JobOptions& options, FileReport& report) {
     const std::vector<PropertyEdit> edits = ParseEdits(document, options);
     PropertyHelper helper(document);
     // A packet that cannot be read is not replaced by one built from /Info unless asked.

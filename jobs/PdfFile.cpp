@@ -40,9 +40,10 @@ void Retire(std::unique_ptr<Document> document) {
     g_keptUntilExit->push_back(document.release());
 }
 
-void Fail(const std::string& path, const std::string& reason) {
+void Fail(const std::string& path, const std::string& reason, CliError::Kind kind) {
     throw CliError((path == kStandardStream ? std::string("standard input") : SanitizeUtf8(path)) +
-                   ": " + reason);
+                       ": " + reason,
+                   kind);
 }
 
 } // namespace pdfxmp::cli

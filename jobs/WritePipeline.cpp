@@ -4,9 +4,9 @@
 // named as the target.
 #include "WritePipeline.h"
 
+#include "Backup.h"
 #include "HeaderChange.h"
 #include "IncrementalSave.h"
-#include "OutputDir.h"
 #include "PdfFile.h"
 #include "ReportingHelper.h"
 
@@ -22,18 +22,21 @@ namespace pdfxmp::cli {
 
 namespace {
 
-OutputTarget TargetOf(const std::string& input, const Options& options) {
+OutputTarget TargetOf(const std::string& input, const JobOptions& options) {
     if (!options.inPlace) {
         OutputTarget target = qpdfhost::ResolveOutputTarget(*options.output);
         qpdfhost::CheckNotSameFile(input, target);
         return target;
     }
     if (input == kStandardStream) {
-        throw CliError("standard input cannot be rewritten in place; use -o OUT");
+        throw CliError("standard input cannot be rewritten in place; use -o OUT",
+                       CliError::Kind::kBadArgument);
     }
     OutputTarget target = qpdfhost::ResolveOutputTarget(input);
     if (target.kind != OutputTarget::Kind::kFile) {
-        Fail(input, "is not a regular file and cannot be rewritten in place; use -o OUT");
+        Fail(input,
+             "is not a regular file and cannot be rewritten in place; use -o OUT",
+             CliError::Kind::kBadArgument);
     }
     return target;
 }
@@ -55,7 +58,7 @@ std::string WhyNoUpdate(const Document& document, const OutputTarget& target) {
 // The copy of the input an incremental update to a new file goes after, started now so that it
 // is made while qpdf reads the file. Null when no such update was asked for or can be made.
 std::unique_ptr<PrefixCopy>
-StartCopy(const std::string& input, const OutputTarget& target, const Options& options) {
+StartCopy(const std::string& input, const OutputTarget& target, const JobOptions& options) {
     if (!options.incremental || options.inPlace || input == kStandardStream ||
         target.kind != OutputTarget::Kind::kFile) {
         return nullptr;
@@ -73,7 +76,7 @@ StartCopy(const std::string& input, const OutputTarget& target, const Options& o
 // with a warning; a signed one is then left alone unless --force asks for the rewrite.
 void WriteDocument(Document& document,
                    const OutputTarget& target,
-                   const Options& options,
+                   const JobOptions& options,
                    std::unique_ptr<PrefixCopy>& copy,
                    FileReport& report) {
     qpdfhost::SaveOptions save;
@@ -86,24 +89,31 @@ void WriteDocument(Document& document,
         save.mode = qpdfhost::FileMode(target.path);
     }
     bool isSigned = document.IsSigned();
-    if (options.incremental || isSigned) {
+    if (options.fullRewrite && isSigned && !options.force) {
+        throw CliError(document.Name() +
+                           ": is signed, and a full rewrite breaks its signatures; it is left as "
+                           "it was",
+                       CliError::Kind::kSigned);
+    }
+    if (!options.fullRewrite && (options.incremental || isSigned)) {
         std::string reason = WhyNoUpdate(document, target);
-        if (reason.empty() && SaveIncrementally(document.Qpdf(),
-                                                document.Database().GetChangedObjects(),
-                                                document.Path(),
-                                                target.path,
-                                                options.inPlace,
-                                                save,
-                                                copy.get(),
+        if (reason.empty() && SaveIncrementally({document.Qpdf(),
+                                                 document.Database().GetChangedObjects(),
+                                                 document.Path(),
+                                                 target.path,
+                                                 options.inPlace,
+                                                 save,
+                                                 copy.get()},
                                                 reason)) {
             return;
         }
         copy.reset();
         if (isSigned && !options.force) {
             throw CliError(document.Name() + ": is signed and cannot be updated incrementally (" +
-                           reason +
-                           "); it is left as it was (--force rewrites it in full, "
-                           "which breaks its signatures)");
+                               reason +
+                               "); it is left as it was (--force rewrites it in full, "
+                               "which breaks its signatures)",
+                           CliError::Kind::kSigned);
         }
         report.warnings.push_back(document.Name() + ": cannot be updated incrementally (" + reason +
                                   "); it is rewritten in full" +
@@ -114,10 +124,10 @@ void WriteDocument(Document& document,
 
 // The command's check of what was written: the output file read again when it is one, else
 // (a device, a FIFO, standard output) the document as it was written.
-void Verify(const CommandRow& command,
+void Verify(const JobRow& command,
             Document& document,
             const OutputTarget& target,
-            const Options& options,
+            const JobOptions& options,
             FileReport& report) {
     if (target.kind != OutputTarget::Kind::kFile) {
         command.verify(document, options, report);
@@ -130,7 +140,9 @@ void Verify(const CommandRow& command,
 
 // A file in step is not rewritten: in place it is left untouched, and -o OUT receives a copy
 // of its bytes.
-void WriteUnchanged(const Document& document, const OutputTarget& target, const Options& options) {
+void WriteUnchanged(const Document& document,
+                    const OutputTarget& target,
+                    const JobOptions& options) {
     if (options.inPlace) {
         return;
     }
@@ -167,7 +179,7 @@ void AppendWarnings(FileReport& report, std::vector<std::string> warnings) {
 // document with the library's changes stored into it.
 void WriteResult(Document& document,
                  const OutputTarget& target,
-                 const Options& options,
+                 const JobOptions& options,
                  bool unchanged,
                  std::unique_ptr<PrefixCopy>& copy,
                  FileReport& report) {
@@ -192,7 +204,7 @@ void WriteResult(Document& document,
 // For reproducible output (SOURCE_DATE_EPOCH set), the identifiers the run makes derive from
 // the command and the input's bytes: the same run on the same file gives the same bytes, and
 // another file or command other identifiers.
-void SeedIdentifiers(const CommandRow& command, const Document& document) {
+void SeedIdentifiers(const JobRow& command, const Document& document) {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch == nullptr || *epoch == '\0') {
         return;
@@ -209,31 +221,23 @@ void SeedIdentifiers(const CommandRow& command, const Document& document) {
 
 } // namespace
 
-void ProcessWriting(const CommandRow& command,
-                    const std::string& input,
-                    const Options& options,
-                    FileReport& report) {
-    // --check and --dry-run open and run everything, and write nothing.
-    const bool writes = !options.check && !options.dryRun;
-    std::optional<OutputTarget> target;
-    if (writes) {
-        target = TargetOf(input, options);
-    }
-    std::unique_ptr<PrefixCopy> copy = writes ? StartCopy(input, *target, options) : nullptr;
-    std::unique_ptr<Document> document = OpenDocument(input, options.password);
-    SeedIdentifiers(command, *document);
-    QpdfDatabase& db = document->Database();
+std::optional<bool> RunWritingJob(const JobRow& command,
+                                  Document& document,
+                                  const JobOptions& options,
+                                  FileReport& report) {
+    SeedIdentifiers(command, document);
+    QpdfDatabase& db = document.Database();
     std::optional<Snapshot> before;
     if (!command.reportsChanges) {
         before = ReadSnapshot(&db);
     }
     const std::optional<std::wstring> replacedInfo = NonDictionaryInfo(db);
-    if (!command.run(*document, options, report)) {
+    if (!command.run(document, options, report)) {
         if (report.leftAlone) {
-            AppendWarnings(report, document->TakeWarnings());
-            return;
+            AppendWarnings(report, document.TakeWarnings());
+            return std::nullopt;
         }
-        throw CliError(document->Name() +
+        throw CliError(document.Name() +
                        ": no metadata was written (is the template metadata.xml installed?)");
     }
     if (before) {
@@ -248,15 +252,47 @@ void ProcessWriting(const CommandRow& command,
                            !report.droppedPacket && !report.rewrite &&
                            (!report.packetChanges || report.packetChanges->empty());
     report.inStep = unchanged && !report.unresolved;
+    return unchanged;
+}
+
+OutputTarget WritingTarget(const std::string& input, const JobOptions& options) {
+    return TargetOf(input, options);
+}
+
+void WriteJobResult(Document& document,
+                    const OutputTarget& target,
+                    const JobOptions& options,
+                    bool unchanged,
+                    FileReport& report) {
+    std::unique_ptr<PrefixCopy> copy;
+    WriteResult(document, target, options, unchanged, copy, report);
+}
+
+void ProcessWriting(const JobRow& command,
+                    const std::string& input,
+                    const JobOptions& options,
+                    FileReport& report) {
+    // --check and --dry-run open and run everything, and write nothing.
+    const bool writes = !options.check && !options.dryRun;
+    std::optional<OutputTarget> target;
+    if (writes) {
+        target = TargetOf(input, options);
+    }
+    std::unique_ptr<PrefixCopy> copy = writes ? StartCopy(input, *target, options) : nullptr;
+    std::unique_ptr<Document> document = OpenDocument(input, options.password);
+    const std::optional<bool> unchanged = RunWritingJob(command, *document, options, report);
+    if (!unchanged) {
+        return;
+    }
     if (!writes) {
         // --check asks only whether a run would change something.
         if (options.check) {
-            report.unresolved = !unchanged;
+            report.unresolved = !*unchanged;
         }
         AppendWarnings(report, document->TakeWarnings());
         return;
     }
-    WriteResult(*document, *target, options, unchanged, copy, report);
+    WriteResult(*document, *target, options, *unchanged, copy, report);
     if (command.verify != nullptr) {
         Verify(command, *document, *target, options, report);
     }
