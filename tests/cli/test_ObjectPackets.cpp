@@ -6,6 +6,8 @@
 #include "JsonAccess.h"
 #include "PdfBuilder.h"
 
+#include <pdfxmp-qpdf/Job.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -253,6 +255,25 @@ TEST(ShowAllOnObjectPackets, ListsThemInTextAndJson) {
     EXPECT_EQ(Text(Member(Item(packets, 1), "object")), "page 1, image Im1");
     EXPECT_EQ(Text(Member(Item(packets, 1), "stream")), "6 0");
     EXPECT_EQ(Text(Member(Item(packets, 1), "packet")), "parsed");
+}
+
+// An embedder gets the same through the job API.
+TEST(TheJobApiOnObjectPackets, NamesTheObjectOfAFindingAndListsThePackets) {
+    pdfxmp::job::Document document = pdfxmp::job::Document::FromBytes(
+        Document("/Metadata 6 0 R", {{6, 0, Packet(kBadValueDescription)}}), "in.pdf");
+    pdfxmp::job::ValidateResult checked = pdfxmp::job::Validate(document, "2b");
+    std::vector<std::string> objects;
+    for (const pdfxmp::job::Finding& finding : checked.findings) {
+        if (finding.object) {
+            objects.push_back(*finding.object + ": " + finding.messageId);
+        }
+    }
+    EXPECT_EQ(objects, (std::vector<std::string>{std::string("page 1: ") + kBadValue}));
+    pdfxmp::job::ShowResult shown = pdfxmp::job::Show(document);
+    ASSERT_EQ(shown.objectPackets.size(), 1u);
+    EXPECT_EQ(shown.objectPackets[0].object, "page 1");
+    EXPECT_EQ(shown.objectPackets[0].stream, "6 0");
+    EXPECT_EQ(shown.objectPackets[0].packet, "parsed");
 }
 
 } // namespace
