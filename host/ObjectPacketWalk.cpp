@@ -131,12 +131,28 @@ private:
 
     void MarkReference(const CPdfItem* item) {
         if (std::uint32_t number = NumberOf(item)) {
-            m_seen.insert(number);
+            FirstTime(number);
         }
     }
 
+    // True the first time `number` is met. The usual numbers (up to a few million) are bits of a
+    // vector; a damaged file's huge ones go to a set, so they cost no more than their count.
+    bool FirstTime(std::uint32_t number) {
+        if (number >= kMaxBitNumber) {
+            return m_seenHigh.insert(number).second;
+        }
+        if (number >= m_seen.size()) {
+            m_seen.resize(std::max<std::size_t>(number + 1, m_seen.size() * 2));
+        }
+        if (m_seen[number]) {
+            return false;
+        }
+        m_seen[number] = true;
+        return true;
+    }
+
     bool Enqueue(std::uint32_t number, Role role, std::size_t place, const Work* holder = nullptr) {
-        if (number == 0 || !m_seen.insert(number).second) {
+        if (number == 0 || !FirstTime(number)) {
             return false;
         }
         Work work{number, role, place, 0, 0};
@@ -287,7 +303,8 @@ private:
     }
 
     void ReadNested(const Work& work, const CPdfItem* object) {
-        std::vector<Nested> stack{{object, work.role, work.place}};
+        std::vector<Nested>& stack = m_nested;
+        stack.assign(1, {object, work.role, work.place});
         while (!stack.empty()) {
             const Nested nested = stack.back();
             stack.pop_back();
@@ -412,7 +429,11 @@ private:
     const Reader& m_read;
     std::vector<Place> m_places;
     std::deque<Work> m_queue;
-    std::unordered_set<std::uint32_t> m_seen;
+    static constexpr std::uint32_t kMaxBitNumber = 1u << 24;
+    std::vector<bool> m_seen;
+    std::unordered_set<std::uint32_t> m_seenHigh;
+    // The stack of ReadNested, kept from object to object.
+    std::vector<Nested> m_nested;
     // The lighter forms of pages read by the page tree's walk, until their visit.
     struct Kept {
         std::unique_ptr<CPdfItem> object;

@@ -87,10 +87,10 @@ public:
             return keepName ? Name() : Skip(SkipName(), skipped);
         }
         if (c == '<') {
-            return Peek(1) == '<' ? Dictionary(depth) : Skip(SkipHexString(), skipped);
+            return Peek(1) == '<' ? Dictionary(depth, skipped) : Skip(SkipHexString(), skipped);
         }
         if (c == '[') {
-            return Array(depth);
+            return Array(depth, skipped);
         }
         if (c == '(') {
             return Skip(SkipLiteralString(), skipped);
@@ -249,11 +249,23 @@ private:
         return Skip(SkipRegular() > 0, skipped);
     }
 
+    // A container that keeps nothing leads nowhere: below the top it is skipped, and it is
+    // made only once it keeps something.
+    template <class Container>
+    static std::unique_ptr<CPdfItem>
+    Finished(std::unique_ptr<Container> container, int depth, bool& skipped) {
+        if (container == nullptr && depth > 0) {
+            skipped = true;
+            return nullptr;
+        }
+        return container != nullptr ? std::move(container) : std::make_unique<Container>();
+    }
+
     // Skipped items become nulls, so that an item keeps its position (an annotation is named by
     // it), but only before an item that is kept: an array of numbers costs nothing.
-    std::unique_ptr<CPdfItem> Array(int depth) {
+    std::unique_ptr<CPdfItem> Array(int depth, bool& skipped) {
         ++m_at;
-        auto array = std::make_unique<CPdfArray>();
+        std::unique_ptr<CPdfArray> array;
         std::size_t pendingNulls = 0;
         for (;;) {
             SkipWhite();
@@ -262,16 +274,19 @@ private:
             }
             if (m_bytes[m_at] == ']') {
                 ++m_at;
-                return array;
+                return Finished(std::move(array), depth, skipped);
             }
-            bool skipped = false;
-            std::unique_ptr<CPdfItem> item = Value(depth + 1, false, skipped);
-            if (skipped) {
+            bool itemSkipped = false;
+            std::unique_ptr<CPdfItem> item = Value(depth + 1, false, itemSkipped);
+            if (itemSkipped) {
                 ++pendingNulls;
                 continue;
             }
             if (item == nullptr) {
                 return nullptr;
+            }
+            if (array == nullptr) {
+                array = std::make_unique<CPdfArray>();
             }
             for (; pendingNulls > 0; --pendingNulls) {
                 array->Append(new CPdfNullObject());
@@ -280,25 +295,28 @@ private:
         }
     }
 
-    std::unique_ptr<CPdfItem> Dictionary(int depth) {
+    std::unique_ptr<CPdfItem> Dictionary(int depth, bool& skipped) {
         m_at += 2;
-        auto dictionary = std::make_unique<CPdfDictionary>();
+        std::unique_ptr<CPdfDictionary> dictionary;
         std::string key;
         for (;;) {
             SkipWhite();
             if (m_at + 1 < m_bytes.size() && m_bytes[m_at] == '>' && m_bytes[m_at + 1] == '>') {
                 m_at += 2;
-                return dictionary;
+                return Finished(std::move(dictionary), depth, skipped);
             }
             if (m_at >= m_bytes.size() || m_bytes[m_at] != '/') {
                 return nullptr;
             }
             ReadName(key);
-            bool skipped = false;
-            std::unique_ptr<CPdfItem> value = Value(depth + 1, KeepsNameValue(key), skipped);
+            bool valueSkipped = false;
+            std::unique_ptr<CPdfItem> value = Value(depth + 1, KeepsNameValue(key), valueSkipped);
             if (value != nullptr) {
+                if (dictionary == nullptr) {
+                    dictionary = std::make_unique<CPdfDictionary>();
+                }
                 dictionary->AddDictionaryItem(key.c_str(), value.release());
-            } else if (!skipped) {
+            } else if (!valueSkipped) {
                 return nullptr;
             }
         }
