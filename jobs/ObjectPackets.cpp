@@ -4,6 +4,9 @@
 #include "PacketChanges.h"
 #include "ReportingHelper.h"
 
+#include <pdfxmp/IssueIds.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -31,6 +34,35 @@ std::string ObjectName(std::uint32_t number, std::uint16_t generation) {
     return std::to_string(number) + " " + std::to_string(generation);
 }
 
+// The document's own packet, parsed afresh: its extension schemas declare properties for the
+// packets of the objects too, and the validator may touch what it learns from, so it gets a copy
+// of its own. Null when the catalog has no packet that loads.
+class DocumentSchemas {
+public:
+    explicit DocumentSchemas(IPdfObjectDataBase& db) : m_reader(&db) {
+        m_loaded = m_reader.LoadDocumentPacket() != PacketState::kUnusable;
+    }
+    wxXmlDocument* Packet() {
+        return m_loaded ? m_reader.GetLoadedMetadataXmlDocument() : nullptr;
+    }
+
+private:
+    ReportingHelper m_reader;
+    bool m_loaded = false;
+};
+
+// A file's metadata streams other than the catalog's may be encoded: only the catalog's must
+// be stored unencoded.
+void DropFilterFindings(std::vector<Finding>& findings) {
+    const std::wstring filter = pdfxmp::msg::kHasFilter;
+    findings.erase(std::remove_if(findings.begin(),
+                                  findings.end(),
+                                  [&](const Finding& f) {
+                                      return f.messageId.str() == filter;
+                                  }),
+                   findings.end());
+}
+
 // Loads the packet of `packet`'s stream into `helper`.
 template <class Helper> PacketState Load(Helper& helper, const PdfObjectPacket& packet) {
     CPdfReference reference(packet.m_streamNumber, packet.m_streamGeneration);
@@ -38,6 +70,7 @@ template <class Helper> PacketState Load(Helper& helper, const PdfObjectPacket& 
 }
 
 void AppendNamed(std::vector<Finding> found, const std::string& place, std::vector<Finding>& to) {
+    DropFilterFindings(found);
     for (Finding& finding : found) {
         finding.object = place;
         to.push_back(std::move(finding));
@@ -88,6 +121,7 @@ void AppendChanges(std::vector<PacketChange> changes,
 void FixOne(IPdfObjectDataBase& db,
             eFileValidationMode mode,
             const PdfObjectPacket& packet,
+            wxXmlDocument* documentPacket,
             FileReport& report) {
     const std::string place = PlaceOf(packet);
     ValidatingHelper helper(&db, mode);
@@ -98,8 +132,9 @@ void FixOne(IPdfObjectDataBase& db,
         return;
     }
     const PacketValues before = ReadPacketValues(helper.GetLoadedMetadataXmlDocument());
-    helper.ValidateObjectMetadata();
+    helper.ValidateObjectMetadata(documentPacket);
     std::vector<Finding> found = helper.TakeFindings();
+    DropFilterFindings(found);
     const bool repair = HasErrors(found);
     AppendNamed(std::move(found), place, report.findings);
     if (!repair) {
@@ -151,19 +186,29 @@ std::vector<ObjectPacketEntry> ListObjectPackets(IPdfObjectDataBase& db) {
 void ValidateObjectPackets(IPdfObjectDataBase& db,
                            eFileValidationMode mode,
                            std::vector<Finding>& findings) {
-    for (const PdfObjectPacket& packet : FindObjectPackets(db)) {
+    const std::vector<PdfObjectPacket> packets = FindObjectPackets(db);
+    if (packets.empty()) {
+        return;
+    }
+    DocumentSchemas schemas(db);
+    for (const PdfObjectPacket& packet : packets) {
         ValidatingHelper helper(&db, mode);
         const PacketState state = Load(helper, packet);
         if (state != PacketState::kUnusable) {
-            helper.ValidateObjectMetadata();
+            helper.ValidateObjectMetadata(schemas.Packet());
         }
         AppendNamed(helper.TakeFindings(), PlaceOf(packet), findings);
     }
 }
 
 void FixObjectPackets(IPdfObjectDataBase& db, eFileValidationMode mode, FileReport& report) {
-    for (const PdfObjectPacket& packet : FindObjectPackets(db)) {
-        FixOne(db, mode, packet, report);
+    const std::vector<PdfObjectPacket> packets = FindObjectPackets(db);
+    if (packets.empty()) {
+        return;
+    }
+    DocumentSchemas schemas(db);
+    for (const PdfObjectPacket& packet : packets) {
+        FixOne(db, mode, packet, schemas.Packet(), report);
     }
 }
 

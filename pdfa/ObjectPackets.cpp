@@ -4,6 +4,7 @@
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
 #include "core/PdfaModes.h"
+#include "pdfa/StructureWalk.h"
 #include "pdfa/ValidationContext.h"
 
 namespace {
@@ -18,9 +19,20 @@ bool ChecksObjectProperties(eFileValidationMode mode) {
 
 } // namespace
 
-bool CMetadataHelperBaseEx::ValidateObjectMetadata() {
-    if (!ChecksObjectProperties(pdfxmp::g_validationContext.m_lastMode)) {
+bool CMetadataHelperBaseEx::ValidateObjectMetadata(wxXmlDocument* documentPacket) {
+    using pdfxmp::g_validationContext;
+    if (!ChecksObjectProperties(g_validationContext.m_lastMode)) {
         return true;
     }
-    return ValidateMetadata(false);
+    m_registry->Clear();
+    BindValidationContext();
+    g_validationContext.FreeRemovedNodes();
+    if (documentPacket != nullptr) {
+        // Learnt, not validated: the document's packet has its own validation.
+        g_validationContext.m_owner = nullptr;
+        g_validationContext.m_doFixing = false;
+        pdfxmp::ReadPacketSchemas(g_validationContext, documentPacket, m_registry.get());
+        BindValidationContext();
+    }
+    return RunValidationSteps();
 }

@@ -297,6 +297,15 @@ wxXmlNode* CheckPacketStructure(CPdfaValidationContext& context, wxXmlDocument* 
     return FirstNonCommentChild(rdf);
 }
 
+void ReadPacketSchemas(CPdfaValidationContext& context,
+                       wxXmlDocument* document,
+                       CSchemaRegistry* registry) {
+    wxXmlNode* first = CheckPacketStructure(context, document);
+    if (first != nullptr) {
+        ReadDescriptions(context, first, registry);
+    }
+}
+
 bool WalkPacket(CPdfaValidationContext& context,
                 wxXmlDocument* document,
                 CSchemaRegistry* registry) {

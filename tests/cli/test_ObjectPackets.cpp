@@ -17,14 +17,32 @@
 
 namespace {
 
-// The catalog's own packet: a conforming PDF/A-2B one.
-std::string DocumentPacket() {
+// The catalog's own packet: a conforming PDF/A-2B one, with `more` descriptions.
+std::string DocumentPacket(const std::string& more = "") {
     XmpFields fields;
     fields.title = "T";
     fields.pdfaPart = "2";
     fields.pdfaConformance = "B";
-    return XmpPacket(XmpDescriptions(fields));
+    return XmpPacket(XmpDescriptions(fields) + more);
 }
+
+// An extension schema declaring arc:ShelfMark, and a packet that uses it.
+const char kShelfMarkSchema[] =
+    R"(<rdf:Description rdf:about="" xmlns:pdfaExtension="http://www.aiim.org/pdfa/ns/extension/")"
+    R"( xmlns:pdfaSchema="http://www.aiim.org/pdfa/ns/schema#")"
+    R"( xmlns:pdfaProperty="http://www.aiim.org/pdfa/ns/property#"><pdfaExtension:schemas>)"
+    R"(<rdf:Bag><rdf:li rdf:parseType="Resource"><pdfaSchema:schema>Archive</pdfaSchema:schema>)"
+    R"(<pdfaSchema:namespaceURI>http://example.org/archive/ns/</pdfaSchema:namespaceURI>)"
+    R"(<pdfaSchema:prefix>arc</pdfaSchema:prefix><pdfaSchema:property><rdf:Seq>)"
+    R"(<rdf:li rdf:parseType="Resource"><pdfaProperty:name>ShelfMark</pdfaProperty:name>)"
+    R"(<pdfaProperty:valueType>Text</pdfaProperty:valueType>)"
+    R"(<pdfaProperty:category>external</pdfaProperty:category>)"
+    R"(<pdfaProperty:description>where it is kept</pdfaProperty:description></rdf:li>)"
+    R"(</rdf:Seq></pdfaSchema:property></rdf:li></rdf:Bag></pdfaExtension:schemas>)"
+    R"(</rdf:Description>)";
+const char kShelfMarkDescription[] =
+    R"(<rdf:Description rdf:about="" xmlns:arc="http://example.org/archive/ns/">)"
+    R"(<arc:ShelfMark>B-12</arc:ShelfMark></rdf:Description>)";
 
 const char kGoodDescription[] =
     R"(<rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/">)"
@@ -54,10 +72,11 @@ std::string Image(const std::string& entries) {
 // Catalog 1 (its packet 2), pages 3, one page 4 with `page` among its entries, and `more`.
 std::string Document(const std::string& page,
                      std::vector<PdfObjectText> more,
-                     const std::string& catalog = "") {
+                     const std::string& catalog = "",
+                     const std::string& catalogDescriptions = "") {
     std::vector<PdfObjectText> objects = {
         {1, 0, "<< /Type /Catalog /Pages 3 0 R /Metadata 2 0 R " + catalog + ">>"},
-        {2, 0, StreamBody("/Type /Metadata /Subtype /XML", DocumentPacket())},
+        {2, 0, StreamBody("/Type /Metadata /Subtype /XML", DocumentPacket(catalogDescriptions))},
         {3, 0, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"},
         {4, 0, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 10 10] " + page + " >>"},
     };
@@ -137,6 +156,22 @@ TEST(ValidateOnObjectPackets, FindsEachPacketAndNamesItsObject) {
                    {6, 0, Packet(kBadValueDescription)}},
                   "/StructTreeRoot 5 0 R "),
          {std::string("object 7 0: ") + kBadValue}},
+        // Only the catalog's metadata stream must be stored unencoded.
+        {"an encoded page packet",
+         Document("/Metadata 6 0 R",
+                  {{6,
+                    0,
+                    StreamBody("/Type /Metadata /Subtype /XML /Filter /FlateDecode",
+                               Deflate(XmpPacket(kGoodDescription)))}}),
+         {}},
+        // The catalog's extension schemas declare properties for every packet of the file.
+        {"a property the catalog's extension schema declares",
+         Document("/Metadata 6 0 R", {{6, 0, Packet(kShelfMarkDescription)}}, "", kShelfMarkSchema),
+         {}},
+        {"a property no schema declares",
+         Document("/Metadata 6 0 R", {{6, 0, Packet(kShelfMarkDescription)}}),
+         {"page 1: PDFA_LOG_MSG_Metadata_NoSchemaDefinition",
+          "page 1: PDFA_LOG_MSG_Metadata_PropertyShallUseEmbeddedSchema"}},
         {"a packet nothing refers to", Document("", {{6, 0, Packet(kBadValueDescription)}}), {}},
         // The adapter's own reader of the file's bytes: what looks like a reference inside a
         // string or a comment is none, and a name may be written with #xx escapes.
