@@ -4,7 +4,7 @@
 
 #include "JsonRecord.h"
 #include "MessageCatalog.h"
-#include "PropertyEdits.h"
+#include "core/PdfaModes.h"
 
 #include "host/Utf8.h"
 
@@ -26,22 +26,6 @@ std::optional<std::string> Utf8(const std::optional<cli::InternedText>& text) {
     return EncodeUtf8(text->str());
 }
 
-// The property a finding concerns: the first argument that is a prefixed property name (the
-// messages name the property before its value, and a value such as a date or a URI is no
-// qualified name).
-std::optional<std::string> PropertyOf(const cli::Finding& finding) {
-    for (const std::optional<std::wstring>& arg : finding.args) {
-        if (!arg || arg->find(L':') == std::wstring::npos) {
-            continue;
-        }
-        std::string name = EncodeUtf8(*arg);
-        if (cli::IsPropertyName(name)) {
-            return name;
-        }
-    }
-    return std::nullopt;
-}
-
 Finding FindingOf(const cli::Finding& finding) {
     Finding out;
     out.severity = finding.severity >= 2 ? Severity::kError : Severity::kWarning;
@@ -51,7 +35,7 @@ Finding FindingOf(const cli::Finding& finding) {
         out.arguments.push_back(Utf8(arg));
     }
     out.text = cli::DescribeFinding(finding.messageId, finding.args);
-    out.property = PropertyOf(finding);
+    out.property = cli::FindingProperty(finding.messageId, finding.args);
     out.clause = Utf8(finding.clause);
     out.standard = Utf8(finding.standard);
     out.object = finding.object;
@@ -184,8 +168,12 @@ std::optional<PdfaClaim> ClaimOf(const cli::Snapshot& snapshot) {
     if (snapshot.pdfa.empty()) {
         return std::nullopt;
     }
+    const std::wstring conformance = snapshot.pdfaConformance == pdfxmp::kNoConformance
+                                         ? std::wstring()
+                                         : std::wstring(1, snapshot.pdfaConformance);
     return PdfaClaim{EncodeUtf8(std::wstring(1, snapshot.pdfaPart)),
-                     EncodeUtf8(std::wstring(1, snapshot.pdfaConformance))};
+                     EncodeUtf8(conformance),
+                     EncodeUtf8(snapshot.pdfaRevision)};
 }
 
 std::vector<Property> PropertiesOf(const std::vector<cli::PropertyValue>& properties) {

@@ -10,8 +10,9 @@
 namespace {
 
 // PDF/A-2 and -3 want every metadata stream to conform to XMP as the document's packet does;
-// PDF/A-1 asks it of the document's packet alone (every packet still has to be well-formed and
-// wrapped, which loading checks).
+// PDF/A-1 asks it of the document's packet alone, and PDF/A-4 asks every packet to be
+// well-formed UTF-8 alone (every packet still has to be well-formed and wrapped, which loading
+// checks).
 bool ChecksObjectProperties(eFileValidationMode mode) {
     const wchar_t part = pdfxmp::PdfaModeOf(mode).part;
     return part == L'2' || part == L'3';
@@ -22,6 +23,11 @@ bool ChecksObjectProperties(eFileValidationMode mode) {
 bool CMetadataHelperBaseEx::ValidateObjectMetadata(wxXmlDocument* documentPacket) {
     using pdfxmp::g_validationContext;
     if (!ChecksObjectProperties(g_validationContext.m_lastMode)) {
+        // Such a part may still want every packet in UTF-8 (PDF/A-4).
+        BindValidationContext();
+        if (m_metadataDoc != nullptr) {
+            pdfxmp::CheckPacketEncodingOf(g_validationContext, m_metadataDoc);
+        }
         return true;
     }
     m_registry->Clear();

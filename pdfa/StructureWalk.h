@@ -10,6 +10,9 @@ class wxXmlNode;
 
 namespace pdfxmp {
 
+// Reports a packet read otherwise than as UTF-8 in a part that allows UTF-8 alone.
+void CheckPacketEncodingOf(CPdfaValidationContext& context, const wxXmlDocument* document);
+
 // Reads the extension schemas of `document` into `registry`, and nothing else: no property is
 // checked. Findings go where the context sends them.
 void ReadPacketSchemas(CPdfaValidationContext& context,

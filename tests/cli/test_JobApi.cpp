@@ -78,19 +78,41 @@ TEST(TheJobApi, ShowsAndValidatesAsTheProgramDoes) {
     }
 }
 
+// The property a finding concerns, wherever its message puts it among the arguments.
 TEST(TheJobApi, GivesAFindingItsTextAndProperty) {
-    Document document = Document::Open(CliDataPath("mismatch_title.pdf"));
-    pdfxmp::job::ValidateResult checked = pdfxmp::job::Validate(document, "1B");
-    EXPECT_EQ(checked.verdict.modeSource, "option");
-    const pdfxmp::job::Finding* mismatch = nullptr;
-    for (const auto& finding : checked.findings) {
-        if (finding.text == "/Info Title and XMP dc:title disagree.") {
-            mismatch = &finding;
+    const std::string dc = R"( xmlns:dc="http://purl.org/dc/elements/1.1/")";
+    struct Row {
+        const char* name;
+        std::string descriptions; // empty: the sample with /Info and XMP titles apart
+        std::string text;
+        std::optional<std::string> property;
+    };
+    const Row rows[] = {
+        {"the second argument", "", "/Info Title and XMP dc:title disagree.", "dc:title"},
+        // The array kinds come first and are RDF syntax, not properties.
+        {"after the array kinds",
+         R"(<rdf:Description rdf:about="")" + dc +
+             "><dc:subject><rdf:Seq><rdf:li>a</rdf:li></rdf:Seq></dc:subject></rdf:Description>",
+         "dc:subject is written as rdf:Seq but must be rdf:Bag.",
+         "dc:subject"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Document document =
+            row.descriptions.empty()
+                ? Document::Open(CliDataPath("mismatch_title.pdf"))
+                : Document::FromBytes(MakeDocument({{}, XmpPacket(row.descriptions)}));
+        const pdfxmp::job::ValidateResult checked = pdfxmp::job::Validate(document, "1B");
+        const pdfxmp::job::Finding* found = nullptr;
+        for (const auto& finding : checked.findings) {
+            if (finding.text == row.text) {
+                found = &finding;
+            }
         }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->severity, pdfxmp::job::Severity::kError);
+        EXPECT_EQ(found->property, row.property);
     }
-    ASSERT_NE(mismatch, nullptr);
-    EXPECT_EQ(mismatch->severity, pdfxmp::job::Severity::kError);
-    EXPECT_EQ(mismatch->property, std::optional<std::string>("dc:title"));
 }
 
 TEST(TheJobApi, ListsEveryPropertyWithListsAsListsAndLanguagesByLanguage) {

@@ -105,8 +105,9 @@ const char kBadValue[] = "PDFA_LOG_MSG_Metadata_IncorrectValue";
 struct FindRow {
     const char* name;
     std::string pdf;
-    std::vector<std::string> expected; // ObjectFindings of validate --mode 2b
+    std::vector<std::string> expected; // ObjectFindings of validate --mode `mode`
     std::vector<std::string> environment = {};
+    const char* mode = "2b";
 };
 
 TEST(ValidateOnObjectPackets, FindsEachPacketAndNamesItsObject) {
@@ -180,6 +181,17 @@ TEST(ValidateOnObjectPackets, FindsEachPacketAndNamesItsObject) {
                   "/Meta#64ata 7 0 R",
                   {{6, 0, Packet(kBadValueDescription)}, {7, 0, Packet(kBadValueDescription)}}),
          {std::string("page 1: ") + kBadValue}},
+        // PDF/A-4 checks no property of an object's packet, but wants it in UTF-8.
+        {"a Latin-1 page packet in PDF/A-4",
+         Document("/Metadata 6 0 R",
+                  {{6,
+                    0,
+                    Packet("<rdf:Description rdf:about=\"\" "
+                           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                           "<dc:format>caf\xE9</dc:format></rdf:Description>")}}),
+         {"page 1: PDFA_LOG_MSG_Metadata_PacketNotUtf8"},
+         {},
+         "4"},
         {"the walk turned off",
          Document("/Metadata 6 0 R", {{6, 0, BrokenPacket()}}),
          {},
@@ -191,10 +203,14 @@ TEST(ValidateOnObjectPackets, FindsEachPacketAndNamesItsObject) {
         WriteFile(dir.File("in.pdf"), row.pdf);
         RunInput input;
         input.environment = row.environment;
-        RunResult run = RunCli({"validate", "--mode", "2b", "--json", dir.File("in.pdf")}, input);
+        RunResult run =
+            RunCli({"validate", "--mode", row.mode, "--json", dir.File("in.pdf")}, input);
         const std::vector<std::string> found = ObjectFindings(Member(FirstFile(run), "findings"));
         EXPECT_EQ(found, row.expected);
-        EXPECT_EQ(run.exitCode, row.expected.empty() ? 0 : 1) << run.out << run.err;
+        // The document's packet conforms to PDF/A-2B, not to the other parts.
+        if (std::string(row.mode) == "2b") {
+            EXPECT_EQ(run.exitCode, row.expected.empty() ? 0 : 1) << run.out << run.err;
+        }
     }
 }
 
