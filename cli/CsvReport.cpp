@@ -45,6 +45,7 @@ std::string FindingLines(const std::vector<Finding>& findings) {
     std::string lines;
     for (const Finding& finding : findings) {
         lines += (lines.empty() ? "" : "\n") + std::string(SeverityName(finding.severity)) + ": " +
+                 (finding.object ? *finding.object + ": " : std::string()) +
                  DescribeFinding(finding.messageId, finding.args);
     }
     return lines;

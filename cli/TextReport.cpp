@@ -66,7 +66,11 @@ void AppendFindings(std::string& out, const std::vector<Finding>& findings, cons
         out += color;
         out += SeverityName(finding.severity);
         out += style.Reset();
-        out += ": " + EscapeControls(DescribeFinding(finding.messageId, finding.args)) +
+        out += ": ";
+        if (finding.object) {
+            out += ShowValue(*finding.object, 0, nullptr) + ": ";
+        }
+        out += EscapeControls(DescribeFinding(finding.messageId, finding.args)) +
                RuleText(finding) + "\n";
     }
 }
@@ -124,6 +128,7 @@ void AppendPacketChanges(std::string& out, const FileReport& report, const Style
     for (const PacketChange& change : *report.packetChanges) {
         const std::string top = ToUtf8(TopProperty(change.name));
         const bool shown =
+            !change.object &&
             std::any_of(report.changes->begin(), report.changes->end(), [&](const Change& c) {
                 return c.field != nullptr && !c.inInfo && top == c.field->xmpName;
             });
@@ -136,8 +141,9 @@ void AppendPacketChanges(std::string& out, const FileReport& report, const Style
             change.renamed ? Quoted(change.after)
                            : Quoted(change.before) + " -> " +
                                  (change.after ? Quoted(change.after) : std::string("removed"));
-        out +=
-            "  " + std::string(style.Bold()) + "XMP " + name + style.Reset() + ": " + value + "\n";
+        const std::string where = change.object ? ShowValue(*change.object, 0, nullptr) + ": " : "";
+        out += "  " + where + std::string(style.Bold()) + "XMP " + name + style.Reset() + ": " +
+               value + "\n";
     }
 }
 
@@ -260,6 +266,18 @@ void AppendProperties(std::string& out, const std::vector<PropertyValue>& proper
     }
 }
 
+// show --all: "page 3, image Im1: packet parsed (object 33 0)".
+void AppendObjectPackets(std::string& out, const std::vector<ObjectPacketEntry>& packets) {
+    if (packets.empty()) {
+        return;
+    }
+    out += "  packets of the document's objects:\n";
+    for (const ObjectPacketEntry& packet : packets) {
+        out += "  " + ShowValue(packet.object, 0, nullptr) + ": packet " +
+               PacketStateName(packet.packet) + " (object " + packet.stream + ")\n";
+    }
+}
+
 // The verdict with the findings that remain, for fix.
 void AppendVerdict(std::string& out, const FileReport& report, const Style& style) {
     const Verdict& verdict = *report.verdict;
@@ -302,6 +320,9 @@ std::string RenderText(const FileReport& report, const Style& style) {
             out += "  every property of the packet:\n";
         }
         AppendProperties(out, *report.properties);
+    }
+    if (report.objectPackets) {
+        AppendObjectPackets(out, *report.objectPackets);
     }
     if (report.leftAlone) {
         out += "  " + std::string(style.Red()) + "left as it is" + style.Reset() + ": " +

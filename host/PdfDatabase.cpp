@@ -137,3 +137,8 @@ CPdfItem* CPdfMemoryDataBase::LoadIndirectObject(std::uint32_t /*objectNumber*/,
                                                  std::uint16_t& /*generation*/) {
     return nullptr;
 }
+
+bool IPdfObjectDataBase::FindObjectPackets(std::vector<PdfObjectPacket>& packets) {
+    packets.clear();
+    return false;
+}

@@ -2,6 +2,7 @@
 // the packet and of comparing it with /Info. Nothing is changed and nothing is written.
 #include "JobOptions.h"
 #include "Jobs.h"
+#include "ObjectPackets.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
@@ -41,6 +42,7 @@ bool RunShow(Document& document, const JobOptions& options, FileReport& report) 
     }
     if (options.all) {
         report.properties = AllProperties(document);
+        report.objectPackets = ListObjectPackets(document.Database());
     }
     ReportingHelper helper(&document.Database());
     report.packet = helper.LoadDocumentPacket();

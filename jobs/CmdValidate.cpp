@@ -4,6 +4,7 @@
 #include "HeaderChange.h"
 #include "JobOptions.h"
 #include "Jobs.h"
+#include "ObjectPackets.h"
 #include "PacketChanges.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
@@ -60,7 +61,8 @@ bool RunFix(Document& document, const JobOptions& options, FileReport& report) {
         throw CliError("fix needs --mode M: the part and conformance to repair for (" +
                        ModeNames() + ")");
     }
-    ValidatingHelper helper(&document.Database(), *ModeByName(*options.mode));
+    const eFileValidationMode mode = *ModeByName(*options.mode);
+    ValidatingHelper helper(&document.Database(), mode);
     helper.SetFixing(true);
     PacketState state = helper.LoadDocumentPacket();
     // A packet that cannot be read is not replaced by one built from /Info unless asked. One
@@ -80,7 +82,6 @@ bool RunFix(Document& document, const JobOptions& options, FileReport& report) {
     if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
         Fail(document.Path(), "no XMP packet could be made for it");
     }
-    const eFileValidationMode mode = *ModeByName(*options.mode);
     helper.ValidateMetadata(true);
     helper.MatchDocInfoToMetadata(true, false);
     std::vector<Finding> findings = helper.TakeFindings();
@@ -102,6 +103,7 @@ bool RunFix(Document& document, const JobOptions& options, FileReport& report) {
     AppendRewriteChanges(report.findings, *report.changes);
     report.packetChanges =
         DiffPacketValues(valuesBefore, ReadPacketValues(helper.GetLoadedMetadataXmlDocument()));
+    FixObjectPackets(document.Database(), mode, report);
     // A file that passes, whose values no repair changed, is left as it is.
     report.rewrite = HasErrors(report.findings);
     return true;

@@ -38,6 +38,7 @@ Finding FindingOf(const cli::Finding& finding) {
     out.property = cli::FindingProperty(finding.messageId, finding.args);
     out.clause = Utf8(finding.clause);
     out.standard = Utf8(finding.standard);
+    out.object = finding.object;
     return out;
 }
 
@@ -112,7 +113,11 @@ Change ChangeOf(const cli::Change& change) {
 }
 
 PacketChange PacketChangeOf(const cli::PacketChange& change) {
-    return {EncodeUtf8(change.name), Utf8(change.before), Utf8(change.after), Utf8(change.renamed)};
+    return {EncodeUtf8(change.name),
+            Utf8(change.before),
+            Utf8(change.after),
+            Utf8(change.renamed),
+            change.object};
 }
 
 std::string JsonRecordOf(const cli::FileReport& report) {

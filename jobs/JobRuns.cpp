@@ -137,6 +137,12 @@ ShowResult Show(Document& document) {
         result.pdfa = ClaimOf(*report.fields);
     }
     TakePart(report.properties, result.properties, PropertiesOf);
+    if (report.objectPackets) {
+        for (const cli::ObjectPacketEntry& entry : *report.objectPackets) {
+            result.objectPackets.push_back(
+                {entry.object, entry.stream, cli::PacketStateName(entry.packet)});
+        }
+    }
     if (report.packet && *report.packet != cli::PacketState::kAbsent) {
         result.raw = report.raw;
     }

@@ -41,6 +41,10 @@ void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
         OptionalText(json, finding.standard);
         json.Key("text");
         json.String(DescribeFinding(finding.messageId, finding.args));
+        if (finding.object) {
+            json.Key("object");
+            json.String(*finding.object);
+        }
         json.EndObject();
     }
     json.EndArray();
@@ -125,6 +129,10 @@ void WritePacketChanges(JsonWriter& json, const std::vector<PacketChange>& chang
         if (change.renamed) {
             json.Key("renamed");
             json.String(*change.renamed);
+        }
+        if (change.object) {
+            json.Key("object");
+            json.String(*change.object);
         }
         json.EndObject();
     }
@@ -216,11 +224,30 @@ void WriteProperties(JsonWriter& json, const std::vector<PropertyValue>& propert
     json.EndArray();
 }
 
+void WriteObjectPackets(JsonWriter& json, const std::vector<ObjectPacketEntry>& packets) {
+    json.BeginArray();
+    for (const ObjectPacketEntry& packet : packets) {
+        json.BeginObject();
+        json.Key("object");
+        json.String(packet.object);
+        json.Key("stream");
+        json.String(packet.stream);
+        json.Key("packet");
+        json.String(std::string_view(PacketStateName(packet.packet)));
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 // validate, fix, get, set and revert.
 void WriteOutcome(JsonWriter& json, const FileReport& report) {
     if (report.properties) {
         json.Key("properties");
         WriteProperties(json, *report.properties);
+    }
+    if (report.objectPackets) {
+        json.Key("objectPackets");
+        WriteObjectPackets(json, *report.objectPackets);
     }
     if (report.verdict) {
         json.Key("verdict");

@@ -214,22 +214,22 @@ std::vector<PacketChange> DiffPacketValues(const PacketValues& before, const Pac
         auto now = after.find(name);
         if (now != after.end()) {
             if (now->second != value) {
-                changes.push_back({name, value, now->second, std::nullopt});
+                changes.push_back({name, value, now->second, std::nullopt, std::nullopt});
             }
             continue;
         }
         std::optional<std::wstring> renamed = RenamedPath(name, value, before, after);
         if (renamed) {
             renamedTo.insert(*renamed);
-            changes.push_back({name, value, value, renamed});
+            changes.push_back({name, value, value, renamed, std::nullopt});
         } else {
-            changes.push_back({name, value, std::nullopt, std::nullopt});
+            changes.push_back({name, value, std::nullopt, std::nullopt, std::nullopt});
         }
     }
     for (const auto& [name, value] : after) {
         if (before.count(name) == 0 && renamedTo.count(name) == 0 &&
             !UnderNewValue(name, before, after)) {
-            changes.push_back({name, std::nullopt, value, std::nullopt});
+            changes.push_back({name, std::nullopt, value, std::nullopt, std::nullopt});
         }
     }
     return changes;

@@ -29,6 +29,8 @@ struct PacketChange {
     // The path it has now when only its prefix changed (a prefix renamed to the preferred one
     // for the same namespace); the value is then the same.
     std::optional<std::wstring> renamed;
+    // The object whose packet holds it ("page 3, image Im1"); none for the document's packet.
+    std::optional<std::string> object;
 };
 
 // The changes from `before` to `after`. A value added under a path that is new itself (the

@@ -6,6 +6,8 @@
 // content qpdf cannot decode is kept as stored, for the library's own decoder to try.
 #include <pdfxmp-qpdf/QpdfDatabase.h>
 
+#include "RawObjects.h"
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 
@@ -99,6 +101,16 @@ QPDFObjectHandle IndirectTrailerEntry(QPDF& qpdf, const char* key, std::set<QPDF
     return value;
 }
 
+// `item` as a dictionary (ownership passes to the caller), or null when it is another object,
+// which is destroyed.
+CPdfDictionary* AsDictionaryOrNull(CPdfItem* item) {
+    if (item != nullptr && item->GetType() == kPdfDictionary) {
+        return static_cast<CPdfDictionary*>(item);
+    }
+    delete item;
+    return nullptr;
+}
+
 std::uint32_t NumberOf(QPDFObjectHandle& object) {
     return static_cast<std::uint32_t>(object.getObjectID());
 }
@@ -110,6 +122,11 @@ QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
     // (QPDF::getObjectCount would parse every object of the file to find the highest).
     for (const auto& entry : qpdf.getXRefTable()) {
         Register(static_cast<std::uint32_t>(entry.first.getObj()), entry.first.getGen());
+        if (entry.second.getType() == 1 && entry.second.getOffset() >= 0) {
+            m_offsets.emplace(static_cast<std::uint32_t>(entry.first.getObj()),
+                              std::make_pair(static_cast<std::uint64_t>(entry.second.getOffset()),
+                                             entry.first.getGen()));
+        }
     }
     QPDFObjectHandle root = IndirectTrailerEntry(qpdf, "/Root", m_changedObjects);
     if (!root.isIndirect() || !root.isDictionary()) {
@@ -159,6 +176,46 @@ CPdfItem* QpdfDatabase::LoadIndirectObject(std::uint32_t objectNumber, std::uint
                              " cannot be read: " + e.what());
         return nullptr;
     }
+}
+
+const CPdfItem* QpdfDatabase::ObjectForWalk(std::uint32_t objectNumber,
+                                            std::uint16_t& generation,
+                                            std::unique_ptr<CPdfItem>& storage) {
+    auto held = GetObjects().find(objectNumber);
+    if (held != GetObjects().end()) {
+        generation = held->second->GetGeneration();
+        return held->second->GetObject();
+    }
+    if (objectNumber > m_highestObject) {
+        return nullptr;
+    }
+    auto offset = m_offsets.find(objectNumber);
+    if (!m_fileBytes.empty() && offset != m_offsets.end()) {
+        storage = ReadRawObject(m_fileBytes, offset->second.first, objectNumber);
+        if (storage != nullptr) {
+            generation = static_cast<std::uint16_t>(offset->second.second);
+            return storage.get();
+        }
+    }
+    try {
+        const int gen = GenerationOf(objectNumber);
+        QPDFObjectHandle object = m_qpdf.getObject(static_cast<int>(objectNumber), gen);
+        if (object.isNull()) {
+            return nullptr;
+        }
+        generation = static_cast<std::uint16_t>(gen);
+        if (object.isStream()) {
+            CPdfItem* converted = Convert(object.getDict(), 1);
+            storage = std::make_unique<CPdfStreamObj>(AsDictionaryOrNull(converted), this);
+        } else {
+            storage.reset(Convert(object, 0));
+        }
+    } catch (std::exception&) {
+        // An object qpdf cannot read leads nowhere; the library meets it again, and reports it,
+        // only if it reads the object itself.
+        return nullptr;
+    }
+    return storage.get();
 }
 
 CPdfItem* QpdfDatabase::Convert(QPDFObjectHandle object, int depth) {
@@ -216,14 +273,7 @@ CPdfItem* QpdfDatabase::ConvertDictionary(QPDFObjectHandle dictionary, int depth
 }
 
 CPdfItem* QpdfDatabase::ConvertStream(QPDFObjectHandle stream) {
-    CPdfItem* converted = Convert(stream.getDict(), 1);
-    CPdfDictionary* dictionary = nullptr;
-    if (converted != nullptr && converted->GetType() == kPdfDictionary) {
-        dictionary = static_cast<CPdfDictionary*>(converted);
-    } else {
-        delete converted;
-    }
-    auto* result = new CPdfStreamObj(dictionary, this);
+    auto* result = new CPdfStreamObj(AsDictionaryOrNull(Convert(stream.getDict(), 1)), this);
     QPDFObjectHandle dict = stream.getDict();
     const bool predicted =
         AsksForPredictor(dict.getKey("/DecodeParms")) || AsksForPredictor(dict.getKey("/DP"));

@@ -156,6 +156,7 @@ void Document::Load(const std::optional<std::string>& password) {
         }
         m_repaired = m_qpdf.anyWarnings();
         m_database = std::make_unique<QpdfDatabase>(m_qpdf);
+        m_database->SetFileBytes(content);
         if (m_mapping != nullptr) {
             // The copy the database keeps of a stream makes the file's pages of it redundant;
             // for a large metadata stream they would stay resident beside that copy and the

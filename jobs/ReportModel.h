@@ -68,6 +68,13 @@ struct PropertyValue {
     }
 };
 
+// A packet of an object of the document (a page's, an image's): where it is and what it gave.
+struct ObjectPacketEntry {
+    std::string object; // "page 3, image Im1", or "object 12 0"
+    std::string stream; // the metadata stream's object: "33 0"
+    PacketState packet = PacketState::kAbsent;
+};
+
 // revert: the bytes kept (the file as it was before the update) and those removed.
 struct Reverted {
     std::uint64_t keptBytes = 0;
@@ -105,6 +112,8 @@ struct FileReport {
     std::optional<std::string> raw;
     // get and set: the properties named, with their values; show --all: every property.
     std::optional<std::vector<PropertyValue>> properties;
+    // show --all: the packets of the document's objects.
+    std::optional<std::vector<ObjectPacketEntry>> objectPackets;
     std::optional<Reverted> reverted;
 };
 

@@ -23,6 +23,8 @@ struct Finding {
     std::vector<std::optional<std::wstring>> args;
     std::optional<InternedText> clause;
     std::optional<InternedText> standard;
+    // The object whose packet it is about ("page 3, image Im1"); none for the document's packet.
+    std::optional<std::string> object;
 };
 
 // What became of the document's packet.
@@ -59,7 +61,11 @@ public:
     }
     // Loads and parses the catalog's /Metadata packet, reporting its findings.
     PacketState LoadDocumentPacket() {
-        CPdfItem* item = CatalogMetadataItem(this->m_rootObject);
+        return LoadPacket(CatalogMetadataItem(this->m_rootObject));
+    }
+    // Loads and parses the packet of the metadata stream `item` (null: none) as the helper's
+    // packet, reporting its findings.
+    PacketState LoadPacket(CPdfItem* item) {
         if (item == nullptr) {
             return PacketState::kAbsent;
         }

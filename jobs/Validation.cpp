@@ -1,6 +1,7 @@
 // The validation run of the validate and fix commands.
 #include "Validation.h"
 
+#include "ObjectPackets.h"
 #include "PdfFile.h"
 #include "core/PdfaModes.h"
 #include "core/QualifiedName.h"
@@ -176,6 +177,8 @@ Verdict ValidateDocument(qpdfhost::Document& document,
                                  state != PacketState::kAbsent && state != PacketState::kUnusable);
         AppendFindings(findings, helper.TakeFindings());
     }
+    // After the document's validator is gone: one validator is bound at a time.
+    ValidateObjectPackets(document.Database(), mode, findings);
     verdict.passed = !verdict.reason && !HasErrors(findings);
     return verdict;
 }

@@ -34,7 +34,8 @@ eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found);
 // packet and checks the length of /Info strings. The mode is `given` (--mode), or else the one
 // of the document's own identification, read from the same parse that is validated; the
 // verdict says which ("option", "file" or "default"). The findings are appended to `findings`;
-// the result is the verdict.
+// the result is the verdict. The packets of the document's objects are validated in the same
+// mode (ObjectPackets.h), and their errors fail the file too.
 Verdict ValidateDocument(qpdfhost::Document& document,
                          std::optional<eFileValidationMode> given,
                          std::vector<Finding>& findings);

@@ -168,6 +168,13 @@ void ProveWrittenPacketLoads(Document& document) {
     }
 }
 
+// Adds the document's warnings after those the command made (an object packet left alone).
+void AppendWarnings(FileReport& report, std::vector<std::string> warnings) {
+    for (std::string& warning : warnings) {
+        report.warnings.push_back(std::move(warning));
+    }
+}
+
 // Writes the result: a copy of the input (or nothing, in place) when nothing changed, else the
 // document with the library's changes stored into it.
 void WriteResult(Document& document,
@@ -179,7 +186,7 @@ void WriteResult(Document& document,
     report.output = target.named;
     if (unchanged) {
         WriteUnchanged(document, target, options);
-        report.warnings = document.TakeWarnings();
+        AppendWarnings(report, document.TakeWarnings());
         return;
     }
     ProveWrittenPacketLoads(document);
@@ -187,7 +194,7 @@ void WriteResult(Document& document,
         KeepBackup(document.Path(), *options.backupSuffix);
     }
     document.StoreChanges();
-    report.warnings = document.TakeWarnings();
+    AppendWarnings(report, document.TakeWarnings());
     WriteDocument(document, target, options, copy, report);
     for (std::string& warning : document.TakeWarnings()) {
         report.warnings.push_back(std::move(warning));
@@ -227,7 +234,7 @@ std::optional<bool> RunWritingJob(const JobRow& command,
     const std::optional<std::wstring> replacedInfo = NonDictionaryInfo(db);
     if (!command.run(document, options, report)) {
         if (report.leftAlone) {
-            report.warnings = document.TakeWarnings();
+            AppendWarnings(report, document.TakeWarnings());
             return std::nullopt;
         }
         throw CliError(document.Name() +
@@ -282,7 +289,7 @@ void ProcessWriting(const JobRow& command,
         if (options.check) {
             report.unresolved = !*unchanged;
         }
-        report.warnings = document->TakeWarnings();
+        AppendWarnings(report, document->TakeWarnings());
         return;
     }
     WriteResult(*document, *target, options, *unchanged, copy, report);

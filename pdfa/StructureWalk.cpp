@@ -336,6 +336,19 @@ wxXmlNode* CheckPacketStructure(CPdfaValidationContext& context, wxXmlDocument* 
     return FirstNonCommentChild(rdf);
 }
 
+void CheckPacketEncodingOf(CPdfaValidationContext& context, const wxXmlDocument* document) {
+    CheckPacketEncoding(context, document);
+}
+
+void ReadPacketSchemas(CPdfaValidationContext& context,
+                       wxXmlDocument* document,
+                       CSchemaRegistry* registry) {
+    wxXmlNode* first = CheckPacketStructure(context, document);
+    if (first != nullptr) {
+        ReadDescriptions(context, first, registry);
+    }
+}
+
 bool WalkPacket(CPdfaValidationContext& context,
                 wxXmlDocument* document,
                 CSchemaRegistry* registry) {

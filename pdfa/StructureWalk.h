@@ -10,6 +10,15 @@ class wxXmlNode;
 
 namespace pdfxmp {
 
+// Reports a packet read otherwise than as UTF-8 in a part that allows UTF-8 alone.
+void CheckPacketEncodingOf(CPdfaValidationContext& context, const wxXmlDocument* document);
+
+// Reads the extension schemas of `document` into `registry`, and nothing else: no property is
+// checked. Findings go where the context sends them.
+void ReadPacketSchemas(CPdfaValidationContext& context,
+                       wxXmlDocument* document,
+                       CSchemaRegistry* registry);
+
 // Walks `document` into `registry`. False only when the packet's structure is unusable (then
 // nothing but the structure was looked at). Reports the structure findings, and those of the
 // extension-schema reader and the property checks.

@@ -62,6 +62,9 @@ struct Finding {
     std::optional<std::string> property; // the property it concerns, when its message names one
     std::optional<std::string> clause;   // the clause of the standard, when it has one
     std::optional<std::string> standard; // "ISO 19005-2" and the like
+    // The object whose packet it is about ("page 3, image Im1", "object 12 0"); none for the
+    // document's own packet.
+    std::optional<std::string> object;
 };
 
 // A well-known field on both sides.
@@ -120,6 +123,14 @@ struct PacketChange {
     std::optional<std::string> before;
     std::optional<std::string> after;
     std::optional<std::string> renamed; // its path now, when only its prefix changed
+    std::optional<std::string> object;  // the object whose packet holds it, as Finding::object
+};
+
+// A packet of one of the document's objects (a page's, an image's, a font's...).
+struct ObjectPacket {
+    std::string object; // "page 3, image Im1", or "object 12 0" for one reached from no page
+    std::string stream; // the metadata stream's object number and generation: "33 0"
+    std::string packet; // "parsed", "not understood" or "unusable"
 };
 
 struct Verdict {
@@ -148,8 +159,9 @@ struct JobResult {
 struct ShowResult : JobResult {
     std::vector<Field> fields;
     std::optional<PdfaClaim> pdfa;
-    std::vector<Property> properties; // every property of the packet
-    std::optional<std::string> raw;   // the packet as stored; none without one
+    std::vector<Property> properties;        // every property of the packet
+    std::optional<std::string> raw;          // the packet as stored; none without one
+    std::vector<ObjectPacket> objectPackets; // the packets of the document's objects
 };
 
 struct ValidateResult : JobResult {

@@ -23,8 +23,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,13 @@ public:
         return m_problems;
     }
 
+    // The bytes qpdf reads the document from, which must outlive the database: the walk for the
+    // packets of the document's objects then reads uncompressed objects from them directly,
+    // which is several times faster than through qpdf. Without them it reads through qpdf.
+    void SetFileBytes(std::string_view bytes) {
+        m_fileBytes = bytes;
+    }
+
     // Called after the data of each stream is read: a host that holds the file in memory can
     // release what that reading brought in.
     void SetAfterStreamRead(std::function<void()> hook) {
@@ -61,6 +71,11 @@ public:
 
 protected:
     CPdfItem* LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation) override;
+    // An object not converted yet is converted for the walk alone, a stream without its data,
+    // and not kept: the walk reads thousands of objects of which it keeps none.
+    const CPdfItem* ObjectForWalk(std::uint32_t objectNumber,
+                                  std::uint16_t& generation,
+                                  std::unique_ptr<CPdfItem>& storage) override;
 
 private:
     void Register(std::uint32_t objectNumber, int generation);
@@ -84,6 +99,10 @@ private:
     std::function<void()> m_afterStreamRead;
     // The generation of each object number, from the xref table.
     std::map<std::uint32_t, int> m_generations;
+    // The file offset and generation of each object the xref table places outside object
+    // streams.
+    std::unordered_map<std::uint32_t, std::pair<std::uint64_t, int>> m_offsets;
+    std::string_view m_fileBytes;
     // The highest object number of the file; above it there is nothing to read.
     std::uint32_t m_highestObject = 0;
     std::uint32_t m_originalInfo = 0;

@@ -93,6 +93,18 @@ public:
     // Repairs may remove nodes of the packet: pointers into it that the host kept (the field
     // record among them) are valid again only after a ParseMetadata.
     bool ValidateMetadata(bool finalRepairs);
+    // Validates the loaded packet as one of an object of the document (a page's, an image's, a
+    // font's) rather than the document's own: its wrapper, encoding and XML were checked when it
+    // was loaded (LoadMetaData); in the modes whose part asks every metadata stream of the file
+    // to conform (PDF/A-2 and -3) its properties are also checked, against the template, the
+    // extension schemas of `documentPacket` (the document's own packet, whose schemas declare
+    // properties for every packet of the file; null for none) and the packet's own, and
+    // repaired where fixing is on. `documentPacket` is only read: nothing of it is reported or
+    // repaired (hand over a copy when it must not change at all). Nothing asks for the
+    // identification or the document's other required properties, which only the catalog's
+    // packet carries. True when the packet's structure is usable (see ValidateMetadata), and
+    // always in a mode that checks no properties.
+    bool ValidateObjectMetadata(wxXmlDocument* documentPacket);
     // Applies the /Info rules of `mode`'s part, reporting what breaks them: where the part asks
     // /Info and the packet to agree (PDF/A-1), compares them when `packetRead` (a validation
     // made the packet usable), and checks every /Info string against the part's length limit.

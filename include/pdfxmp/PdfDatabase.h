@@ -9,6 +9,37 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+// What kind of object a step of an object packet's place is.
+enum class ePdfHolderKind {
+    kImage,      // an image XObject, by its name in the resources
+    kForm,       // a form XObject, by its name in the resources
+    kXObject,    // another XObject, by its name in the resources
+    kFont,       // a font (or a part of it: descriptor, font file), by its name in the resources
+    kAnnotation, // an annotation (or its appearance), by its number in /Annots, from 1
+};
+
+struct PdfHolderStep {
+    ePdfHolderKind m_kind = ePdfHolderKind::kXObject;
+    std::string m_name; // the resource name, or the annotation's number
+};
+
+// A metadata stream of the document other than the catalog's: a stream whose /Type is
+// /Metadata, or one with /Subtype /XML that a /Metadata entry names.
+struct PdfObjectPacket {
+    std::uint32_t m_streamNumber = 0;
+    std::uint16_t m_streamGeneration = 0;
+    // The indirect object whose /Metadata entry names the stream (the stream itself when it was
+    // reached otherwise).
+    std::uint32_t m_holderNumber = 0;
+    std::uint16_t m_holderGeneration = 0;
+    // The page, from 1, whose resources or annotations lead to the holder, or the page itself
+    // when `m_path` is empty; 0 when the holder was reached from no page.
+    std::uint32_t m_page = 0;
+    // The way from the page to the holder: "image Im1", or "form Fm1" then "image Im2".
+    std::vector<PdfHolderStep> m_path;
+};
 
 // What the library requires of the host's PDF object library. The virtual operations are
 // declared in the order the library's binary interface fixes; new ones go at the end.
@@ -40,6 +71,12 @@ public:
     // The version in the file's header ("1.7", "2.0"), or empty when the host does not know it.
     // The base form returns empty.
     virtual std::string GetHeaderVersion();
+
+    // Lists in `packets` every metadata stream reachable from the catalog other than the
+    // catalog's own: in page order, those reached from no page last. True when the database can
+    // walk its objects; the base form cannot and returns false with `packets` empty, so only the
+    // catalog's packet is read.
+    virtual bool FindObjectPackets(std::vector<PdfObjectPacket>& packets);
 };
 
 // An object database held entirely in memory. Objects can be added up front, or supplied on
@@ -63,6 +100,9 @@ public:
     void SetInfoObject(CPdfIndirectObject* object) override;
     CPdfIndirectObject* GetRootObject() override;
     std::string GetHeaderVersion() override;
+    // Walks the objects held or loadable (each once, without recursion, whatever cycles or
+    // depth the document has), reading them through ObjectForWalk; always true.
+    bool FindObjectPackets(std::vector<PdfObjectPacket>& packets) override;
 
     // Host side: the version GetHeaderVersion gives.
     void SetHeaderVersion(std::string version);
@@ -90,6 +130,14 @@ protected:
     // content (ownership passes to the database) or null when the document has no such
     // object. The base form has no document behind it and returns null.
     virtual CPdfItem* LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation);
+    // Object `objectNumber` as FindObjectPackets reads it: of a stream only its dictionary is
+    // looked at, never its data. Null when there is no such object. The base form gives the
+    // object held, loading it (GetIndirectObject). A derived class that converts objects on first
+    // use may give a lighter form (a stream without its data), kept in `storage`, which the walk
+    // releases when it has read the object; `generation` is then set too.
+    virtual const CPdfItem* ObjectForWalk(std::uint32_t objectNumber,
+                                          std::uint16_t& generation,
+                                          std::unique_ptr<CPdfItem>& storage);
 
 private:
     std::map<std::uint32_t, std::unique_ptr<CPdfIndirectObject>> m_objects;
