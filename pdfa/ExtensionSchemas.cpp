@@ -368,12 +368,56 @@ bool PrefixUsable(CPdfaValidationContext& context, const wxString& prefix) {
     return false;
 }
 
+const wxXmlNode* RootOf(const wxXmlNode* node) {
+    while (node != nullptr && node->GetParent() != nullptr) {
+        node = node->GetParent();
+    }
+    return node;
+}
+
+// The declarations of `from` added to those of `into`, a key of both taking `from`'s.
+template <class Map> void MergeDeclarations(DeepPtr<Map>& into, DeepPtr<Map>& from) {
+    if (!from) {
+        return;
+    }
+    if (!into) {
+        into = std::move(from);
+        return;
+    }
+    for (auto& entry : *from) {
+        (*into)[entry.first] = std::move(entry.second);
+    }
+}
+
+// The packet of a page or image is checked with the document packet's schemas as well as its
+// own; a schema both declare for the same prefix and namespace keeps the declarations of
+// either (a property of the object's packet may take a value type the document's packet
+// declares). Within one packet a later entry replaces an earlier one, as before.
+bool ExtendsOtherPacketsSchema(const SchemaEntry& schema, const CSchemaRegistry* registry) {
+    const auto node = registry->m_schemaNodeByPrefix.find(schema.prefix);
+    const auto uri = registry->m_namespaceByPrefix.find(schema.prefix);
+    return node != registry->m_schemaNodeByPrefix.end() &&
+           uri != registry->m_namespaceByPrefix.end() && uri->second == schema.uri &&
+           RootOf(node->second) != RootOf(schema.li);
+}
+
+void StoreDeclarations(SchemaEntry& schema, CSchemaRegistry* registry) {
+    DeepPtr<PropertyMap>& properties = registry->m_propertiesByPrefix[schema.prefix];
+    DeepPtr<ValueTypeMap>& types = registry->m_valueTypesByPrefix[schema.prefix];
+    if (ExtendsOtherPacketsSchema(schema, registry)) {
+        MergeDeclarations(properties, schema.properties);
+        MergeDeclarations(types, schema.valueTypes);
+        return;
+    }
+    properties = std::move(schema.properties);
+    types = std::move(schema.valueTypes);
+}
+
 void RegisterSchema(CPdfaValidationContext& context,
                     SchemaEntry& schema,
                     CSchemaRegistry* registry) {
     if (schema.valid) {
-        registry->m_propertiesByPrefix[schema.prefix] = std::move(schema.properties);
-        registry->m_valueTypesByPrefix[schema.prefix] = std::move(schema.valueTypes);
+        StoreDeclarations(schema, registry);
         registry->m_schemaNodeByPrefix[schema.prefix] = schema.li;
         registry->m_namespaceByPrefix[schema.prefix] = schema.uri;
         registry->m_prefixByNamespace[schema.uri] = schema.prefix;

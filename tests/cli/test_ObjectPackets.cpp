@@ -44,6 +44,39 @@ const char kShelfMarkDescription[] =
     R"(<rdf:Description rdf:about="" xmlns:arc="http://example.org/archive/ns/">)"
     R"(<arc:ShelfMark>B-12</arc:ShelfMark></rdf:Description>)";
 
+// The same schema in both packets: the catalog's declares the value type Location (its field
+// loc:Shelf), the page's a property of that type and a value type of its own under the same
+// field prefix, for another namespace; the page's packet uses the catalog's.
+std::string ArchiveSchema(const std::string& property, const std::string& type) {
+    return R"(<rdf:Description rdf:about="" xmlns:pdfaExtension="http://www.aiim.org/pdfa/ns/extension/")"
+           R"( xmlns:pdfaSchema="http://www.aiim.org/pdfa/ns/schema#")"
+           R"( xmlns:pdfaProperty="http://www.aiim.org/pdfa/ns/property#")"
+           R"( xmlns:pdfaType="http://www.aiim.org/pdfa/ns/type#")"
+           R"( xmlns:pdfaField="http://www.aiim.org/pdfa/ns/field#"><pdfaExtension:schemas>)"
+           R"(<rdf:Bag><rdf:li rdf:parseType="Resource"><pdfaSchema:schema>Archive</pdfaSchema:schema>)"
+           R"(<pdfaSchema:namespaceURI>http://example.org/archive/ns/</pdfaSchema:namespaceURI>)"
+           R"(<pdfaSchema:prefix>arc</pdfaSchema:prefix><pdfaSchema:property><rdf:Seq>)"
+           R"(<rdf:li rdf:parseType="Resource"><pdfaProperty:name>)" +
+           property +
+           R"(</pdfaProperty:name><pdfaProperty:valueType>Location</pdfaProperty:valueType>)"
+           R"(<pdfaProperty:category>external</pdfaProperty:category>)"
+           R"(<pdfaProperty:description>where</pdfaProperty:description></rdf:li>)"
+           R"(</rdf:Seq></pdfaSchema:property><pdfaSchema:valueType><rdf:Seq>)"
+           R"(<rdf:li rdf:parseType="Resource"><pdfaType:type>)" +
+           type + R"(</pdfaType:type><pdfaType:namespaceURI>http://example.org/)" + type +
+           R"(/</pdfaType:namespaceURI><pdfaType:prefix>loc</pdfaType:prefix>)"
+           R"(<pdfaType:description>a place</pdfaType:description><pdfaType:field><rdf:Seq>)"
+           R"(<rdf:li rdf:parseType="Resource"><pdfaField:name>Shelf</pdfaField:name>)"
+           R"(<pdfaField:valueType>Text</pdfaField:valueType>)"
+           R"(<pdfaField:description>a shelf</pdfaField:description></rdf:li>)"
+           R"(</rdf:Seq></pdfaType:field></rdf:li></rdf:Seq></pdfaSchema:valueType>)"
+           R"(</rdf:li></rdf:Bag></pdfaExtension:schemas></rdf:Description>)";
+}
+const char kPlaceDescription[] =
+    R"(<rdf:Description rdf:about="" xmlns:arc="http://example.org/archive/ns/")"
+    R"( xmlns:loc="http://example.org/Location/"><arc:Place rdf:parseType="Resource">)"
+    R"(<loc:Shelf>B-12</loc:Shelf></arc:Place></rdf:Description>)";
+
 const char kGoodDescription[] =
     R"(<rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/">)"
     R"(<dc:format>image/png</dc:format></rdf:Description>)";
@@ -168,6 +201,12 @@ TEST(ValidateOnObjectPackets, FindsEachPacketAndNamesItsObject) {
         // The catalog's extension schemas declare properties for every packet of the file.
         {"a property the catalog's extension schema declares",
          Document("/Metadata 6 0 R", {{6, 0, Packet(kShelfMarkDescription)}}, "", kShelfMarkSchema),
+         {}},
+        {"a value type the catalog's packet declares for a schema both packets declare",
+         Document("/Metadata 6 0 R",
+                  {{6, 0, Packet((ArchiveSchema("Place", "Room") + kPlaceDescription).c_str())}},
+                  "",
+                  ArchiveSchema("Origin", "Location")),
          {}},
         {"a property no schema declares",
          Document("/Metadata 6 0 R", {{6, 0, Packet(kShelfMarkDescription)}}),
