@@ -10,7 +10,14 @@ Pairs, with the targets:
   sync       pdfxmp sync small.pdf -o X  / qpdf copy as stored (--compress-streams=n
                                            --decode-level=none)                 <= 1.05
   validate   pdfxmp validate small.pdf   / pdfxmp show small.pdf                <= 1.2
+  libraries  an empty program linked with the shared libraries pdfxmp loads / one linked
+             with libqpdf alone: what loading and relocating the libraries costs before main
+             (the floor of the version pair; built with c++ when a compiler is found)
 The small input needs sync to write (its packet lacks a document ID), so each sync run writes.
+Both sides of the sync pair write into STARTUP_OUTPUT_DIR, by default /dev/shm where it exists:
+sync flushes its output to the device before it reports success and qpdf does not, and on a
+disk that flush would be timed on one side only. Set STARTUP_OUTPUT_DIR to a folder on disk to
+time sync with its flush.
 Not a test: run it by hand. Without the inputs (../shared absent) it is skipped.
 
 With BASE, a second table pairs each pdfxmp command with the same command of BASE (another
@@ -79,6 +86,53 @@ def paired(a, b, runs):
     return statistics.median(times_a), statistics.median(times_b), statistics.median(ratios)
 
 
+def needed_libraries(path):
+    """The sonames an ELF object names as needed, in order."""
+    text = subprocess.run(["readelf", "-d", path], capture_output=True, text=True,
+                          check=True).stdout
+    return [line.split("[", 1)[1].split("]", 1)[0] for line in text.splitlines()
+            if "(NEEDED)" in line]
+
+
+def system_libraries(pdfxmp):
+    """The libraries outside this build that pdfxmp and its own two libraries name as needed."""
+    folder = os.path.dirname(os.path.dirname(pdfxmp))
+    own = [pdfxmp, os.path.join(folder, "libpdfxmp.so.0"),
+           os.path.join(folder, "jobs", "libpdfxmp-qpdf.so.0")]
+    names = []
+    for path in own:
+        if os.path.isfile(path):
+            names += [n for n in needed_libraries(path)
+                      if not n.startswith("libpdfxmp") and n not in names]
+    return names
+
+
+def library_floor(pdfxmp, qpdf, work):
+    """Two empty programs: one linked with the libraries pdfxmp loads, one with libqpdf's."""
+    compiler = shutil.which("c++")
+    if compiler is None or shutil.which("readelf") is None:
+        return None
+    source = os.path.join(work, "empty.cpp")
+    with open(source, "w", encoding="utf-8") as out:
+        out.write("int main() { return 0; }\n")
+    programs = []
+    for name, libraries in (("with-pdfxmp-libraries", system_libraries(pdfxmp)),
+                            ("with-qpdf-libraries", needed_libraries(qpdf))):
+        program = os.path.join(work, name)
+        subprocess.run([compiler, source, "-o", program, "-Wl,--no-as-needed"] +
+                       ["-l:" + n for n in libraries], check=True)
+        programs.append([program])
+    return programs
+
+
+def output_folder():
+    """Where the sync pair writes: on tmpfs unless STARTUP_OUTPUT_DIR names another folder."""
+    folder = os.environ.get("STARTUP_OUTPUT_DIR")
+    if folder is None and os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        folder = "/dev/shm"
+    return tempfile.mkdtemp(dir=folder)
+
+
 def metadata_object(qpdf, path):
     """The object number of the catalog's /Metadata stream."""
     text = subprocess.run([qpdf, "--json", "--json-key=qpdf", path], capture_output=True,
@@ -104,9 +158,10 @@ def main():
             (base is not None and not os.access(base, os.X_OK)):
         sys.exit("needs qpdf and a built pdfxmp")
     os.sched_setaffinity(0, {sorted(os.sched_getaffinity(0))[-1]})
-    work = tempfile.mkdtemp()
+    work = output_folder()
     out = os.path.join(work, "out.pdf")
     n = metadata_object(qpdf, small)
+    floor = library_floor(pdfxmp, qpdf, work)
     rows = [
         ("version", [pdfxmp, "--version"], [qpdf, "--version"], 1.15),
         ("show", [pdfxmp, "show", small],
@@ -115,15 +170,21 @@ def main():
          [qpdf, "--compress-streams=n", "--decode-level=none", small, out], 1.05),
         ("validate", [pdfxmp, "validate", small], [pdfxmp, "show", small], 1.2),
     ]
+    if floor is not None:
+        rows.append(("libraries", floor[0], floor[1], None))
     unit = "Minstr" if MEASURE is run_instructions else "ms"
     print(f"{'pair':<10} {'pdfxmp ' + unit:>13} {'other ' + unit:>13} {'ratio':>7} {'target':>7}")
     try:
         for name, a, b, target in rows:
             ta, tb, ratio = paired(a, b, runs)
-            print(f"{name:<10} {ta:>13.2f} {tb:>13.2f} {ratio:>7.3f} {target:>7.2f}")
+            mark = "" if target is None else f"{target:>7.2f}"
+            print(f"{name:<10} {ta:>13.2f} {tb:>13.2f} {ratio:>7.3f} {mark:>7}")
+        print(f"sync outputs in {work}")
         if base is not None:
             print(f"\n{'command':<10} {'pdfxmp ' + unit:>13} {'base ' + unit:>13} {'ratio':>7}")
-            for name, a, _, _ in rows:
+            for name, a, _, target in rows:
+                if target is None:
+                    continue
                 other = [base] + a[1:]
                 ta, tb, ratio = paired(a, other, runs)
                 print(f"{name:<10} {ta:>13.2f} {tb:>13.2f} {ratio:>7.3f}")
