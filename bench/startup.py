@@ -95,15 +95,19 @@ def needed_libraries(path):
 
 
 def system_libraries(pdfxmp):
-    """The libraries outside this build that pdfxmp and its own two libraries name as needed."""
+    """The libraries outside this build that pdfxmp names as needed, and those that its own
+    libraries it loads (libpdfxmp, libpdfxmp-qpdf) name."""
     folder = os.path.dirname(os.path.dirname(pdfxmp))
-    own = [pdfxmp, os.path.join(folder, "libpdfxmp.so.0"),
-           os.path.join(folder, "jobs", "libpdfxmp-qpdf.so.0")]
+    own = {"libpdfxmp.so.0": os.path.join(folder, "libpdfxmp.so.0"),
+           "libpdfxmp-qpdf.so.0": os.path.join(folder, "jobs", "libpdfxmp-qpdf.so.0")}
     names = []
-    for path in own:
-        if os.path.isfile(path):
-            names += [n for n in needed_libraries(path)
-                      if not n.startswith("libpdfxmp") and n not in names]
+    pending = [pdfxmp]
+    while pending:
+        for name in needed_libraries(pending.pop(0)):
+            if name in own:
+                pending.append(own.pop(name))
+            elif not name.startswith("libpdfxmp") and name not in names:
+                names.append(name)
     return names
 
 
