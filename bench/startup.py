@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Whole-process wall time of pdfxmp against qpdf on a small file, where start-up dominates.
 
-Each pair of commands runs in turn (A B A B ...) after one warm-up round, pinned to one core;
+Each pair of commands runs in turn (A B A B ...) after one warm-up round, pinned to the core
+least busy at the start;
 the figures are medians in milliseconds, and the ratio is the median of the per-pair ratios.
 Pairs, with the targets:
   version    pdfxmp --version           / qpdf --version                       <= 1.15
@@ -137,6 +138,36 @@ def output_folder():
     return tempfile.mkdtemp(dir=folder)
 
 
+def core_times():
+    """Per core, its busy and total time so far (from /proc/stat), or {} where unreadable."""
+    times = {}
+    try:
+        with open("/proc/stat", encoding="ascii") as stat:
+            for line in stat:
+                name, *fields = line.split()
+                if name.startswith("cpu") and name != "cpu":
+                    values = [int(v) for v in fields[:8]]
+                    times[int(name[3:])] = (sum(values) - values[3] - values[4], sum(values))
+    except OSError:
+        pass
+    return times
+
+
+def idlest_core(allowed):
+    """The allowed core least busy over half a second: on a shared machine the last core, which
+    a fixed choice would take, may be fully taken by another process, halving both sides."""
+    before = core_times()
+    time.sleep(0.5)
+    after = core_times()
+
+    def busy(core):
+        if core not in before or core not in after:
+            return 1.0
+        spent = after[core][1] - before[core][1]
+        return (after[core][0] - before[core][0]) / spent if spent > 0 else 1.0
+    return min(sorted(allowed), key=busy)
+
+
 def metadata_object(qpdf, path):
     """The object number of the catalog's /Metadata stream."""
     text = subprocess.run([qpdf, "--json", "--json-key=qpdf", path], capture_output=True,
@@ -161,7 +192,7 @@ def main():
     if qpdf is None or not os.access(pdfxmp, os.X_OK) or \
             (base is not None and not os.access(base, os.X_OK)):
         sys.exit("needs qpdf and a built pdfxmp")
-    os.sched_setaffinity(0, {sorted(os.sched_getaffinity(0))[-1]})
+    os.sched_setaffinity(0, {idlest_core(os.sched_getaffinity(0))})
     work = output_folder()
     out = os.path.join(work, "out.pdf")
     n = metadata_object(qpdf, small)
