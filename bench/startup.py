@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Whole-process wall time of pdfxmp against qpdf on a small file, where start-up dominates.
 
-Each pair of commands runs in turn (A B A B ...) after one warm-up round, pinned to one core;
+Each pair of commands runs in turn (A B A B ...) after one warm-up round, pinned to the core
+least busy at the start;
 the figures are medians in milliseconds, and the ratio is the median of the per-pair ratios.
 Pairs, with the targets:
   version    pdfxmp --version           / qpdf --version                       <= 1.15
@@ -10,7 +11,14 @@ Pairs, with the targets:
   sync       pdfxmp sync small.pdf -o X  / qpdf copy as stored (--compress-streams=n
                                            --decode-level=none)                 <= 1.05
   validate   pdfxmp validate small.pdf   / pdfxmp show small.pdf                <= 1.2
+  libraries  an empty program linked with the shared libraries pdfxmp loads / one linked
+             with libqpdf alone: what loading and relocating the libraries costs before main
+             (the floor of the version pair; built with c++ when a compiler is found)
 The small input needs sync to write (its packet lacks a document ID), so each sync run writes.
+Both sides of the sync pair write into STARTUP_OUTPUT_DIR, by default /dev/shm where it exists:
+sync flushes its output to the device before it reports success and qpdf does not, and on a
+disk that flush would be timed on one side only. Set STARTUP_OUTPUT_DIR to a folder on disk to
+time sync with its flush.
 Not a test: run it by hand. Without the inputs (../shared absent) it is skipped.
 
 With BASE, a second table pairs each pdfxmp command with the same command of BASE (another
@@ -79,6 +87,87 @@ def paired(a, b, runs):
     return statistics.median(times_a), statistics.median(times_b), statistics.median(ratios)
 
 
+def needed_libraries(path):
+    """The sonames an ELF object names as needed, in order."""
+    text = subprocess.run(["readelf", "-d", path], capture_output=True, text=True,
+                          check=True).stdout
+    return [line.split("[", 1)[1].split("]", 1)[0] for line in text.splitlines()
+            if "(NEEDED)" in line]
+
+
+def system_libraries(pdfxmp):
+    """The libraries outside this build that pdfxmp names as needed, and those that its own
+    libraries it loads (libpdfxmp, libpdfxmp-qpdf) name."""
+    folder = os.path.dirname(os.path.dirname(pdfxmp))
+    own = {"libpdfxmp.so.0": os.path.join(folder, "libpdfxmp.so.0"),
+           "libpdfxmp-qpdf.so.0": os.path.join(folder, "jobs", "libpdfxmp-qpdf.so.0")}
+    names = []
+    pending = [pdfxmp]
+    while pending:
+        for name in needed_libraries(pending.pop(0)):
+            if name in own:
+                pending.append(own.pop(name))
+            elif not name.startswith("libpdfxmp") and name not in names:
+                names.append(name)
+    return names
+
+
+def library_floor(pdfxmp, qpdf, work):
+    """Two empty programs: one linked with the libraries pdfxmp loads, one with libqpdf's."""
+    compiler = shutil.which("c++")
+    if compiler is None or shutil.which("readelf") is None:
+        return None
+    source = os.path.join(work, "empty.cpp")
+    with open(source, "w", encoding="utf-8") as out:
+        out.write("int main() { return 0; }\n")
+    programs = []
+    for name, libraries in (("with-pdfxmp-libraries", system_libraries(pdfxmp)),
+                            ("with-qpdf-libraries", needed_libraries(qpdf))):
+        program = os.path.join(work, name)
+        subprocess.run([compiler, source, "-o", program, "-Wl,--no-as-needed"] +
+                       ["-l:" + n for n in libraries], check=True)
+        programs.append([program])
+    return programs
+
+
+def output_folder():
+    """Where the sync pair writes: on tmpfs unless STARTUP_OUTPUT_DIR names another folder."""
+    folder = os.environ.get("STARTUP_OUTPUT_DIR")
+    if folder is None and os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        folder = "/dev/shm"
+    return tempfile.mkdtemp(dir=folder)
+
+
+def core_times():
+    """Per core, its busy and total time so far (from /proc/stat), or {} where unreadable."""
+    times = {}
+    try:
+        with open("/proc/stat", encoding="ascii") as stat:
+            for line in stat:
+                name, *fields = line.split()
+                if name.startswith("cpu") and name != "cpu":
+                    values = [int(v) for v in fields[:8]]
+                    times[int(name[3:])] = (sum(values) - values[3] - values[4], sum(values))
+    except OSError:
+        pass
+    return times
+
+
+def idlest_core(allowed):
+    """The allowed core least busy over half a second: on a shared machine the last core, which
+    a fixed choice would take, may be fully taken by another process, halving both sides."""
+    before = core_times()
+    time.sleep(0.5)
+    after = core_times()
+
+    def busy(core):
+        if core not in before or core not in after:
+            return 1.0
+        spent = after[core][1] - before[core][1]
+        return (after[core][0] - before[core][0]) / spent if spent > 0 else 1.0
+    return min(sorted(allowed), key=busy)
+
+
 def metadata_object(qpdf, path):
     """The object number of the catalog's /Metadata stream."""
     text = subprocess.run([qpdf, "--json", "--json-key=qpdf", path], capture_output=True,
@@ -103,10 +192,11 @@ def main():
     if qpdf is None or not os.access(pdfxmp, os.X_OK) or \
             (base is not None and not os.access(base, os.X_OK)):
         sys.exit("needs qpdf and a built pdfxmp")
-    os.sched_setaffinity(0, {sorted(os.sched_getaffinity(0))[-1]})
-    work = tempfile.mkdtemp()
+    os.sched_setaffinity(0, {idlest_core(os.sched_getaffinity(0))})
+    work = output_folder()
     out = os.path.join(work, "out.pdf")
     n = metadata_object(qpdf, small)
+    floor = library_floor(pdfxmp, qpdf, work)
     rows = [
         ("version", [pdfxmp, "--version"], [qpdf, "--version"], 1.15),
         ("show", [pdfxmp, "show", small],
@@ -115,15 +205,21 @@ def main():
          [qpdf, "--compress-streams=n", "--decode-level=none", small, out], 1.05),
         ("validate", [pdfxmp, "validate", small], [pdfxmp, "show", small], 1.2),
     ]
+    if floor is not None:
+        rows.append(("libraries", floor[0], floor[1], None))
     unit = "Minstr" if MEASURE is run_instructions else "ms"
     print(f"{'pair':<10} {'pdfxmp ' + unit:>13} {'other ' + unit:>13} {'ratio':>7} {'target':>7}")
     try:
         for name, a, b, target in rows:
             ta, tb, ratio = paired(a, b, runs)
-            print(f"{name:<10} {ta:>13.2f} {tb:>13.2f} {ratio:>7.3f} {target:>7.2f}")
+            mark = "" if target is None else f"{target:>7.2f}"
+            print(f"{name:<10} {ta:>13.2f} {tb:>13.2f} {ratio:>7.3f} {mark:>7}")
+        print(f"sync outputs in {work}")
         if base is not None:
             print(f"\n{'command':<10} {'pdfxmp ' + unit:>13} {'base ' + unit:>13} {'ratio':>7}")
-            for name, a, _, _ in rows:
+            for name, a, _, target in rows:
+                if target is None:
+                    continue
                 other = [base] + a[1:]
                 ta, tb, ratio = paired(a, other, runs)
                 print(f"{name:<10} {ta:>13.2f} {tb:>13.2f} {ratio:>7.3f}")

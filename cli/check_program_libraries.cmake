@@ -1,0 +1,12 @@
+# Fails when PROGRAM names the shared libqpdf or libpdfxmp-qpdf as needed.
+execute_process(COMMAND readelf -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "readelf failed on ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "\\[(libqpdf|libpdfxmp-qpdf)\\.so[^]]*\\]" loaded "${dynamic}")
+if(loaded)
+    message(FATAL_ERROR "${PROGRAM} holds libqpdf yet loads ${loaded}")
+endif()
+if(NOT dynamic MATCHES "\\[libpdfxmp\\.so")
+    message(FATAL_ERROR "${PROGRAM} does not load libpdfxmp")
+endif()
