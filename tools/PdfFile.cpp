@@ -40,9 +40,13 @@ void Retire(std::unique_ptr<Document> document) {
     g_keptUntilExit->push_back(document.release());
 }
 
+std::string FileMessage(const std::string& path, const std::string& reason) {
+    return (path == kStandardStream ? std::string("standard input") : SanitizeUtf8(path)) + ": " +
+           reason;
+}
+
 void Fail(const std::string& path, const std::string& reason) {
-    throw CliError((path == kStandardStream ? std::string("standard input") : SanitizeUtf8(path)) +
-                   ": " + reason);
+    throw CliError(FileMessage(path, reason));
 }
 
 } // namespace pdfxmp::cli

@@ -33,5 +33,7 @@ void Retire(std::unique_ptr<Document> document);
 
 // Throws CliError "NAME: REASON", the name as the adapter shows it.
 [[noreturn]] void Fail(const std::string& path, const std::string& reason);
+// The message Fail throws.
+std::string FileMessage(const std::string& path, const std::string& reason);
 
 } // namespace pdfxmp::cli
