@@ -10,7 +10,7 @@ smallest, and the same for the cost per file. A flat run stays near 1.0 on both.
 it by hand. Without the corpus (../shared absent) it is skipped.
 
 Usage: bench/batch_memory.py [PDFXMP] [CORPUS_DIR] [COUNT...]
-  PDFXMP      the program (default: build/ci/tools/pdfxmp)
+  PDFXMP      the program (default: build/ci/cli/pdfxmp)
   CORPUS_DIR  default ../shared/corpus
   COUNT       default 1000 10000 100000
 """
@@ -57,7 +57,7 @@ def measure(pdfxmp, tree, output):
 
 
 def main():
-    pdfxmp = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/ci/tools/pdfxmp")
+    pdfxmp = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/ci/cli/pdfxmp")
     corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "../shared/corpus")
     counts = [int(c) for c in sys.argv[3:]] or [1000, 10000, 100000]
     if not os.path.isdir(corpus):

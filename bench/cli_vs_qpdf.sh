@@ -9,14 +9,14 @@
 # Not a test: run it by hand. Without the inputs (../shared absent) it is skipped.
 #
 # Usage: bench/cli_vs_qpdf.sh [PDFXMP] [INPUT_DIR] [RUNS]
-#   PDFXMP     the program (default: build/ci/tools/pdfxmp, else build/tools/pdfxmp)
+#   PDFXMP     the program (default: build/ci/cli/pdfxmp, else build/cli/pdfxmp)
 #   INPUT_DIR  folder with small.pdf, medium.pdf, large.pdf (default: ../shared/bench-inputs)
 #   RUNS       pairs per input, at least 5 (default: 7)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-pdfxmp=${1:-$root/build/ci/tools/pdfxmp}
-[ -n "${1:-}" ] || [ -x "$pdfxmp" ] || pdfxmp=$root/build/tools/pdfxmp
+pdfxmp=${1:-$root/build/ci/cli/pdfxmp}
+[ -n "${1:-}" ] || [ -x "$pdfxmp" ] || pdfxmp=$root/build/cli/pdfxmp
 inputs=${2:-$root/../shared/bench-inputs}
 runs=${3:-7}
 [ "$runs" -ge 5 ] || runs=5

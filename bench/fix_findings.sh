@@ -6,15 +6,15 @@
 # most 1.5 (linear). Not a test: run it by hand.
 #
 # Usage: bench/fix_findings.sh [PDFXMP] [RUNS]
-#   PDFXMP   the program (default: build/ci/tools/pdfxmp, else build/dev/tools/pdfxmp)
+#   PDFXMP   the program (default: build/ci/cli/pdfxmp, else build/dev/cli/pdfxmp)
 #   RUNS     runs per case, at least 1 (default: 3)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 pdfxmp=${1:-}
 if [ -z "$pdfxmp" ]; then
-    pdfxmp=$root/build/ci/tools/pdfxmp
-    [ -x "$pdfxmp" ] || pdfxmp=$root/build/dev/tools/pdfxmp
+    pdfxmp=$root/build/ci/cli/pdfxmp
+    [ -x "$pdfxmp" ] || pdfxmp=$root/build/dev/cli/pdfxmp
 fi
 runs=${2:-3}
 [ "$runs" -ge 1 ] || runs=1

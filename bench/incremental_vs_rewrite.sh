@@ -12,13 +12,13 @@
 # it by hand.
 #
 # Usage: bench/incremental_vs_rewrite.sh [PDFXMP] [INPUT] [ROUNDS]
-#   PDFXMP  the program (default: build/ci/tools/pdfxmp)
+#   PDFXMP  the program (default: build/ci/cli/pdfxmp)
 #   INPUT   default ../shared/bench-inputs/large.pdf; without it the benchmark is skipped
 #   ROUNDS  at least 5 (default: 11)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-pdfxmp=${1:-$root/build/ci/tools/pdfxmp}
+pdfxmp=${1:-$root/build/ci/cli/pdfxmp}
 in=${2:-$root/../shared/bench-inputs/large.pdf}
 rounds=${3:-11}
 [ "$rounds" -ge 5 ] || rounds=5

@@ -15,7 +15,7 @@
 # of `sync` at 8 MB at most 10 times the packet. Not a test: run it by hand.
 #
 # Usage: bench/packet_scaling.sh [PDFXMP] [RUNS] [TIMEOUT]
-#   PDFXMP   the program (default: build/ci/tools/pdfxmp, else build/dev/tools/pdfxmp)
+#   PDFXMP   the program (default: build/ci/cli/pdfxmp, else build/dev/cli/pdfxmp)
 #   RUNS     runs per command and case, at least 1 (default: 3)
 #   TIMEOUT  seconds after which a run is given up and shown as "timeout" (default: 120)
 set -eu
@@ -23,8 +23,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 pdfxmp=${1:-}
 if [ -z "$pdfxmp" ]; then
-    pdfxmp=$root/build/ci/tools/pdfxmp
-    [ -x "$pdfxmp" ] || pdfxmp=$root/build/dev/tools/pdfxmp
+    pdfxmp=$root/build/ci/cli/pdfxmp
+    [ -x "$pdfxmp" ] || pdfxmp=$root/build/dev/cli/pdfxmp
 fi
 runs=${2:-3}
 limit=${3:-120}

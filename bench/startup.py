@@ -19,7 +19,7 @@ environment, each command runs once under valgrind's callgrind and the figures a
 instructions instead: the same for the same binaries and inputs however loaded the machine is.
 
 Usage: bench/startup.py [PDFXMP] [INPUT_DIR] [RUNS] [BASE]
-  PDFXMP     the program (default: build/ci/tools/pdfxmp)
+  PDFXMP     the program (default: build/ci/cli/pdfxmp)
   INPUT_DIR  folder with small.pdf (default: ../shared/bench-inputs)
   RUNS       pairs per line, at least 11 (default: 41)
   BASE       another build of pdfxmp to compare with
@@ -91,7 +91,7 @@ def metadata_object(qpdf, path):
 
 def main():
     pdfxmp = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else \
-        os.path.join(ROOT, "build/ci/tools/pdfxmp")
+        os.path.join(ROOT, "build/ci/cli/pdfxmp")
     inputs = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "../shared/bench-inputs")
     runs = max(11, int(sys.argv[3])) if len(sys.argv) > 3 else 41
     base = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None

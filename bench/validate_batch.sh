@@ -6,14 +6,14 @@
 # runs. Not a test: run it by hand. Without the corpus (../shared absent) it is skipped.
 #
 # Usage: bench/validate_batch.sh [PDFXMP] [CORPUS_DIR] [RUNS] [BASE]
-#   PDFXMP      the program (default: build/ci/tools/pdfxmp)
+#   PDFXMP      the program (default: build/ci/cli/pdfxmp)
 #   CORPUS_DIR  default ../shared/corpus
 #   RUNS        at least 3 (default: 5)
 #   BASE        another build of pdfxmp to compare with
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-pdfxmp=${1:-$root/build/ci/tools/pdfxmp}
+pdfxmp=${1:-$root/build/ci/cli/pdfxmp}
 corpus=${2:-$root/../shared/corpus}
 runs=${3:-5}
 base=${4:-}

@@ -3,7 +3,7 @@
 
 Usage: validate_corpus.py [--fix] [PDFXMP [CORPUS]]
 
-PDFXMP defaults to build/ci/tools/pdfxmp, CORPUS to ../shared/corpus (relative to the source
+PDFXMP defaults to build/ci/cli/pdfxmp, CORPUS to ../shared/corpus (relative to the source
 tree). The corpus's MANIFEST.tsv names each file with its PDF/A part and level, the clause it
 tests and whether it is expected to pass or fail. Every file is validated in the mode of its
 part and level; the table gives, per clause, on how many files the verdict agrees, and the
@@ -27,7 +27,7 @@ BATCH = 50
 
 def arguments():
     args = [a for a in sys.argv[1:] if a != "--fix"]
-    pdfxmp = args[0] if len(args) > 0 else os.path.join(SOURCE, "build/ci/tools/pdfxmp")
+    pdfxmp = args[0] if len(args) > 0 else os.path.join(SOURCE, "build/ci/cli/pdfxmp")
     corpus = args[1] if len(args) > 1 else os.path.join(SOURCE, "..", "shared", "corpus")
     return pdfxmp, corpus, "--fix" in sys.argv[1:]
 

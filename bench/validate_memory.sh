@@ -7,12 +7,12 @@
 # run it by hand.
 #
 # Usage: bench/validate_memory.sh [PDFXMP] [BASE]
-#   PDFXMP  the program (default: build/ci/tools/pdfxmp)
+#   PDFXMP  the program (default: build/ci/cli/pdfxmp)
 #   BASE    another build of pdfxmp to compare with
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-pdfxmp=${1:-$root/build/ci/tools/pdfxmp}
+pdfxmp=${1:-$root/build/ci/cli/pdfxmp}
 base=${2:-}
 [ -x "$pdfxmp" ] || { echo "no program at $pdfxmp (build it first)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (GNU time)" >&2; exit 2; }

@@ -15,7 +15,7 @@ cmake --build --preset ci -j "$(nproc)" | { grep -E '^\[ *[0-9]+%\] Built target
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-pdfxmp=build/ci/tools/pdfxmp
+pdfxmp=build/ci/cli/pdfxmp
 echo "== $pdfxmp show samples/sample.pdf   (exit status 1: the sample's /Info and XMP disagree)"
 "$pdfxmp" show samples/sample.pdf || true
 echo "== $pdfxmp sync samples/sample.pdf -o sample-synced.pdf"

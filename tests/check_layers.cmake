@@ -1,6 +1,7 @@
-# Checks the layer order of the sources: host <- core <- docinfo <- pdfa <- tools. A file of a
-# layer may include the headers of its own layer and of the layers below it, never of one above.
-set(layers host core docinfo pdfa tools)
+# Checks the layer order of the sources: host <- core <- docinfo <- pdfa <- jobs <- cli. A file
+# of a layer may include the headers of its own layer and of the layers below it, never of one
+# above.
+set(layers host core docinfo pdfa jobs cli)
 set(violations "")
 list(LENGTH layers count)
 math(EXPR last "${count} - 1")

@@ -32,6 +32,10 @@ public:
         kOther,
         kPasswordNeeded, // an encrypted file opened without a password
         kPasswordWrong,  // an encrypted file opened with a password that is not its own
+        kNotPdf,         // not a PDF, or one damaged beyond repair
+        kIo,             // the file could not be read, or a target could not be written
+        kSigned,         // a signed file that cannot take the change without losing signatures
+        kBadArgument,    // a value given by the caller that cannot be used
     };
     explicit Error(const std::string& message, Kind kind = Kind::kOther)
         : std::runtime_error(message), m_kind(kind) {

@@ -1,7 +1,7 @@
 // The writing commands never replace an XMP packet they cannot read without being asked to.
 #pragma once
 
-#include "Options.h"
+#include "JobOptions.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
 
@@ -26,7 +26,7 @@ std::string StoredPacket(Document& document);
 bool GuardUnreadablePacket(Document& document,
                            PacketState state,
                            const std::vector<Finding>& findings,
-                           const Options& options,
+                           const JobOptions& options,
                            FileReport& report);
 
 } // namespace pdfxmp::cli

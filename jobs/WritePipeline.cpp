@@ -4,9 +4,9 @@
 // named as the target.
 #include "WritePipeline.h"
 
+#include "Backup.h"
 #include "HeaderChange.h"
 #include "IncrementalSave.h"
-#include "OutputDir.h"
 #include "PdfFile.h"
 #include "ReportingHelper.h"
 
@@ -22,7 +22,7 @@ namespace pdfxmp::cli {
 
 namespace {
 
-OutputTarget TargetOf(const std::string& input, const Options& options) {
+OutputTarget TargetOf(const std::string& input, const JobOptions& options) {
     if (!options.inPlace) {
         OutputTarget target = qpdfhost::ResolveOutputTarget(*options.output);
         qpdfhost::CheckNotSameFile(input, target);
@@ -55,7 +55,7 @@ std::string WhyNoUpdate(const Document& document, const OutputTarget& target) {
 // The copy of the input an incremental update to a new file goes after, started now so that it
 // is made while qpdf reads the file. Null when no such update was asked for or can be made.
 std::unique_ptr<PrefixCopy>
-StartCopy(const std::string& input, const OutputTarget& target, const Options& options) {
+StartCopy(const std::string& input, const OutputTarget& target, const JobOptions& options) {
     if (!options.incremental || options.inPlace || input == kStandardStream ||
         target.kind != OutputTarget::Kind::kFile) {
         return nullptr;
@@ -73,7 +73,7 @@ StartCopy(const std::string& input, const OutputTarget& target, const Options& o
 // with a warning; a signed one is then left alone unless --force asks for the rewrite.
 void WriteDocument(Document& document,
                    const OutputTarget& target,
-                   const Options& options,
+                   const JobOptions& options,
                    std::unique_ptr<PrefixCopy>& copy,
                    FileReport& report) {
     qpdfhost::SaveOptions save;
@@ -114,10 +114,10 @@ void WriteDocument(Document& document,
 
 // The command's check of what was written: the output file read again when it is one, else
 // (a device, a FIFO, standard output) the document as it was written.
-void Verify(const CommandRow& command,
+void Verify(const JobRow& command,
             Document& document,
             const OutputTarget& target,
-            const Options& options,
+            const JobOptions& options,
             FileReport& report) {
     if (target.kind != OutputTarget::Kind::kFile) {
         command.verify(document, options, report);
@@ -130,7 +130,9 @@ void Verify(const CommandRow& command,
 
 // A file in step is not rewritten: in place it is left untouched, and -o OUT receives a copy
 // of its bytes.
-void WriteUnchanged(const Document& document, const OutputTarget& target, const Options& options) {
+void WriteUnchanged(const Document& document,
+                    const OutputTarget& target,
+                    const JobOptions& options) {
     if (options.inPlace) {
         return;
     }
@@ -160,7 +162,7 @@ void ProveWrittenPacketLoads(Document& document) {
 // document with the library's changes stored into it.
 void WriteResult(Document& document,
                  const OutputTarget& target,
-                 const Options& options,
+                 const JobOptions& options,
                  bool unchanged,
                  std::unique_ptr<PrefixCopy>& copy,
                  FileReport& report) {
@@ -185,7 +187,7 @@ void WriteResult(Document& document,
 // For reproducible output (SOURCE_DATE_EPOCH set), the identifiers the run makes derive from
 // the command and the input's bytes: the same run on the same file gives the same bytes, and
 // another file or command other identifiers.
-void SeedIdentifiers(const CommandRow& command, const Document& document) {
+void SeedIdentifiers(const JobRow& command, const Document& document) {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch == nullptr || *epoch == '\0') {
         return;
@@ -202,9 +204,9 @@ void SeedIdentifiers(const CommandRow& command, const Document& document) {
 
 } // namespace
 
-void ProcessWriting(const CommandRow& command,
+void ProcessWriting(const JobRow& command,
                     const std::string& input,
-                    const Options& options,
+                    const JobOptions& options,
                     FileReport& report) {
     // --check and --dry-run open and run everything, and write nothing.
     const bool writes = !options.check && !options.dryRun;

@@ -2,9 +2,9 @@
 // library's one-call pipeline, on one helper whose snapshots give the changes; the driver
 // writes the result. A packet it cannot read is left alone unless --replace-unreadable is
 // given.
-#include "Commands.h"
 #include "HeaderChange.h"
-#include "Options.h"
+#include "JobOptions.h"
+#include "Jobs.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "PipelineHelper.h"
@@ -44,7 +44,7 @@ public:
 
 } // namespace
 
-bool RunSync(Document& document, const Options& options, FileReport& report) {
+bool RunSync(Document& document, const JobOptions& options, FileReport& report) {
     SyncHelper helper(&document.Database());
     const PacketState state = helper.LoadDocumentPacket();
     if (!GuardUnreadablePacket(document, state, helper.GetFindings(), options, report)) {

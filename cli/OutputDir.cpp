@@ -1,4 +1,4 @@
-// Targets under --output-dir and backups beside files rewritten in place.
+// Targets under --output-dir.
 #include "OutputDir.h"
 
 #include "InputWalk.h"
@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace pdfxmp::cli {
 
@@ -68,17 +66,6 @@ std::string OutputPlacer::Place(const InputEntry& entry) const {
                  "not replaced");
     }
     return target;
-}
-
-void KeepBackup(const std::string& path, const std::string& suffix) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        Fail(path, "cannot be read to keep a backup of it; nothing was written");
-    }
-    SaveOptions options;
-    options.mode = qpdfhost::FileMode(path);
-    qpdfhost::SaveBytes(bytes, qpdfhost::ResolveOutputTarget(path + suffix), options);
 }
 
 } // namespace pdfxmp::cli

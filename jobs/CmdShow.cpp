@@ -1,7 +1,7 @@
 // pdfxmp show: the /Info and XMP values of a file side by side, with the findings of loading
 // the packet and of comparing it with /Info. Nothing is changed and nothing is written.
-#include "Commands.h"
-#include "Options.h"
+#include "JobOptions.h"
+#include "Jobs.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
@@ -35,7 +35,7 @@ std::vector<PropertyValue> AllProperties(Document& document) {
 
 } // namespace
 
-bool RunShow(Document& document, const Options& options, FileReport& report) {
+bool RunShow(Document& document, const JobOptions& options, FileReport& report) {
     if (options.raw) {
         report.raw = StoredPacket(document);
     }

@@ -5,17 +5,11 @@
 // `format` goes up whenever a member changes meaning or goes away (adding a member keeps it).
 #pragma once
 
-#include "Json.h"
-#include "ReportModel.h"
+#include "JsonRecord.h"
 
 #include <string>
 
 namespace pdfxmp::cli {
-
-inline constexpr int kJsonFormat = 2;
-
-// The members of one file's object (between its braces).
-void WriteFileMembers(JsonWriter& json, const FileReport& report);
 
 class JsonReport {
 public:

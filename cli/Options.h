@@ -3,6 +3,7 @@
 // apply to it, and its --help lists the same rows, so the two cannot drift.
 #pragma once
 
+#include "JobOptions.h"
 #include "Terminal.h"
 
 #include <optional>
@@ -13,40 +14,16 @@ namespace pdfxmp::cli {
 
 struct CommandRow;
 
-// The parsed command line of one command.
-struct Options {
+// The parsed command line of one command: what the job takes, and how the program finds its
+// files and shows the results.
+struct Options : JobOptions {
     bool help = false;
     bool json = false;
     bool quiet = false;
     ColorChoice color = ColorChoice::kAuto;
-    // Filled from --password, --password-file or PDFXMP_PASSWORD, in that order.
-    std::optional<std::string> password;
     std::optional<std::string> passwordFile;
-    std::optional<std::string> output;
-    bool inPlace = false;
     // Write each result under this folder, by its path below the folder walked or its base name.
     std::optional<std::string> outputDir;
-    // With --in-place: keep the original beside the result, under its name plus this suffix.
-    std::optional<std::string> backupSuffix;
-    // Keep the input's bytes and append the changes as an incremental update.
-    bool incremental = false;
-    // Rewrite a signed file in full when it cannot take an update, breaking its signatures.
-    bool force = false;
-    // Write a full rewrite of a linearized file plain, not linearized again.
-    bool noLinearize = false;
-    bool removePdfaLabel = false;
-    bool preferInfo = false;
-    // The validation mode ("1b" ... "3u") of validate and fix.
-    std::optional<std::string> mode;
-    // Write nothing: --check says (by the exit status) whether the command would change
-    // something, --dry-run prints what it would change.
-    bool check = false;
-    bool dryRun = false;
-    // Replace a packet that cannot be read by one built from /Info, dropping its content.
-    bool replaceUnreadable = false;
-    // show: every property of the packet (--all), or the packet as stored (--raw).
-    bool all = false;
-    bool raw = false;
     std::vector<std::string> files;
     // Inputs besides `files`: folders among them walked (--recursive; every regular file with
     // --all-files, else those named *.pdf), and the paths listed in a file (--files-from, NUL-
@@ -62,8 +39,6 @@ struct Options {
     // take over one file (--timeout, in seconds).
     unsigned jobs = 1;
     std::optional<double> timeout;
-    // A command that takes one FILE and then arguments (get and set) has them here.
-    std::vector<std::string> arguments;
 };
 
 enum class OptionScope {

@@ -1,9 +1,9 @@
 // pdfxmp validate and pdfxmp fix: the PDF/A metadata rules of one mode checked, and for fix
 // repaired, /Info brought into step with the repaired packet, and the written file checked again.
-#include "Commands.h"
 #include "FieldSnapshot.h"
 #include "HeaderChange.h"
-#include "Options.h"
+#include "JobOptions.h"
+#include "Jobs.h"
 #include "PacketChanges.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
@@ -18,7 +18,7 @@
 
 namespace pdfxmp::cli {
 
-bool RunValidate(Document& document, const Options& options, FileReport& report) {
+bool RunValidate(Document& document, const JobOptions& options, FileReport& report) {
     std::optional<eFileValidationMode> given;
     if (options.mode) {
         given = ModeByName(*options.mode);
@@ -54,7 +54,7 @@ void MergeFindings(std::vector<Finding>& findings, std::vector<Finding> more) {
 
 } // namespace
 
-bool RunFix(Document& document, const Options& options, FileReport& report) {
+bool RunFix(Document& document, const JobOptions& options, FileReport& report) {
     if (!options.mode) {
         throw CliError("fix needs --mode M: the part and conformance to repair for (" +
                        ModeNames() + ")");
@@ -99,7 +99,7 @@ bool RunFix(Document& document, const Options& options, FileReport& report) {
     return true;
 }
 
-void VerifyFix(Document& written, const Options& options, FileReport& report) {
+void VerifyFix(Document& written, const JobOptions& options, FileReport& report) {
     std::vector<Finding> remaining;
     report.verdict = ValidateDocument(written, ModeByName(*options.mode), remaining);
     report.remaining = std::move(remaining);

@@ -1,4 +1,4 @@
-// Where --output-dir puts each result, and --backup's copy of an original.
+// Where --output-dir puts each result.
 #pragma once
 
 #include <ctime>
@@ -22,9 +22,5 @@ private:
     std::string m_dir;
     timespec m_start{};
 };
-
-// Keeps the file at `path` as it is now under `path` + `suffix` (a backup already there is
-// replaced), with its permissions, synced to disk. Throws CliError when it cannot.
-void KeepBackup(const std::string& path, const std::string& suffix);
 
 } // namespace pdfxmp::cli

@@ -1,9 +1,9 @@
 // pdfxmp regen: reloads the packet, reconciles it with /Info and writes a regenerated packet,
 // optionally without the PDF/A identification or with /Info preferred; the driver writes the
 // result.
-#include "Commands.h"
 #include "HeaderChange.h"
-#include "Options.h"
+#include "JobOptions.h"
+#include "Jobs.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "PipelineHelper.h"
@@ -30,7 +30,7 @@ void RemoveInfoPdfaVersion(CMetadataHelperBase& helper, std::vector<Change>& cha
 
 } // namespace
 
-bool RunRegen(Document& document, const Options& options, FileReport& report) {
+bool RunRegen(Document& document, const JobOptions& options, FileReport& report) {
     // The helper loads the template and then the packet, once: the guard looks at what the load
     // found, and the pipeline goes on from there. A value only /Info holds is added to the
     // packet, by the validator's property creation.

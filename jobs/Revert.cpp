@@ -3,11 +3,11 @@
 // and only when the bytes before it are still those it was appended to; anything else is
 // refused and nothing is written. The bytes kept are the earlier file exactly, so a signature
 // over them is valid again, as it was.
-#include "Commands.h"
+#include "Backup.h"
 #include "DiskFlush.h"
 #include "IncrementalUpdate.h"
-#include "Options.h"
-#include "OutputDir.h"
+#include "JobOptions.h"
+#include "Jobs.h"
 #include "PdfFile.h"
 #include "ReportModel.h"
 #include "UpdateMark.h"
@@ -147,7 +147,7 @@ void WriteKeptBytes(std::ifstream& in, std::uint64_t kept, const OutputTarget& t
 
 } // namespace
 
-void RunRevert(const std::string& input, const Options& options, FileReport& report) {
+void RunRevert(const std::string& input, const JobOptions& options, FileReport& report) {
     if (input == kStandardStream) {
         throw CliError("revert reads a file, not standard input");
     }

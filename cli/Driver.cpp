@@ -88,19 +88,6 @@ void ProcessReading(const CommandRow& command,
     Retire(std::move(document));
 }
 
-// A failed verdict, or a property asked for that is absent (one that set deleted is meant to
-// be).
-bool Unsuccessful(const CommandRow& command, const FileReport& report) {
-    if (report.verdict && !report.verdict->passed) {
-        return true;
-    }
-    return !command.writes && report.properties &&
-           std::any_of(
-               report.properties->begin(), report.properties->end(), [](const PropertyValue& p) {
-                   return !p.Present();
-               });
-}
-
 FileReport
 ProcessFile(const CommandRow& command, const std::string& input, const Options& options) {
     FileReport report;
@@ -113,10 +100,7 @@ ProcessFile(const CommandRow& command, const std::string& input, const Options& 
         } else {
             ProcessReading(command, input, options, report);
         }
-        report.exitCode = (command.errorsFail && HasErrors(report.findings)) || report.unresolved ||
-                                  Unsuccessful(command, report)
-                              ? kExitFindings
-                              : kExitOk;
+        report.exitCode = ExitCodeOf(command, report);
     } catch (CliError& e) {
         report.error = e.what();
         report.exitCode = kExitError;

@@ -2,8 +2,8 @@
 // the command, snapshot again, store the changes into the QPDF document, write it.
 #pragma once
 
-#include "Commands.h"
-#include "Options.h"
+#include "JobOptions.h"
+#include "Jobs.h"
 #include "ReportModel.h"
 
 #include <string>
@@ -12,9 +12,9 @@ namespace pdfxmp::cli {
 
 // Runs the writing `command` on `input` and fills `report`. Throws CliError when the file
 // cannot be read, the command writes nothing, or the result cannot be written.
-void ProcessWriting(const CommandRow& command,
+void ProcessWriting(const JobRow& command,
                     const std::string& input,
-                    const Options& options,
+                    const JobOptions& options,
                     FileReport& report);
 
 } // namespace pdfxmp::cli

@@ -1,10 +1,10 @@
 // pdfxmp get and pdfxmp set: XMP properties read and written by qualified name, whole (every
 // item of a list, every language), dates as PDF date strings. set keeps /Info in step for the
 // properties it mirrors and stamps the document as changed, as sync does.
-#include "Commands.h"
 #include "FieldSnapshot.h"
 #include "HeaderChange.h"
-#include "Options.h"
+#include "JobOptions.h"
+#include "Jobs.h"
 #include "PacketGuard.h"
 #include "PdfFile.h"
 #include "PropertyEdits.h"
@@ -206,7 +206,7 @@ bool ApplyOne(PropertyHelper& helper, const Document& document, const PropertyEd
 
 } // namespace
 
-bool RunGet(Document& document, const Options& options, FileReport& report) {
+bool RunGet(Document& document, const JobOptions& options, FileReport& report) {
     for (const std::string& name : options.arguments) {
         CheckName(document, name);
     }
@@ -221,7 +221,7 @@ bool RunGet(Document& document, const Options& options, FileReport& report) {
 
 namespace {
 
-std::vector<PropertyEdit> ParseEdits(const Document& document, const Options& options) {
+std::vector<PropertyEdit> ParseEdits(const Document& document, const JobOptions& options) {
     std::vector<PropertyEdit> edits;
     for (const std::string& argument : options.arguments) {
         PropertyEdit edit;
@@ -301,7 +301,7 @@ void Stamp(PropertyHelper& helper,
 
 } // namespace
 
-bool RunSet(Document& document, const Options& options, FileReport& report) {
+bool RunSet(Document& document, const JobOptions& options, FileReport& report) {
     const std::vector<PropertyEdit> edits = ParseEdits(document, options);
     PropertyHelper helper(document);
     // A packet that cannot be read is not replaced by one built from /Info unless asked.

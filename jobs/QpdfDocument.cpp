@@ -39,7 +39,7 @@ void ReadAll(int fd, const std::string& path, std::string& bytes) {
             continue;
         }
         if (n < 0) {
-            Fail(path, "cannot read: " + ErrnoText(errno));
+            Fail(path, "cannot read: " + ErrnoText(errno), Error::Kind::kIo);
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
@@ -62,7 +62,7 @@ class OpenFile {
 public:
     explicit OpenFile(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
         if (m_fd < 0) {
-            Fail(path, ErrnoText(errno));
+            Fail(path, ErrnoText(errno), Error::Kind::kIo);
         }
     }
     ~OpenFile() {
@@ -88,10 +88,10 @@ bool Prepare(const std::string& path, std::string& bytes, std::unique_ptr<Mapped
     const OpenFile file(path);
     struct stat st {};
     if (fstat(file.fd(), &st) != 0) {
-        Fail(path, ErrnoText(errno));
+        Fail(path, ErrnoText(errno), Error::Kind::kIo);
     }
     if (S_ISDIR(st.st_mode)) {
-        Fail(path, "is a directory, not a PDF file");
+        Fail(path, "is a directory, not a PDF file", Error::Kind::kNotPdf);
     }
     const bool stream = !S_ISREG(st.st_mode);
     if (stream) {
@@ -150,7 +150,9 @@ void Document::Load(const std::optional<std::string>& password) {
         m_qpdf.processMemoryFile(m_name.c_str(), content.data(), content.size(), pw);
         CheckInputIntact();
         if (!m_qpdf.getRoot().isDictionary()) {
-            Fail(m_path, "damaged beyond repair: the file has no document catalog");
+            Fail(m_path,
+                 "damaged beyond repair: the file has no document catalog",
+                 Error::Kind::kNotPdf);
         }
         m_repaired = m_qpdf.anyWarnings();
         m_database = std::make_unique<QpdfDatabase>(m_qpdf);
@@ -176,17 +178,23 @@ void Document::Load(const std::optional<std::string>& password) {
         }
         CheckInputIntact();
         bool header = HasPdfHeader(content);
-        Fail(m_path, header ? "damaged beyond repair: " + e.getMessageDetail() : "not a PDF file");
+        Fail(m_path,
+             header ? "damaged beyond repair: " + e.getMessageDetail() : "not a PDF file",
+             Error::Kind::kNotPdf);
     } catch (std::exception& e) {
         CheckInputIntact();
         bool header = HasPdfHeader(content);
-        Fail(m_path, header ? std::string("damaged beyond repair: ") + e.what() : "not a PDF file");
+        Fail(m_path,
+             header ? std::string("damaged beyond repair: ") + e.what() : "not a PDF file",
+             Error::Kind::kNotPdf);
     }
 }
 
 void Document::CheckInputIntact() const {
     if (m_mapping != nullptr && m_mapping->WasTruncated()) {
-        Fail(m_path, "was cut short by another program while it was read; nothing is written");
+        Fail(m_path,
+             "was cut short by another program while it was read; nothing is written",
+             Error::Kind::kIo);
     }
 }
 

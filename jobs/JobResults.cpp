@@ -1,0 +1,210 @@
+// The job API's results, in standard types, filled from the report model the command line
+// renders: the same values, and for `json` the same record.
+#include "JobResults.h"
+
+#include "JsonRecord.h"
+#include "MessageCatalog.h"
+#include "PropertyEdits.h"
+
+#include "host/Utf8.h"
+
+namespace pdfxmp::job {
+
+namespace {
+
+std::optional<std::string> Utf8(const std::optional<std::wstring>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    return EncodeUtf8(*text);
+}
+
+std::optional<std::string> Utf8(const std::optional<cli::InternedText>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    return EncodeUtf8(text->str());
+}
+
+// The property a finding concerns: the first argument that is a prefixed property name (the
+// messages name the property before its value, and a value such as a date or a URI is no
+// qualified name).
+std::optional<std::string> PropertyOf(const cli::Finding& finding) {
+    for (const std::optional<std::wstring>& arg : finding.args) {
+        if (!arg || arg->find(L':') == std::wstring::npos) {
+            continue;
+        }
+        std::string name = EncodeUtf8(*arg);
+        if (cli::IsPropertyName(name)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+Finding FindingOf(const cli::Finding& finding) {
+    Finding out;
+    out.severity = finding.severity >= 2 ? Severity::kError : Severity::kWarning;
+    out.check = EncodeUtf8(finding.checkId.str());
+    out.messageId = EncodeUtf8(finding.messageId.str());
+    for (const std::optional<std::wstring>& arg : finding.args) {
+        out.arguments.push_back(Utf8(arg));
+    }
+    out.text = cli::DescribeFinding(finding.messageId, finding.args);
+    out.property = PropertyOf(finding);
+    out.clause = Utf8(finding.clause);
+    out.standard = Utf8(finding.standard);
+    return out;
+}
+
+PropertyForm FormOf(ePropertyForm form) {
+    switch (form) {
+    case ePropertyForm::kSeq:
+        return PropertyForm::kSeq;
+    case ePropertyForm::kBag:
+        return PropertyForm::kBag;
+    case ePropertyForm::kAlt:
+        return PropertyForm::kAlt;
+    case ePropertyForm::kLangAlt:
+        return PropertyForm::kLangAlt;
+    case ePropertyForm::kStructure:
+        return PropertyForm::kStructure;
+    case ePropertyForm::kText:
+        break;
+    }
+    return PropertyForm::kText;
+}
+
+Property PropertyOf(const cli::PropertyValue& value) {
+    Property out;
+    out.name = value.name;
+    out.present = value.Present();
+    out.value = value.value;
+    if (value.value) {
+        out.items.push_back({*value.value, std::string(), std::string(), 0});
+    }
+    if (!value.form) {
+        return out;
+    }
+    out.form = FormOf(*value.form);
+    for (const ::PropertyItem& item : value.items) {
+        out.items.push_back({item.text, item.language, item.field, item.index});
+        if (*value.form == ePropertyForm::kLangAlt) {
+            out.languages.emplace_back(item.language, item.text);
+        } else if (*value.form != ePropertyForm::kStructure && item.field.empty()) {
+            out.list.push_back(item.text);
+        }
+    }
+    if (*value.form == ePropertyForm::kText && out.items.size() == 1) {
+        out.value = out.items.front().text;
+    }
+    return out;
+}
+
+std::string JsonRecordOf(const cli::FileReport& report) {
+    std::string text;
+    cli::JsonWriter json(text, true);
+    json.BeginObject();
+    cli::WriteFileMembers(json, report);
+    json.EndObject();
+    return text;
+}
+
+} // namespace
+
+void FillJobResult(const cli::JobRow& job, const cli::FileReport& report, JobResult& result) {
+    result.file = report.input;
+    if (report.packet) {
+        result.packet = cli::PacketStateName(*report.packet);
+    }
+    result.findings = FindingsOf(report.findings);
+    result.warnings = report.warnings;
+    result.exitCode = cli::ExitCodeOf(job, report);
+    result.json = JsonRecordOf(report);
+}
+
+std::vector<Finding> FindingsOf(const std::vector<cli::Finding>& findings) {
+    std::vector<Finding> out;
+    out.reserve(findings.size());
+    for (const cli::Finding& finding : findings) {
+        out.push_back(FindingOf(finding));
+    }
+    return out;
+}
+
+std::vector<Field> FieldsOf(const cli::Snapshot& snapshot,
+                            const std::vector<cli::Finding>& findings) {
+    std::vector<Field> out;
+    for (const cli::FieldRow& row : snapshot.rows) {
+        Field field;
+        field.key = row.field->jsonKey;
+        if (row.field->infoKey != nullptr) {
+            field.infoKey = row.field->infoKey;
+        }
+        field.xmpProperty = row.field->xmpName;
+        field.info = Utf8(row.info);
+        field.xmp = Utf8(row.xmp);
+        field.differs = cli::RowHasFinding(row, findings);
+        out.push_back(std::move(field));
+    }
+    return out;
+}
+
+std::optional<PdfaClaim> ClaimOf(const cli::Snapshot& snapshot) {
+    if (snapshot.pdfa.empty()) {
+        return std::nullopt;
+    }
+    return PdfaClaim{EncodeUtf8(std::wstring(1, snapshot.pdfaPart)),
+                     EncodeUtf8(std::wstring(1, snapshot.pdfaConformance))};
+}
+
+std::vector<Property> PropertiesOf(const std::vector<cli::PropertyValue>& properties) {
+    std::vector<Property> out;
+    out.reserve(properties.size());
+    for (const cli::PropertyValue& property : properties) {
+        out.push_back(PropertyOf(property));
+    }
+    return out;
+}
+
+std::vector<Change> ChangesOf(const std::vector<cli::Change>& changes) {
+    std::vector<Change> out;
+    for (const cli::Change& change : changes) {
+        Change item;
+        item.field = change.field != nullptr  ? change.field->jsonKey
+                     : change.kind != nullptr ? change.kind
+                                              : "pdfa";
+        item.inInfo = change.inInfo;
+        item.name = change.field == nullptr ? (change.kind != nullptr ? change.name : "pdfaid")
+                    : change.inInfo         ? change.field->infoKey
+                                            : change.field->xmpName;
+        item.before = Utf8(change.before);
+        item.after = Utf8(change.after);
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+std::vector<PacketChange> PacketChangesOf(const std::vector<cli::PacketChange>& changes) {
+    std::vector<PacketChange> out;
+    for (const cli::PacketChange& change : changes) {
+        out.push_back({EncodeUtf8(change.name),
+                       Utf8(change.before),
+                       Utf8(change.after),
+                       Utf8(change.renamed)});
+    }
+    return out;
+}
+
+Verdict VerdictOf(const cli::Verdict& verdict) {
+    Verdict out;
+    out.mode = verdict.mode;
+    out.modeSource = verdict.modeSource;
+    out.passed = verdict.passed;
+    out.text = std::string(verdict.passed ? "metadata passes " : "metadata fails ") +
+               cli::VerdictModeTitle(verdict);
+    out.reason = verdict.reason;
+    return out;
+}
+
+} // namespace pdfxmp::job
