@@ -70,6 +70,8 @@ void ActOnTestFault(const std::string& path) {
     }
     const std::string action(fault, colon);
     if (action == "crash") {
+        // As a real crash ends a worker: not through a handler a sanitizer installed.
+        signal(SIGSEGV, SIG_DFL);
         raise(SIGSEGV);
     } else if (action == "hang") {
         for (;;) {
