@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -32,7 +33,11 @@ using Clock = std::chrono::steady_clock;
 
 // Inputs handed out or done but not yet printed, per worker: enough to keep every worker busy
 // behind a slow file, few enough that the outputs held stay small.
-constexpr std::size_t kWindowPerWorker = 8;
+constexpr std::size_t kWindowPerWorker = 32;
+// Inputs a worker holds: the one it processes and the next, so that it never waits for the
+// program to be scheduled before it goes on (on a loaded machine that wait is longer than a
+// small file takes).
+constexpr std::size_t kQueuePerWorker = 8;
 // How long a worker told to stop may take to remove its temporary file and end.
 constexpr auto kStopGrace = std::chrono::seconds(1);
 constexpr std::size_t kReadChunk = 64 * 1024;
@@ -40,10 +45,13 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 struct Worker {
     pid_t pid = -1;
     int socket = -1;
-    bool busy = false;
-    std::uint64_t index = 0;
+    // The inputs handed to it, in order: it processes the first.
+    std::deque<std::uint64_t> queued;
+    // When the first must be done by, with --timeout.
     Clock::time_point deadline;
     std::string received;
+    // Tasks handed out but not yet sent: sent together, once the handing out is done.
+    std::string outgoing;
 };
 
 // An input of the window: from the first one not yet printed to the last one read.
@@ -149,9 +157,11 @@ public:
 
 private:
     bool HandOutNext();
+    void SendHandedOut();
+    std::optional<std::uint64_t> NextToHandOut();
     bool ReadNextInput();
     bool Conflicts(const Slot& slot) const;
-    Worker* IdleWorker();
+    Worker* WorkerWithRoom();
     bool Start(Worker& worker);
     bool PrintReady();
     void WaitForWorkers();
@@ -168,6 +178,8 @@ private:
     std::deque<Slot> m_slots;
     std::uint64_t m_first = 0; // the index of m_slots.front()
     std::uint64_t m_next = 0;  // the index of the next input to hand out
+    // Inputs handed to a worker that ended before it began them, to be handed out again first.
+    std::set<std::uint64_t> m_again;
     bool m_inputsEnded = false;
     bool m_frontAwaited = false;
     std::string m_startError;
@@ -177,7 +189,7 @@ private:
 Pool::~Pool() {
     // Idle workers end at the end of their stream; a busy one (when the run ends early) is told.
     for (Worker& worker : m_workers) {
-        if (worker.pid > 0 && worker.busy) {
+        if (worker.pid > 0 && !worker.queued.empty()) {
             kill(worker.pid, SIGTERM);
         }
         if (worker.socket >= 0) {
@@ -195,6 +207,7 @@ void Pool::Run() {
     for (;;) {
         while (HandOutNext()) {
         }
+        SendHandedOut();
         if (PrintReady()) {
             continue; // the window has room for more inputs
         }
@@ -202,11 +215,17 @@ void Pool::Run() {
             return;
         }
         const bool anyBusy = std::any_of(m_workers.begin(), m_workers.end(), [](const Worker& w) {
-            return w.busy;
+            return !w.queued.empty();
         });
-        if (!anyBusy && m_next < m_first + m_slots.size()) {
+        if (!anyBusy) {
             // No worker could be started for the next input, and none is left to wait for.
-            const std::uint64_t index = m_next++;
+            const std::optional<std::uint64_t> next = NextToHandOut();
+            if (!next) {
+                return; // cannot be: with no worker busy, the first input not printed is next
+            }
+            const std::uint64_t index = *next;
+            m_again.erase(index);
+            m_next = std::max(m_next, index + 1);
             Finish(index, m_work.Failed(At(index).entry, m_startError));
             continue;
         }
@@ -237,40 +256,57 @@ bool Pool::Conflicts(const Slot& slot) const {
     });
 }
 
-bool Pool::HandOutNext() {
+// An input handed back first, else the next in order (read when it has room in the window).
+std::optional<std::uint64_t> Pool::NextToHandOut() {
+    if (!m_again.empty()) {
+        return *m_again.begin();
+    }
     if (m_next == m_first + m_slots.size() && !ReadNextInput()) {
+        return std::nullopt;
+    }
+    return m_next;
+}
+
+bool Pool::HandOutNext() {
+    const std::optional<std::uint64_t> index = NextToHandOut();
+    if (!index || Conflicts(At(*index))) {
         return false;
     }
-    Slot& slot = At(m_next);
-    if (Conflicts(slot)) {
-        return false;
-    }
-    Worker* worker = IdleWorker();
+    Worker* worker = WorkerWithRoom();
     if (worker == nullptr) {
         return false;
     }
-    slot.handedOut = true;
-    worker->busy = true;
-    worker->index = m_next++;
-    if (m_settings.timeout) {
+    m_again.erase(*index);
+    m_next = std::max(m_next, *index + 1);
+    At(*index).handedOut = true;
+    if (worker->queued.empty() && m_settings.timeout) {
         worker->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(*m_settings.timeout));
     }
-    if (!SendAll(worker->socket, EncodeTask(worker->index, slot.entry))) {
-        Lose(*worker, WorkerEndReason(EndWorker(worker->pid, false)));
-    }
+    worker->queued.push_back(*index);
+    worker->outgoing += EncodeTask(*index, At(*index).entry);
     return true;
 }
 
-Worker* Pool::IdleWorker() {
+void Pool::SendHandedOut() {
     for (Worker& worker : m_workers) {
-        if (worker.pid > 0 && !worker.busy) {
+        if (!worker.outgoing.empty() && !SendAll(worker.socket, worker.outgoing)) {
+            Lose(worker, WorkerEndReason(EndWorker(worker.pid, false)));
+        }
+        worker.outgoing.clear();
+    }
+}
+
+// An idle worker, else a new one while there may be more, else one with room in its queue.
+Worker* Pool::WorkerWithRoom() {
+    for (Worker& worker : m_workers) {
+        if (worker.pid > 0 && worker.queued.empty()) {
             return &worker;
         }
     }
     for (Worker& worker : m_workers) {
-        if (worker.pid <= 0) {
-            return Start(worker) ? &worker : nullptr;
+        if (worker.pid <= 0 && Start(worker)) {
+            return &worker;
         }
     }
     if (m_workers.size() < m_settings.workers) {
@@ -280,7 +316,14 @@ Worker* Pool::IdleWorker() {
         }
         m_workers.pop_back();
     }
-    return nullptr;
+    Worker* roomiest = nullptr;
+    for (Worker& worker : m_workers) {
+        if (worker.pid > 0 && worker.queued.size() < kQueuePerWorker &&
+            (roomiest == nullptr || worker.queued.size() < roomiest->queued.size())) {
+            roomiest = &worker;
+        }
+    }
+    return roomiest;
 }
 
 bool Pool::Start(Worker& worker) {
@@ -344,7 +387,7 @@ void Pool::WaitForWorkers() {
     std::vector<Worker*> of;
     std::optional<Clock::time_point> soonest;
     for (Worker& worker : m_workers) {
-        if (worker.busy) {
+        if (!worker.queued.empty()) {
             polled.push_back({worker.socket, POLLIN, 0});
             of.push_back(&worker);
             if (m_settings.timeout && (!soonest || worker.deadline < *soonest)) {
@@ -367,7 +410,7 @@ void Pool::WaitForWorkers() {
     }
     const Clock::time_point now = Clock::now();
     for (Worker* worker : of) {
-        if (m_settings.timeout && worker->busy && worker->deadline <= now) {
+        if (m_settings.timeout && !worker->queued.empty() && worker->deadline <= now) {
             EndWorker(worker->pid, true);
             Lose(*worker, TimeoutReason(*m_settings.timeout));
         }
@@ -385,27 +428,43 @@ void Pool::Receive(Worker& worker) {
         return;
     }
     worker.received.append(chunk, static_cast<std::size_t>(got));
-    std::uint64_t index = 0;
-    FileOutput output;
-    const Taken taken = TakeResult(worker.received, index, output);
-    if (taken == Taken::kMalformed || (taken == Taken::kResult && index != worker.index)) {
-        EndWorker(worker.pid, true);
-        Lose(worker, "worker sent a broken result");
-    } else if (taken == Taken::kResult) {
-        worker.busy = false;
+    // The chunk may hold the results of both inputs the worker had.
+    for (;;) {
+        std::uint64_t index = 0;
+        FileOutput output;
+        const Taken taken = TakeResult(worker.received, index, output);
+        if (taken == Taken::kIncomplete) {
+            return;
+        }
+        if (taken == Taken::kMalformed || worker.queued.empty() || index != worker.queued.front()) {
+            EndWorker(worker.pid, true);
+            Lose(worker, "worker sent a broken result");
+            return;
+        }
+        worker.queued.pop_front();
+        // The next input it holds starts now.
+        if (m_settings.timeout) {
+            worker.deadline =
+                Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(*m_settings.timeout));
+        }
         Finish(index, std::move(output));
     }
 }
 
-// The worker has ended: its input gets the error row, and a new worker takes its place when one
-// is needed.
+// The worker has ended: the input it was processing gets the error row, the one it held next is
+// handed out again, and a new worker takes its place when one is needed.
 void Pool::Lose(Worker& worker, const std::string& reason) {
     close(worker.socket);
-    const std::uint64_t index = worker.index;
-    const bool busy = worker.busy;
+    const std::deque<std::uint64_t> queued = std::move(worker.queued);
     worker = Worker{};
-    if (busy) {
-        Finish(index, m_work.Failed(At(index).entry, reason));
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        if (i == 0) {
+            Finish(queued[i], m_work.Failed(At(queued[i]).entry, reason));
+        } else {
+            At(queued[i]).handedOut = false;
+            m_again.insert(queued[i]);
+        }
     }
 }
 
