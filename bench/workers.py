@@ -58,7 +58,8 @@ def cores(n):
 
 
 def timed(command, shell=False):
-    """(seconds, peak KiB of the largest process) of one run, its output discarded."""
+    """(seconds, peak KiB of the largest process, CPU seconds of all its processes) of one run,
+    its output discarded."""
     with open(os.devnull, "wb") as null:
         start = time.monotonic()
         process = subprocess.Popen(command, stdout=null, stderr=null, shell=shell)
@@ -67,7 +68,7 @@ def timed(command, shell=False):
     # GNU parallel exits with the number of runs that failed: validate fails a file with 1.
     if not shell and os.waitstatus_to_exitcode(status) not in (0, 1):
         raise SystemExit(f"{command} ended with status {status}")
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_maxrss, usage.ru_utime + usage.ru_stime
 
 
 def configurations(pdfxmp, tree, count):
@@ -99,16 +100,19 @@ def throughput(pdfxmp, tree, count, rounds):
     runs = configurations(pdfxmp, tree, count)
     seconds = {name: [] for name, _, _, _ in runs}
     peaks = {name: [] for name, _, _, _ in runs}
+    cpu = {name: [] for name, _, _, _ in runs}
     for round_number in range(rounds):
         for name, files, command, shell in runs:
-            s, peak = timed(command, shell)
+            s, peak, used = timed(command, shell)
             seconds[name].append(s)
             peaks[name].append(peak)
+            cpu[name].append(used / files)
         print(f"round {round_number + 1} of {rounds} done", flush=True)
     rate = {name: files / statistics.median(seconds[name]) for name, files, _, _ in runs}
-    print(f"\n{'':18} {'files/s':>9} {'efficiency':>10} {'vs parallel':>11}")
+    # CPU per file says what running in parallel costs in work, whatever the load leaves free.
+    print(f"\n{'':18} {'files/s':>9} {'CPU us/file':>11} {'efficiency':>10} {'vs parallel':>11}")
     for name, _, _, _ in runs:
-        line = f"{name:18} {rate[name]:9.0f}"
+        line = f"{name:18} {rate[name]:9.0f} {statistics.median(cpu[name]) * 1e6:11.0f}"
         if name.startswith("pdfxmp -j "):
             n = int(name.split()[-1])
             line += f" {rate[name] / (n * rate['pdfxmp -j 1']):10.2f}"
@@ -132,8 +136,8 @@ def flatness(pdfxmp, small_tree, large, rounds):
         command = ["taskset", "-c", cores(n), pdfxmp, "validate", "-r", "--json-lines", "-j",
                    str(n), small_tree]
         runs = [timed(command) for _ in range(rounds)]
-        small_cost = statistics.median(s for s, _ in runs) / SMALL
-        small_peak = max(p for _, p in runs)
+        small_cost = statistics.median(s for s, _, _ in runs) / SMALL
+        small_peak = max(p for _, p, _ in runs)
         large_cost, large_peak = large[name]
         print(f"{name:12} {SMALL:8} {small_peak / 1024:9.1f} {small_cost * 1e6:8.0f}")
         print(f"{name:12} {'large':>8} {large_peak / 1024:9.1f} {large_cost * 1e6:8.0f}")

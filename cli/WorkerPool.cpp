@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 // Inputs handed out or done but not yet printed, per worker: enough to keep every worker busy
 // behind a slow file, few enough that the outputs held stay small.
-constexpr std::size_t kWindowPerWorker = 32;
+constexpr std::size_t kWindowPerWorker = 64;
 // Inputs a worker holds: the one it processes and the next, so that it never waits for the
 // program to be scheduled before it goes on (on a loaded machine that wait is longer than a
 // small file takes).
