@@ -3,6 +3,7 @@
 // report, prints them in input order (the files processed here or in worker processes, -j),
 // and ends with the summary.
 #include "Commands.h"
+#include "FileRun.h"
 #include "InputWalk.h"
 #include "Options.h"
 #include "OutputDir.h"
@@ -11,7 +12,6 @@
 #include "RunOutput.h"
 #include "Terminal.h"
 #include "WorkerPool.h"
-#include "WritePipeline.h"
 
 #include <sys/stat.h>
 
@@ -76,36 +76,6 @@ bool CheckFiles(const CommandRow& command, const Options& options) {
         return false;
     }
     return true;
-}
-
-void ProcessReading(const CommandRow& command,
-                    const std::string& input,
-                    const Options& options,
-                    FileReport& report) {
-    std::unique_ptr<Document> document = OpenDocument(input, options.password);
-    command.run(*document, options, report);
-    report.warnings = document->TakeWarnings();
-    Retire(std::move(document));
-}
-
-FileReport
-ProcessFile(const CommandRow& command, const std::string& input, const Options& options) {
-    FileReport report;
-    report.input = input;
-    try {
-        if (command.runOnFile != nullptr) {
-            command.runOnFile(input, options, report);
-        } else if (command.writes) {
-            ProcessWriting(command, input, options, report);
-        } else {
-            ProcessReading(command, input, options, report);
-        }
-        report.exitCode = ExitCodeOf(command, report);
-    } catch (CliError& e) {
-        report.error = e.what();
-        report.exitCode = kExitError;
-    }
-    return report;
 }
 
 // How one file fared, in the words its own line uses: the summary counts files by them.

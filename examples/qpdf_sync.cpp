@@ -1,8 +1,7 @@
-// Brings /Info and XMP of a real PDF into agreement, with libpdfxmp and its qpdf adapter:
+// Brings /Info and XMP of a real PDF into agreement, with the job layer of libpdfxmp-qpdf:
 //     qpdf_sync IN.pdf OUT.pdf
 // Build: c++ -std=c++17 qpdf_sync.cpp $(pkg-config --cflags --libs pdfxmp-qpdf)
-#include <pdfxmp-qpdf/QpdfDocument.h>
-#include <pdfxmp/MetadataHelperBase.h>
+#include <pdfxmp-qpdf/Job.h>
 
 #include <cstdio>
 
@@ -12,14 +11,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        auto document = pdfxmp::qpdfhost::Document::Open(argv[1]);
-        if (SyncMetadataDocInfo(&document->Database()) != 1) {
-            std::fprintf(stderr, "%s: no metadata written\n", argv[1]);
-            return 1;
+        pdfxmp::job::Document document = pdfxmp::job::Document::Open(argv[1]);
+        for (const pdfxmp::job::Change& change : pdfxmp::job::Sync(document).changes) {
+            std::printf("%s %s: %s\n",
+                        change.inInfo ? "/Info" : "XMP",
+                        change.name.c_str(),
+                        change.after.value_or("(removed)").c_str());
         }
-        document->StoreChanges();  // the library's changes into qpdf's document
-        document->SaveAs(argv[2]); // atomically; an existing OUT survives any failure
-    } catch (std::exception& e) {
+        // Atomically; an existing OUT survives any failure. A signed file gets an update.
+        document.Save(pdfxmp::job::SaveOptions::To(argv[2]));
+    } catch (const pdfxmp::job::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }

@@ -146,7 +146,8 @@ bool IsStampName(const std::string& name) {
 void CheckName(const Document& document, const std::string& name) {
     if (!IsPropertyName(name)) {
         Fail(document.Path(),
-             "'" + name + "' is not a property name (an XML qualified name, prefix:name)");
+             "'" + name + "' is not a property name (an XML qualified name, prefix:name)",
+             CliError::Kind::kBadArgument);
     }
 }
 
@@ -183,7 +184,7 @@ bool ApplyOne(PropertyHelper& helper, const Document& document, const PropertyEd
     std::vector<PropertyItem> items = present.items;
     const std::string why = ApplyEdit(edit, form, items);
     if (!why.empty()) {
-        Fail(document.Path(), why);
+        Fail(document.Path(), why, CliError::Kind::kBadArgument);
     }
     if ((!form && items.empty()) || (form && SameItems(items, present.items))) {
         return false; // nothing to remove, or the value it already has
@@ -198,7 +199,7 @@ bool ApplyOne(PropertyHelper& helper, const Document& document, const PropertyEd
         written = helper.SetPropertyItems(edit.name.c_str(), items);
     }
     if (!written) {
-        Fail(document.Path(), WhyNotWritten(edit.name, edit.value));
+        Fail(document.Path(), WhyNotWritten(edit.name, edit.value), CliError::Kind::kBadArgument);
     }
     helper.Refresh();
     return true;
@@ -227,7 +228,7 @@ std::vector<PropertyEdit> ParseEdits(const Document& document, const JobOptions&
         PropertyEdit edit;
         const std::string why = ParseEdit(argument, edit);
         if (!why.empty()) {
-            Fail(document.Path(), why);
+            Fail(document.Path(), why, CliError::Kind::kBadArgument);
         }
         edits.push_back(edit);
     }

@@ -165,38 +165,33 @@ void AppendUpdate(const std::string& path,
     }
 }
 
-bool SaveIncrementally(QPDF& qpdf,
-                       const std::set<QPDFObjGen>& changed,
-                       const std::string& input,
-                       const std::string& target,
-                       bool inPlace,
-                       const SaveOptions& options,
-                       PrefixCopy* copy,
-                       std::string& reason) {
+bool SaveIncrementally(const UpdateRequest& request, std::string& reason) {
     UpdateBase base;
-    if (!ReadUpdateBase(input, base, reason)) {
+    if (!ReadUpdateBase(request.input, base, reason)) {
         return false;
     }
     std::string update;
     try {
-        update = changed.empty() ? std::string() : BuildIncrementalUpdate(qpdf, base, changed);
+        update = request.changed.empty()
+                     ? std::string()
+                     : BuildIncrementalUpdate(request.qpdf, base, request.changed);
     } catch (std::exception& e) {
         reason = e.what();
         return false;
     }
-    if (options.beforeCommit) {
-        options.beforeCommit();
+    if (request.options.beforeCommit) {
+        request.options.beforeCommit();
     }
-    if (inPlace) {
+    if (request.inPlace) {
         if (!update.empty()) {
-            AppendUpdate(target, base.fileLength, update);
+            AppendUpdate(request.target, base.fileLength, update);
         }
         return true;
     }
-    if (copy != nullptr) {
-        copy->Finish(base.fileLength, update);
+    if (request.copy != nullptr) {
+        request.copy->Finish(base.fileLength, update);
     } else {
-        PrefixCopy(input, target, options).Finish(base.fileLength, update);
+        PrefixCopy(request.input, request.target, request.options).Finish(base.fileLength, update);
     }
     return true;
 }

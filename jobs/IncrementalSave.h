@@ -43,19 +43,23 @@ private:
     std::uint64_t m_copied = 0;
 };
 
-// Writes `update` after the input's bytes. With `inPlace` it is appended to `target` (the input),
-// else `target` is a new file holding a copy of `input` (made by `copy` when one was started)
-// and the update. Returns false, with
-// `reason`, when the file cannot take an update; nothing is written then. Throws CliError when
-// writing fails (an in-place file is then as it was).
-bool SaveIncrementally(QPDF& qpdf,
-                       const std::set<QPDFObjGen>& changed,
-                       const std::string& input,
-                       const std::string& target,
-                       bool inPlace,
-                       const SaveOptions& options,
-                       PrefixCopy* copy,
-                       std::string& reason);
+// An update of the objects `changed` in `qpdf`, read from the file `input`, to be written to
+// `target`: appended to it when `inPlace` (it is the input), else after a copy of `input` (made
+// by `copy` when one was started).
+struct UpdateRequest {
+    QPDF& qpdf;
+    const std::set<QPDFObjGen>& changed;
+    const std::string& input;
+    const std::string& target;
+    bool inPlace;
+    const SaveOptions& options;
+    PrefixCopy* copy;
+};
+
+// Writes the update after the input's bytes. Returns false, with `reason`, when the file cannot
+// take an update; nothing is written then. Throws CliError when writing fails (an in-place file
+// is then as it was).
+bool SaveIncrementally(const UpdateRequest& request, std::string& reason);
 
 // Appends `update` to `path`, whose length must still be `expectedLength`, and syncs it to disk.
 // On any failure the file is truncated back to `expectedLength` and CliError is thrown.

@@ -2,27 +2,27 @@
 #include "JobState.h"
 
 #include <exception>
+#include <utility>
 
 namespace pdfxmp::job {
 
 namespace {
 
+// The adapter's kinds and the API's, row by row; the adapter's kOther takes the caller's.
+constexpr std::pair<qpdfhost::Error::Kind, Error::Kind> kKinds[] = {
+    {qpdfhost::Error::Kind::kPasswordNeeded, Error::Kind::kPasswordNeeded},
+    {qpdfhost::Error::Kind::kPasswordWrong, Error::Kind::kPasswordWrong},
+    {qpdfhost::Error::Kind::kNotPdf, Error::Kind::kNotPdf},
+    {qpdfhost::Error::Kind::kIo, Error::Kind::kIo},
+    {qpdfhost::Error::Kind::kSigned, Error::Kind::kSigned},
+    {qpdfhost::Error::Kind::kBadArgument, Error::Kind::kBadArgument},
+};
+
 Error::Kind KindOf(qpdfhost::Error::Kind kind, Error::Kind fallback) {
-    switch (kind) {
-    case qpdfhost::Error::Kind::kPasswordNeeded:
-        return Error::Kind::kPasswordNeeded;
-    case qpdfhost::Error::Kind::kPasswordWrong:
-        return Error::Kind::kPasswordWrong;
-    case qpdfhost::Error::Kind::kNotPdf:
-        return Error::Kind::kNotPdf;
-    case qpdfhost::Error::Kind::kIo:
-        return Error::Kind::kIo;
-    case qpdfhost::Error::Kind::kSigned:
-        return Error::Kind::kSigned;
-    case qpdfhost::Error::Kind::kBadArgument:
-        return Error::Kind::kBadArgument;
-    case qpdfhost::Error::Kind::kOther:
-        break;
+    for (const auto& [adapter, api] : kKinds) {
+        if (adapter == kind) {
+            return api;
+        }
     }
     return fallback;
 }

@@ -20,6 +20,9 @@ struct JobOptions {
     bool incremental = false;
     // Rewrite a signed file in full when it cannot take an update, breaking its signatures.
     bool force = false;
+    // Rewrite in full even a signed file (which then needs `force`), never as an update; the
+    // job API's incremental = false.
+    bool fullRewrite = false;
     // Write a full rewrite of a linearized file plain, not linearized again.
     bool noLinearize = false;
     bool removePdfaLabel = false;

@@ -4,7 +4,6 @@
 
 #include "JsonRecord.h"
 #include "MessageCatalog.h"
-#include "PropertyEdits.h"
 
 #include "host/Utf8.h"
 
@@ -26,22 +25,6 @@ std::optional<std::string> Utf8(const std::optional<cli::InternedText>& text) {
     return EncodeUtf8(text->str());
 }
 
-// The property a finding concerns: the first argument that is a prefixed property name (the
-// messages name the property before its value, and a value such as a date or a URI is no
-// qualified name).
-std::optional<std::string> PropertyOf(const cli::Finding& finding) {
-    for (const std::optional<std::wstring>& arg : finding.args) {
-        if (!arg || arg->find(L':') == std::wstring::npos) {
-            continue;
-        }
-        std::string name = EncodeUtf8(*arg);
-        if (cli::IsPropertyName(name)) {
-            return name;
-        }
-    }
-    return std::nullopt;
-}
-
 Finding FindingOf(const cli::Finding& finding) {
     Finding out;
     out.severity = finding.severity >= 2 ? Severity::kError : Severity::kWarning;
@@ -51,7 +34,7 @@ Finding FindingOf(const cli::Finding& finding) {
         out.arguments.push_back(Utf8(arg));
     }
     out.text = cli::DescribeFinding(finding.messageId, finding.args);
-    out.property = PropertyOf(finding);
+    out.property = cli::FindingProperty(finding.messageId, finding.args);
     out.clause = Utf8(finding.clause);
     out.standard = Utf8(finding.standard);
     return out;
@@ -101,6 +84,36 @@ Property PropertyOf(const cli::PropertyValue& value) {
     return out;
 }
 
+// Each item of `items`, converted.
+template <class In, class Convert>
+auto ConvertAll(const std::vector<In>& items, Convert convert)
+    -> std::vector<decltype(convert(items.front()))> {
+    std::vector<decltype(convert(items.front()))> out;
+    out.reserve(items.size());
+    for (const In& item : items) {
+        out.push_back(convert(item));
+    }
+    return out;
+}
+
+Change ChangeOf(const cli::Change& change) {
+    Change item;
+    item.field = change.field != nullptr  ? change.field->jsonKey
+                 : change.kind != nullptr ? change.kind
+                                          : "pdfa";
+    item.inInfo = change.inInfo;
+    item.name = change.field == nullptr ? (change.kind != nullptr ? change.name : "pdfaid")
+                : change.inInfo         ? change.field->infoKey
+                                        : change.field->xmpName;
+    item.before = Utf8(change.before);
+    item.after = Utf8(change.after);
+    return item;
+}
+
+PacketChange PacketChangeOf(const cli::PacketChange& change) {
+    return {EncodeUtf8(change.name), Utf8(change.before), Utf8(change.after), Utf8(change.renamed)};
+}
+
 std::string JsonRecordOf(const cli::FileReport& report) {
     std::string text;
     cli::JsonWriter json(text, true);
@@ -124,12 +137,7 @@ void FillJobResult(const cli::JobRow& job, const cli::FileReport& report, JobRes
 }
 
 std::vector<Finding> FindingsOf(const std::vector<cli::Finding>& findings) {
-    std::vector<Finding> out;
-    out.reserve(findings.size());
-    for (const cli::Finding& finding : findings) {
-        out.push_back(FindingOf(finding));
-    }
-    return out;
+    return ConvertAll(findings, FindingOf);
 }
 
 std::vector<Field> FieldsOf(const cli::Snapshot& snapshot,
@@ -159,41 +167,17 @@ std::optional<PdfaClaim> ClaimOf(const cli::Snapshot& snapshot) {
 }
 
 std::vector<Property> PropertiesOf(const std::vector<cli::PropertyValue>& properties) {
-    std::vector<Property> out;
-    out.reserve(properties.size());
-    for (const cli::PropertyValue& property : properties) {
-        out.push_back(PropertyOf(property));
-    }
-    return out;
+    return ConvertAll(properties, [](const cli::PropertyValue& value) {
+        return PropertyOf(value);
+    });
 }
 
 std::vector<Change> ChangesOf(const std::vector<cli::Change>& changes) {
-    std::vector<Change> out;
-    for (const cli::Change& change : changes) {
-        Change item;
-        item.field = change.field != nullptr  ? change.field->jsonKey
-                     : change.kind != nullptr ? change.kind
-                                              : "pdfa";
-        item.inInfo = change.inInfo;
-        item.name = change.field == nullptr ? (change.kind != nullptr ? change.name : "pdfaid")
-                    : change.inInfo         ? change.field->infoKey
-                                            : change.field->xmpName;
-        item.before = Utf8(change.before);
-        item.after = Utf8(change.after);
-        out.push_back(std::move(item));
-    }
-    return out;
+    return ConvertAll(changes, ChangeOf);
 }
 
 std::vector<PacketChange> PacketChangesOf(const std::vector<cli::PacketChange>& changes) {
-    std::vector<PacketChange> out;
-    for (const cli::PacketChange& change : changes) {
-        out.push_back({EncodeUtf8(change.name),
-                       Utf8(change.before),
-                       Utf8(change.after),
-                       Utf8(change.renamed)});
-    }
-    return out;
+    return ConvertAll(changes, PacketChangeOf);
 }
 
 Verdict VerdictOf(const cli::Verdict& verdict) {

@@ -3,12 +3,20 @@
 #include "JobResults.h"
 #include "JobState.h"
 
-#include "PacketGuard.h"
 #include "Validation.h"
+#include "WritePipeline.h"
 
 namespace pdfxmp::job {
 
 namespace {
+
+// Sets `to` from the report's part `from`, converted, when the report has it.
+template <class From, class To, class Convert>
+void TakePart(const std::optional<From>& from, To& to, Convert convert) {
+    if (from) {
+        to = convert(*from);
+    }
+}
 
 // Runs a job that reads only, with `options`, and fills `result`'s common part.
 cli::FileReport RunReading(Document& document,
@@ -27,11 +35,93 @@ cli::FileReport RunReading(Document& document,
     return report;
 }
 
+// Runs a writing job on the document, which then holds its changes until Save; fills the common
+// part and the changes of `result`. A packet the job left alone is an error: nothing changed.
+cli::FileReport RunWriting(Document& document,
+                           const cli::JobRow& job,
+                           cli::JobOptions options,
+                           ChangeResult& result) {
+    Document::State& state = StateOf(document);
+    options.password = state.options.password;
+    cli::FileReport report;
+    report.input = state.document->Name();
+    const std::optional<bool> unchanged = Guarded(Error::Kind::kOther, [&] {
+        return cli::RunWritingJob(job, *state.document, options, report);
+    });
+    if (!unchanged) {
+        throw Error(Error::Kind::kUnreadablePacket, report.input + ": " + *report.leftAlone);
+    }
+    state.unchanged = state.unchanged && *unchanged;
+    state.pending = &job;
+    state.options = options;
+    if (job.verify != nullptr) {
+        // The report of the metadata as it will be written, read from the document in memory.
+        Guarded(Error::Kind::kOther, [&] {
+            job.verify(*state.document, options, report);
+        });
+    }
+    report.exitCode = cli::ExitCodeOf(job, report);
+    FillJobResult(job, report, result);
+    TakePart(report.changes, result.changes, ChangesOf);
+    result.inStep = report.inStep;
+    result.droppedPacket = report.droppedPacket;
+    return report;
+}
+
+// The switches of a writing job that its caller sets.
+struct ChangeSwitches {
+    bool removePdfaLabel;
+    bool preferInfo;
+    bool replaceUnreadable;
+};
+
+cli::JobOptions OptionsOf(const ChangeSwitches& switches) {
+    cli::JobOptions given;
+    given.removePdfaLabel = switches.removePdfaLabel;
+    given.preferInfo = switches.preferInfo;
+    given.replaceUnreadable = switches.replaceUnreadable;
+    return given;
+}
+
+ChangeResult RunChange(Document& document, const cli::JobRow& job, const ChangeSwitches& switches) {
+    ChangeResult result;
+    RunWriting(document, job, OptionsOf(switches), result);
+    return result;
+}
+
 void CheckMode(const std::optional<std::string>& mode) {
     if (mode && !cli::ModeByName(*mode)) {
         throw Error(Error::Kind::kBadArgument,
                     "the mode is one of " + cli::ModeNames() + ", not '" + *mode + "'");
     }
+}
+
+// The arguments of set for `edits`: NAME=VALUE, NAME[LANG]=VALUE, and a whole list as its first
+// item replacing the value and the others appended (an empty list deletes the property).
+std::vector<std::string> SetArguments(Document& document, const std::vector<PropertyEdit>& edits) {
+    std::vector<std::string> arguments;
+    for (const PropertyEdit& edit : edits) {
+        if (edit.value.has_value() == edit.list.has_value()) {
+            throw Error(Error::Kind::kBadArgument,
+                        document.Name() + ": the edit of '" + edit.name +
+                            "' gives neither or both of a value and a list");
+        }
+        if (edit.list) {
+            const std::vector<std::string>& items = *edit.list;
+            arguments.push_back(edit.name + "=" + (items.empty() ? std::string() : items.front()));
+            for (std::size_t i = 1; i < items.size(); ++i) {
+                arguments.push_back(edit.name + "+=" + items[i]);
+            }
+        } else if (edit.language) {
+            arguments.push_back(edit.name + "[" + *edit.language + "]=" + *edit.value);
+        } else {
+            arguments.push_back(edit.name + "=" + *edit.value);
+        }
+    }
+    if (arguments.empty()) {
+        throw Error(Error::Kind::kBadArgument, document.Name() + ": no property to set");
+    }
+    return arguments;
 }
 
 } // namespace
@@ -46,9 +136,7 @@ ShowResult Show(Document& document) {
         result.fields = FieldsOf(*report.fields, report.findings);
         result.pdfa = ClaimOf(*report.fields);
     }
-    if (report.properties) {
-        result.properties = PropertiesOf(*report.properties);
-    }
+    TakePart(report.properties, result.properties, PropertiesOf);
     if (report.packet && *report.packet != cli::PacketState::kAbsent) {
         result.raw = report.raw;
     }
@@ -60,10 +148,55 @@ ValidateResult Validate(Document& document, const std::optional<std::string>& mo
     cli::JobOptions options;
     options.mode = mode;
     ValidateResult result;
-    cli::FileReport report = RunReading(document, cli::kValidateJob, options, result);
-    if (report.verdict) {
-        result.verdict = VerdictOf(*report.verdict);
+    const cli::FileReport report = RunReading(document, cli::kValidateJob, options, result);
+    TakePart(report.verdict, result.verdict, VerdictOf);
+    return result;
+}
+
+ChangeResult Sync(Document& document, const SyncOptions& options) {
+    return RunChange(
+        document, cli::kSyncJob, {false, options.preferInfo, options.replaceUnreadable});
+}
+
+ChangeResult Regen(Document& document, const RegenOptions& options) {
+    return RunChange(document,
+                     cli::kRegenJob,
+                     {options.removePdfaLabel, options.preferInfo, options.replaceUnreadable});
+}
+
+FixResult Fix(Document& document, const std::string& mode, bool replaceUnreadable) {
+    CheckMode(mode);
+    cli::JobOptions given = OptionsOf({false, false, replaceUnreadable});
+    given.mode = mode;
+    FixResult result;
+    const cli::FileReport report = RunWriting(document, cli::kFixJob, given, result);
+    TakePart(report.packetChanges, result.packetChanges, PacketChangesOf);
+    TakePart(report.verdict, result.verdict, VerdictOf);
+    TakePart(report.remaining, result.remaining, FindingsOf);
+    return result;
+}
+
+PropertiesResult Get(Document& document, const std::vector<std::string>& names) {
+    if (names.empty()) {
+        throw Error(Error::Kind::kBadArgument, document.Name() + ": no property named");
     }
+    cli::JobOptions options;
+    options.arguments = names;
+    PropertiesResult result;
+    TakePart(RunReading(document, cli::kGetJob, options, result).properties,
+             result.properties,
+             PropertiesOf);
+    return result;
+}
+
+PropertiesResult
+Set(Document& document, const std::vector<PropertyEdit>& edits, bool replaceUnreadable) {
+    cli::JobOptions options = OptionsOf({false, false, replaceUnreadable});
+    options.arguments = SetArguments(document, edits);
+    PropertiesResult result;
+    TakePart(RunWriting(document, cli::kSetJob, options, result).properties,
+             result.properties,
+             PropertiesOf);
     return result;
 }
 

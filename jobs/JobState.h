@@ -22,6 +22,8 @@ struct Document::State {
     cli::JobOptions options;
     cli::FileReport report;
     bool unchanged = true;
+    // Opened from bytes: there is no file to replace in place.
+    bool fromBytes = false;
 };
 
 Document::State& StateOf(Document& document);

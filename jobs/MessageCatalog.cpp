@@ -2,6 +2,7 @@
 // the ones the library passes with it (what each one is stands in the comment of its row).
 #include "MessageCatalog.h"
 
+#include "PropertyEdits.h"
 #include "Text.h"
 
 #include <pdfxmp/IssueIds.h>
@@ -54,9 +55,9 @@ const std::vector<MessageText> kMessages = {
     // {1}: the element name.
     {kUnexpectedNode, 1, "Unexpected element {1}."},
     // {1}: the attribute name; {2}: the element name.
-    {kUnexpectedAttribute, 2, "Unexpected attribute {1} on {2}."},
+    {kUnexpectedAttribute, 2, "Unexpected attribute {1} on {2}.", 2},
     // {1}: the declared prefix or attribute; {2}: the right namespace URI.
-    {kIncorrectNamespaceFixable, 2, "The namespace declared for {1} is wrong; it should be {2}."},
+    {kIncorrectNamespaceFixable, 2, "The namespace declared for {1} is wrong; it should be {2}.", -1},
     // {1}: the declaration; {2}: the namespace URI.
     {kNamespaceNotFound, 2, "The namespace declaration {1} ({2}) is missing."},
     // {1}: the extension schema; {2}: its namespace URI.
@@ -66,7 +67,7 @@ const std::vector<MessageText> kMessages = {
     // {1}: the rdf:about value.
     {kIncorrectRDFabout, 1, "rdf:about should be empty but holds \"{1}\"."},
     // {1}: this description's rdf:about; {2}: the one the packet's descriptions are to share.
-    {kRDFaboutDiffers, 2, "rdf:about holds \"{1}\" where the packet's other descriptions hold \"{2}\"."},
+    {kRDFaboutDiffers, 2, "rdf:about holds \"{1}\" where the packet's other descriptions hold \"{2}\".", -1},
     // {1}: the prefix.
     {kNoSchemaDefinition, 1, "No schema is known for the prefix {1}."},
     {kUnusedNamespaceDeclaration,
@@ -89,7 +90,7 @@ const std::vector<MessageText> kMessages = {
     // {1}: the parse type; {2}: the element name.
     {kIncorrectUsingAttribute, 2, "rdf:parseType=\"{1}\" is not allowed on {2}."},
     // {1}: the array kind found; {2}: the kind required; {3}: the property or type.
-    {kArray_Type, 3, "{3} is written as {1} but must be {2}."},
+    {kArray_Type, 3, "{3} is written as {1} but must be {2}.", 3},
     // {1}: the field; {2}: the value type as written; {3}: as it should be written.
     {kIncorrectFieldValueType, 3, "The value type of field {1} is written \"{2}\"; it should be \"{3}\"."},
     // {1}: the missing element.
@@ -129,15 +130,15 @@ const std::vector<MessageText> kMessages = {
      2,
      "{1} holds plain text where a structure of type {2} is expected."},
     // {1}: the value; {2}: the property.
-    {kIncorrectValue, 2, "The value \"{1}\" of {2} is not allowed."},
+    {kIncorrectValue, 2, "The value \"{1}\" of {2} is not allowed.", 2},
     // {1}: the value; {2}: the field; {3}: the property.
-    {kIncorrectFieldValue, 3, "The value \"{1}\" of the field {2} of {3} is not allowed."},
+    {kIncorrectFieldValue, 3, "The value \"{1}\" of the field {2} of {3} is not allowed.", 3},
     // {1}: the property; {2}: its replacement.
     {kProhibitedPropertyMustBeReplaceWith, 2, "{1} is deprecated; {2} replaces it."},
     // {1}: the property; {2}: the largest number of entries.
     {kPropertyEntriesRestricted, 2, "{1} may hold at most {2} entries."},
     // {1}: the kind of object; {2}: the property.
-    {kPropertyUsedForWrongObject, 2, "The property {2} is not meant for an object of kind {1}."},
+    {kPropertyUsedForWrongObject, 2, "The property {2} is not meant for an object of kind {1}.", 2},
     // Required properties. {1}: the property; {2}: the schema prefix.
     {kMissedRequiredPropertyOfTheSchema, 2, "The required property {1} of the schema {2} is missing."},
     // {1}: the property; {2}: the schema prefix.
@@ -212,6 +213,41 @@ std::string DescribeFinding(const std::wstring& messageId,
         out += ArgumentText(args, i);
     }
     return out;
+}
+
+namespace {
+
+// A property's name, as a finding's argument may hold it: prefixed, and in none of the XML and
+// RDF namespaces whose names are syntax (rdf:Seq, xml:lang, xmlns:dc), never properties.
+bool NamesProperty(const std::string& name) {
+    if (name.find(':') == std::string::npos || !IsPropertyName(name)) {
+        return false;
+    }
+    for (const char* syntax : {"rdf:", "xml:", "xmlns:"}) {
+        if (name.rfind(syntax, 0) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> FindingProperty(const std::wstring& messageId,
+                                           const std::vector<std::optional<std::wstring>>& args) {
+    const MessageText* entry = FindMessageText(messageId);
+    const int chosen = entry != nullptr ? entry->propertyArgument : 0;
+    if (chosen > 0) {
+        const std::size_t at = static_cast<std::size_t>(chosen - 1);
+        return at < args.size() && args[at] ? std::optional<std::string>(ToUtf8(*args[at]))
+                                            : std::nullopt;
+    }
+    for (std::size_t i = 0; chosen == 0 && i < args.size(); ++i) {
+        if (args[i] && NamesProperty(ToUtf8(*args[i]))) {
+            return ToUtf8(*args[i]);
+        }
+    }
+    return std::nullopt;
 }
 
 const char* SeverityName(int severity) {

@@ -16,6 +16,9 @@ struct MessageText {
     int arity;
     // UTF-8; uses each of {1} .. {arity} at least once and no other placeholder.
     const char* text;
+    // The argument (1 .. 3) that names the property the finding concerns; -1: none does; 0: the
+    // first that is a prefixed property name outside rdf:, xml: and xmlns: (FindingProperty).
+    int propertyArgument = 0;
 };
 
 // Every entry of the catalog, in the order of the library's identifier table.
@@ -28,6 +31,11 @@ const MessageText* FindMessageText(const std::wstring& messageId);
 // followed by the arguments, so that nothing is lost.
 std::string DescribeFinding(const std::wstring& messageId,
                             const std::vector<std::optional<std::wstring>>& args);
+
+// The property a finding names (see MessageText::propertyArgument), UTF-8; none when it names
+// none.
+std::optional<std::string> FindingProperty(const std::wstring& messageId,
+                                           const std::vector<std::optional<std::wstring>>& args);
 
 // "error" for severity 2, "warning" for 1, "note" for anything else.
 const char* SeverityName(int severity);

@@ -45,8 +45,8 @@ std::string FileMessage(const std::string& path, const std::string& reason) {
            reason;
 }
 
-void Fail(const std::string& path, const std::string& reason) {
-    throw CliError(FileMessage(path, reason));
+void Fail(const std::string& path, const std::string& reason, CliError::Kind kind) {
+    throw CliError(FileMessage(path, reason), kind);
 }
 
 } // namespace pdfxmp::cli

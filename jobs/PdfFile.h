@@ -31,8 +31,10 @@ std::unique_ptr<Document> OpenDocument(const std::string& path,
 void SetLastDocumentOfRun(bool last);
 void Retire(std::unique_ptr<Document> document);
 
-// Throws CliError "NAME: REASON", the name as the adapter shows it.
-[[noreturn]] void Fail(const std::string& path, const std::string& reason);
+// Throws CliError "NAME: REASON", the name as the adapter shows it, of `kind`.
+[[noreturn]] void Fail(const std::string& path,
+                       const std::string& reason,
+                       CliError::Kind kind = CliError::Kind::kOther);
 // The message Fail throws.
 std::string FileMessage(const std::string& path, const std::string& reason);
 

@@ -29,11 +29,14 @@ OutputTarget TargetOf(const std::string& input, const JobOptions& options) {
         return target;
     }
     if (input == kStandardStream) {
-        throw CliError("standard input cannot be rewritten in place; use -o OUT");
+        throw CliError("standard input cannot be rewritten in place; use -o OUT",
+                       CliError::Kind::kBadArgument);
     }
     OutputTarget target = qpdfhost::ResolveOutputTarget(input);
     if (target.kind != OutputTarget::Kind::kFile) {
-        Fail(input, "is not a regular file and cannot be rewritten in place; use -o OUT");
+        Fail(input,
+             "is not a regular file and cannot be rewritten in place; use -o OUT",
+             CliError::Kind::kBadArgument);
     }
     return target;
 }
@@ -86,24 +89,31 @@ void WriteDocument(Document& document,
         save.mode = qpdfhost::FileMode(target.path);
     }
     bool isSigned = document.IsSigned();
-    if (options.incremental || isSigned) {
+    if (options.fullRewrite && isSigned && !options.force) {
+        throw CliError(document.Name() +
+                           ": is signed, and a full rewrite breaks its signatures; it is left as "
+                           "it was",
+                       CliError::Kind::kSigned);
+    }
+    if (!options.fullRewrite && (options.incremental || isSigned)) {
         std::string reason = WhyNoUpdate(document, target);
-        if (reason.empty() && SaveIncrementally(document.Qpdf(),
-                                                document.Database().GetChangedObjects(),
-                                                document.Path(),
-                                                target.path,
-                                                options.inPlace,
-                                                save,
-                                                copy.get(),
+        if (reason.empty() && SaveIncrementally({document.Qpdf(),
+                                                 document.Database().GetChangedObjects(),
+                                                 document.Path(),
+                                                 target.path,
+                                                 options.inPlace,
+                                                 save,
+                                                 copy.get()},
                                                 reason)) {
             return;
         }
         copy.reset();
         if (isSigned && !options.force) {
             throw CliError(document.Name() + ": is signed and cannot be updated incrementally (" +
-                           reason +
-                           "); it is left as it was (--force rewrites it in full, "
-                           "which breaks its signatures)");
+                               reason +
+                               "); it is left as it was (--force rewrites it in full, "
+                               "which breaks its signatures)",
+                           CliError::Kind::kSigned);
         }
         report.warnings.push_back(document.Name() + ": cannot be updated incrementally (" + reason +
                                   "); it is rewritten in full" +
@@ -204,31 +214,23 @@ void SeedIdentifiers(const JobRow& command, const Document& document) {
 
 } // namespace
 
-void ProcessWriting(const JobRow& command,
-                    const std::string& input,
-                    const JobOptions& options,
-                    FileReport& report) {
-    // --check and --dry-run open and run everything, and write nothing.
-    const bool writes = !options.check && !options.dryRun;
-    std::optional<OutputTarget> target;
-    if (writes) {
-        target = TargetOf(input, options);
-    }
-    std::unique_ptr<PrefixCopy> copy = writes ? StartCopy(input, *target, options) : nullptr;
-    std::unique_ptr<Document> document = OpenDocument(input, options.password);
-    SeedIdentifiers(command, *document);
-    QpdfDatabase& db = document->Database();
+std::optional<bool> RunWritingJob(const JobRow& command,
+                                  Document& document,
+                                  const JobOptions& options,
+                                  FileReport& report) {
+    SeedIdentifiers(command, document);
+    QpdfDatabase& db = document.Database();
     std::optional<Snapshot> before;
     if (!command.reportsChanges) {
         before = ReadSnapshot(&db);
     }
     const std::optional<std::wstring> replacedInfo = NonDictionaryInfo(db);
-    if (!command.run(*document, options, report)) {
+    if (!command.run(document, options, report)) {
         if (report.leftAlone) {
-            report.warnings = document->TakeWarnings();
-            return;
+            report.warnings = document.TakeWarnings();
+            return std::nullopt;
         }
-        throw CliError(document->Name() +
+        throw CliError(document.Name() +
                        ": no metadata was written (is the template metadata.xml installed?)");
     }
     if (before) {
@@ -243,15 +245,47 @@ void ProcessWriting(const JobRow& command,
                            !report.droppedPacket && !report.rewrite &&
                            (!report.packetChanges || report.packetChanges->empty());
     report.inStep = unchanged && !report.unresolved;
+    return unchanged;
+}
+
+OutputTarget WritingTarget(const std::string& input, const JobOptions& options) {
+    return TargetOf(input, options);
+}
+
+void WriteJobResult(Document& document,
+                    const OutputTarget& target,
+                    const JobOptions& options,
+                    bool unchanged,
+                    FileReport& report) {
+    std::unique_ptr<PrefixCopy> copy;
+    WriteResult(document, target, options, unchanged, copy, report);
+}
+
+void ProcessWriting(const JobRow& command,
+                    const std::string& input,
+                    const JobOptions& options,
+                    FileReport& report) {
+    // --check and --dry-run open and run everything, and write nothing.
+    const bool writes = !options.check && !options.dryRun;
+    std::optional<OutputTarget> target;
+    if (writes) {
+        target = TargetOf(input, options);
+    }
+    std::unique_ptr<PrefixCopy> copy = writes ? StartCopy(input, *target, options) : nullptr;
+    std::unique_ptr<Document> document = OpenDocument(input, options.password);
+    const std::optional<bool> unchanged = RunWritingJob(command, *document, options, report);
+    if (!unchanged) {
+        return;
+    }
     if (!writes) {
         // --check asks only whether a run would change something.
         if (options.check) {
-            report.unresolved = !unchanged;
+            report.unresolved = !*unchanged;
         }
         report.warnings = document->TakeWarnings();
         return;
     }
-    WriteResult(*document, *target, options, unchanged, copy, report);
+    WriteResult(*document, *target, options, *unchanged, copy, report);
     if (command.verify != nullptr) {
         Verify(command, *document, *target, options, report);
     }

@@ -12,7 +12,7 @@ trap 'rm -rf "$stage"' EXIT
 echo "== packager build into $build"
 cmake -S . -B "$build" -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 DESTDIR="$stage" cmake --install "$build" >/dev/null
 # The templates are found beside the installed library, not through the environment.
 unset PDFXMP_RESOURCES
@@ -44,6 +44,16 @@ if [ -f "$example" ]; then
         qpdf --check "$stage/example.pdf" >/dev/null
         rm "$stage/example.pdf"
     done
+fi
+
+if [ -f "$example" ]; then
+    echo "== the job API without the flags of wxWidgets or qpdf"
+    # The example includes pdfxmp-qpdf/Job.h only: the staged include folder and the library
+    # are all it needs (the libraries below libpdfxmp-qpdf are found through it).
+    g++ -std=c++17 -Wall -Wextra -Werror -I"$root/include" "$example" -o "$stage/job-sync" \
+        -L"$libdir" -lpdfxmp-qpdf -Wl,-rpath-link,"$libdir"
+    LD_LIBRARY_PATH="$libdir" "$stage/job-sync" samples/sample.pdf "$stage/job.pdf" >/dev/null
+    qpdf --check "$stage/job.pdf" >/dev/null
 fi
 
 if [ -x "$root/bin/pdfxmp" ]; then

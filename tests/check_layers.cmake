@@ -1,6 +1,7 @@
 # Checks the layer order of the sources: host <- core <- docinfo <- pdfa <- jobs <- cli. A file
 # of a layer may include the headers of its own layer and of the layers below it, never of one
-# above.
+# above: neither by the folder's name ("cli/Options.h") nor by a bare name that only an upper
+# folder holds ("Options.h" from jobs/, which the build finds through an include path).
 set(layers host core docinfo pdfa jobs cli)
 set(violations "")
 list(LENGTH layers count)
@@ -19,10 +20,16 @@ foreach(index RANGE ${last})
     foreach(source ${sources})
         file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
         foreach(line ${includes})
+            string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
             foreach(name ${upper})
-                if(line MATCHES "\"${name}/")
+                set(bare FALSE)
+                if(NOT included MATCHES "/" AND NOT EXISTS ${SOURCE_DIR}/${layer}/${included}
+                   AND EXISTS ${SOURCE_DIR}/${name}/${included})
+                    set(bare TRUE)
+                endif()
+                if(line MATCHES "\"${name}/" OR bare)
                     file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
-                    string(APPEND violations "\n  ${shown} (${layer}) includes ${line}")
+                    string(APPEND violations "\n  ${shown} (${layer}) includes ${line} (${name})")
                 endif()
             endforeach()
         endforeach()

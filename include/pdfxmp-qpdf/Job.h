@@ -11,7 +11,8 @@
 //
 // The header uses standard C++ types only: text is UTF-8, an absent value is an empty optional.
 // Every failure is an Error with a Kind; its text is one line naming the file and the reason, as
-// the command line prints it. Nothing here prints.
+// the command line prints it. Nothing here prints. Jobs run one at a time in a process (the
+// library's validation state is shared), on any number of documents in turn.
 #pragma once
 
 #include <pdfxmp-qpdf/Export.h>
@@ -138,7 +139,8 @@ struct JobResult {
     // The command line's exit status for this file: 0 clean, 1 findings or something left out
     // of step.
     int exitCode = 0;
-    // The file's record of the command line's --json output: one JSON object.
+    // The file's record of the command line's --json output: one JSON object. A writing job's is
+    // taken when the job has run: it has no "output" (Save writes it).
     std::string json;
 };
 
@@ -208,8 +210,10 @@ struct SaveResult {
     std::vector<std::string> warnings;
 };
 
-// An open PDF. Movable, not copyable. A regular file is read in place and must stay as it is
-// while the document is open (a file cut short meanwhile is refused when it is read or saved).
+// An open PDF. Movable, not copyable; a document moved from may only be assigned to or
+// destroyed. A regular file is read in place and must stay as it is while the document is open
+// (a file cut short meanwhile is refused when it is read or saved). Writing jobs change the
+// document in memory; Save writes what they changed.
 class PDFXMP_QPDF_EXPORT Document {
 public:
     // Opens `path` ("-": standard input) with `password` (none: the empty user password).

@@ -153,6 +153,10 @@ RunResult RunQpdf(const std::vector<std::string>& args) {
     return RunProgram("qpdf", args);
 }
 
+RunResult EncryptPdf(const std::string& in, const std::string& out) {
+    return RunQpdf({"--encrypt", "user", "owner", "256", "--", in, out});
+}
+
 ScratchDir::ScratchDir() {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/pdfxmp-cli-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {

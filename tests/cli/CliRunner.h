@@ -28,6 +28,8 @@ RunResult RunCliOnTerminal(const std::vector<std::string>& args,
                            const std::vector<std::string>& environment);
 // Runs qpdf from PATH.
 RunResult RunQpdf(const std::vector<std::string>& args);
+// Writes the PDF `in` encrypted with AES-256 (user password "user", owner "owner") to `out`.
+RunResult EncryptPdf(const std::string& in, const std::string& out);
 
 // A fresh directory, removed with everything in it when the object goes.
 class ScratchDir {

@@ -75,25 +75,13 @@ TEST(AnInputOrOutputError, EndsWithOneLineNamingTheFileAndLeavesNothingBehind) {
          "cannot write in"},
         {"encrypted without password",
          [](const ScratchDir& dir) {
-             RunQpdf({"--encrypt",
-                      "user",
-                      "owner",
-                      "256",
-                      "--",
-                      CliDataPath("info_all_keys.pdf"),
-                      dir.File("in.pdf")});
+             EncryptPdf(CliDataPath("info_all_keys.pdf"), dir.File("in.pdf"));
              return std::vector<std::string>{"sync", dir.File("in.pdf"), "-o", dir.File("out.pdf")};
          },
          "in.pdf: the file is encrypted and needs a password"},
         {"wrong password",
          [](const ScratchDir& dir) {
-             RunQpdf({"--encrypt",
-                      "user",
-                      "owner",
-                      "256",
-                      "--",
-                      CliDataPath("info_all_keys.pdf"),
-                      dir.File("in.pdf")});
+             EncryptPdf(CliDataPath("info_all_keys.pdf"), dir.File("in.pdf"));
              return std::vector<std::string>{"show", "--password=guess", dir.File("in.pdf")};
          },
          "in.pdf: the password is wrong"},

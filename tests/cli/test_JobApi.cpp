@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -77,19 +78,41 @@ TEST(TheJobApi, ShowsAndValidatesAsTheProgramDoes) {
     }
 }
 
+// The property a finding concerns, wherever its message puts it among the arguments.
 TEST(TheJobApi, GivesAFindingItsTextAndProperty) {
-    Document document = Document::Open(CliDataPath("mismatch_title.pdf"));
-    pdfxmp::job::ValidateResult checked = pdfxmp::job::Validate(document, "1B");
-    EXPECT_EQ(checked.verdict.modeSource, "option");
-    const pdfxmp::job::Finding* mismatch = nullptr;
-    for (const auto& finding : checked.findings) {
-        if (finding.text == "/Info Title and XMP dc:title disagree.") {
-            mismatch = &finding;
+    const std::string dc = R"( xmlns:dc="http://purl.org/dc/elements/1.1/")";
+    struct Row {
+        const char* name;
+        std::string descriptions; // empty: the sample with /Info and XMP titles apart
+        std::string text;
+        std::optional<std::string> property;
+    };
+    const Row rows[] = {
+        {"the second argument", "", "/Info Title and XMP dc:title disagree.", "dc:title"},
+        // The array kinds come first and are RDF syntax, not properties.
+        {"after the array kinds",
+         R"(<rdf:Description rdf:about="")" + dc +
+             "><dc:subject><rdf:Seq><rdf:li>a</rdf:li></rdf:Seq></dc:subject></rdf:Description>",
+         "dc:subject is written as rdf:Seq but must be rdf:Bag.",
+         "dc:subject"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Document document =
+            row.descriptions.empty()
+                ? Document::Open(CliDataPath("mismatch_title.pdf"))
+                : Document::FromBytes(MakeDocument({{}, XmpPacket(row.descriptions)}));
+        const pdfxmp::job::ValidateResult checked = pdfxmp::job::Validate(document, "1B");
+        const pdfxmp::job::Finding* found = nullptr;
+        for (const auto& finding : checked.findings) {
+            if (finding.text == row.text) {
+                found = &finding;
+            }
         }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->severity, pdfxmp::job::Severity::kError);
+        EXPECT_EQ(found->property, row.property);
     }
-    ASSERT_NE(mismatch, nullptr);
-    EXPECT_EQ(mismatch->severity, pdfxmp::job::Severity::kError);
-    EXPECT_EQ(mismatch->property, std::optional<std::string>("dc:title"));
 }
 
 TEST(TheJobApi, ListsEveryPropertyWithListsAsListsAndLanguagesByLanguage) {
@@ -112,6 +135,152 @@ TEST(TheJobApi, ListsEveryPropertyWithListsAsListsAndLanguagesByLanguage) {
     EXPECT_EQ(byName["dc:format"].value, std::optional<std::string>("application/pdf"));
 }
 
+// A one-page document signed as far as the signature check sees: a field whose /V has a
+// /ByteRange.
+std::string SignedDocument() {
+    return AssemblePdf(
+        {
+            {1, 0, "<< /Type /Catalog /Pages 3 0 R /AcroForm << /Fields [6 0 R] >> >>"},
+            {2, 0, "<< /Title (Signed) >>"},
+            {3, 0, "<< /Type /Pages /Kids [5 0 R] /Count 1 >>"},
+            {5, 0, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 200] /Resources << >> >>"},
+            {6, 0, "<< /FT /Sig /T (s) /V 8 0 R >>"},
+            {8,
+             0,
+             "<< /Type /Sig /Filter /Adobe.PPKLite /ByteRange [0 10 20 30] /Contents <00> >>"},
+        },
+        "/Root 1 0 R /Info 2 0 R");
+}
+
+TEST(TheJobApi, SyncsAndSavesWhereAskedAsTheProgramWrites) {
+    ScratchDir dir;
+    const std::string in = CliDataPath("mismatch_title.pdf");
+    Document document = Document::Open(in);
+    pdfxmp::job::ChangeResult synced = pdfxmp::job::Sync(document);
+    EXPECT_FALSE(synced.inStep);
+    EXPECT_TRUE(document.HasChanges());
+    bool titleChanged = false;
+    for (const auto& change : synced.changes) {
+        titleChanged |=
+            change.field == "title" && change.after == std::optional<std::string>("Test_title");
+    }
+    EXPECT_TRUE(titleChanged);
+    pdfxmp::job::SaveResult saved =
+        document.Save(pdfxmp::job::SaveOptions::To(dir.File("out.pdf")));
+    EXPECT_FALSE(saved.unchanged);
+    EXPECT_FALSE(document.HasChanges());
+    EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
+    // The program's sync of the same file gives the same bytes (reproducible identifiers).
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    Document again = Document::Open(in);
+    pdfxmp::job::Sync(again);
+    again.Save(pdfxmp::job::SaveOptions::To(dir.File("api.pdf")));
+    RunResult cli = RunProgram(PDFXMP_CLI_PATH,
+                               {"sync", in, "-o", dir.File("cli.pdf")},
+                               {"", {"SOURCE_DATE_EPOCH=1700000000"}});
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(cli.exitCode, 0) << cli.err;
+    EXPECT_EQ(ReadFile(dir.File("api.pdf")), ReadFile(dir.File("cli.pdf")));
+}
+
+TEST(TheJobApi, SavesInPlaceWithABackupAndCopiesAFileInStep) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), ReadFile(CliDataPath("mismatch_title.pdf")));
+    Document document = Document::Open(dir.File("in.pdf"));
+    pdfxmp::job::Sync(document);
+    pdfxmp::job::SaveOptions inPlace = pdfxmp::job::SaveOptions::InPlace();
+    inPlace.backupSuffix = ".orig";
+    document.Save(inPlace);
+    EXPECT_EQ(ReadFile(dir.File("in.pdf.orig")), ReadFile(CliDataPath("mismatch_title.pdf")));
+    Document reread = Document::Open(dir.File("in.pdf"));
+    EXPECT_TRUE(pdfxmp::job::Sync(reread).inStep);
+    pdfxmp::job::SaveResult copied =
+        reread.Save(pdfxmp::job::SaveOptions::To(dir.File("copy.pdf")));
+    EXPECT_TRUE(copied.unchanged);
+    EXPECT_EQ(ReadFile(dir.File("copy.pdf")), ReadFile(dir.File("in.pdf")));
+}
+
+TEST(TheJobApi, UpdatesASignedFileIncrementallyUnlessARewriteIsForced) {
+    ScratchDir dir;
+    WriteFile(dir.File("signed.pdf"), SignedDocument());
+    const std::string original = ReadFile(dir.File("signed.pdf"));
+    struct Row {
+        const char* name;
+        std::optional<bool> incremental;
+        bool force;
+        bool keepsBytes; // the original's bytes start the output
+        bool refused;
+    };
+    const Row rows[] = {
+        {"as the program does", std::nullopt, false, true, false},
+        {"incremental", true, false, true, false},
+        {"full rewrite refused", false, false, false, true},
+        {"full rewrite forced", false, true, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Document document = Document::Open(dir.File("signed.pdf"));
+        EXPECT_TRUE(document.IsSigned());
+        pdfxmp::job::Set(document, {pdfxmp::job::PropertyEdit::Value("dc:title", "New")});
+        pdfxmp::job::SaveOptions options = pdfxmp::job::SaveOptions::To(dir.File("out.pdf"));
+        options.incremental = row.incremental;
+        options.force = row.force;
+        std::remove(dir.File("out.pdf").c_str());
+        try {
+            document.Save(options);
+            EXPECT_FALSE(row.refused);
+        } catch (Error& e) {
+            EXPECT_TRUE(row.refused) << e.what();
+            EXPECT_EQ(e.GetKind(), Error::Kind::kSigned);
+            continue;
+        }
+        const std::string written = ReadFile(dir.File("out.pdf"));
+        EXPECT_EQ(written.compare(0, original.size(), original) == 0, row.keepsBytes);
+        EXPECT_EQ(RunQpdf({"--check", dir.File("out.pdf")}).exitCode, 0);
+    }
+}
+
+TEST(TheJobApi, RevertsTheUpdateItAppended) {
+    ScratchDir dir;
+    const std::string original = ReadFile(CliDataPath("mismatch_title.pdf"));
+    WriteFile(dir.File("in.pdf"), original);
+    Document document = Document::Open(dir.File("in.pdf"));
+    pdfxmp::job::Regen(document, {true, false, false});
+    pdfxmp::job::SaveOptions incremental = pdfxmp::job::SaveOptions::InPlace();
+    incremental.incremental = true;
+    document.Save(incremental);
+    const std::string updated = ReadFile(dir.File("in.pdf"));
+    ASSERT_EQ(updated.compare(0, original.size(), original), 0);
+    pdfxmp::job::RevertResult reverted =
+        pdfxmp::job::Revert(dir.File("in.pdf"), pdfxmp::job::SaveOptions::To(dir.File("out.pdf")));
+    EXPECT_EQ(reverted.keptBytes, original.size());
+    EXPECT_EQ(reverted.removedBytes, updated.size() - original.size());
+    EXPECT_EQ(ReadFile(dir.File("out.pdf")), original);
+}
+
+TEST(TheJobApi, SetsAndGetsPropertiesByNameWithWholeLists) {
+    Document document = Document::Open(CliDataPath("info_all_keys.pdf"));
+    pdfxmp::job::Set(document,
+                     {pdfxmp::job::PropertyEdit::List("dc:subject", {"one", "two", "three"}),
+                      pdfxmp::job::PropertyEdit::Value("xmp:CreatorTool", "api")});
+    pdfxmp::job::PropertiesResult got =
+        pdfxmp::job::Get(document, {"dc:subject", "xmp:CreatorTool", "dc:source"});
+    ASSERT_EQ(got.properties.size(), 3u);
+    EXPECT_EQ(got.properties[0].list, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(got.properties[1].value, std::optional<std::string>("api"));
+    EXPECT_FALSE(got.properties[2].present);
+    EXPECT_EQ(got.exitCode, 1); // a property asked for is absent
+}
+
+TEST(TheJobApi, FixReturnsItsRepairsAndTheReportAfterThem) {
+    Document document = Document::Open(CliDataPath("xmp_absent.pdf"));
+    pdfxmp::job::FixResult fixed = pdfxmp::job::Fix(document, "2b");
+    EXPECT_FALSE(fixed.changes.empty());
+    EXPECT_EQ(fixed.verdict.mode, "2b");
+    EXPECT_EQ(fixed.verdict.modeSource, "option");
+    EXPECT_TRUE(fixed.verdict.passed) << fixed.json;
+}
+
 struct ErrorCase {
     const char* name;
     std::function<void(const ScratchDir&)> call;
@@ -120,13 +289,7 @@ struct ErrorCase {
 };
 
 void EncryptSample(const ScratchDir& dir) {
-    RunQpdf({"--encrypt",
-             "user",
-             "owner",
-             "256",
-             "--",
-             CliDataPath("info_all_keys.pdf"),
-             dir.File("in.pdf")});
+    EncryptPdf(CliDataPath("info_all_keys.pdf"), dir.File("in.pdf"));
 }
 
 TEST(TheJobApi, ThrowsOneErrorTypeWithAKindForEachFailure) {
@@ -170,6 +333,42 @@ TEST(TheJobApi, ThrowsOneErrorTypeWithAKindForEachFailure) {
          },
          Error::Kind::kBadArgument,
          "not '5z'"},
+        {"bad property name",
+         [](const ScratchDir&) {
+             Document document = Document::Open(CliDataPath("info_all_keys.pdf"));
+             pdfxmp::job::Get(document, {"not a name"});
+         },
+         Error::Kind::kBadArgument,
+         "is not a property name"},
+        {"unreadable packet",
+         [](const ScratchDir&) {
+             Document document = Document::FromBytes(
+                 MakeDocument({{{"Title", "(T)"}}, std::string("<x:xmpmeta><broken")}), "bad");
+             pdfxmp::job::Sync(document);
+         },
+         Error::Kind::kUnreadablePacket,
+         "nothing was written"},
+        {"in place from memory",
+         [](const ScratchDir&) {
+             Document document = Document::FromBytes(ReadFile(CliDataPath("info_all_keys.pdf")));
+             document.Save(pdfxmp::job::SaveOptions::InPlace());
+         },
+         Error::Kind::kBadArgument,
+         "has no file to replace"},
+        {"unwritable target",
+         [](const ScratchDir& dir) {
+             Document document = Document::Open(CliDataPath("info_all_keys.pdf"));
+             document.Save(pdfxmp::job::SaveOptions::To(dir.File("none/out.pdf")));
+         },
+         Error::Kind::kIo,
+         "none"},
+        {"revert of a file pdfxmp did not update",
+         [](const ScratchDir& dir) {
+             pdfxmp::job::Revert(CliDataPath("info_all_keys.pdf"),
+                                 pdfxmp::job::SaveOptions::To(dir.File("out.pdf")));
+         },
+         Error::Kind::kOther,
+         "nothing pdfxmp can revert"},
     };
     for (const ErrorCase& row : cases) {
         SCOPED_TRACE(row.name);
