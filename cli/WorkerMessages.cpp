@@ -59,29 +59,22 @@ private:
     std::size_t m_at = 0;
 };
 
-bool ReadExactly(int fd, void* into, std::size_t size) {
-    char* at = static_cast<char*>(into);
-    while (size > 0) {
-        const ssize_t got = read(fd, at, size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        at += got;
-        size -= static_cast<std::size_t>(got);
+// Takes the task at the front of `received` once all its bytes are there.
+Taken TakeTask(std::string& received, std::uint64_t& index, InputEntry& entry) {
+    Cursor cursor(received);
+    std::uint8_t hasError = 0;
+    std::string error;
+    bool tooLong = false;
+    if (!cursor.Get(index) || !cursor.Get(hasError) || !cursor.GetText(entry.path, tooLong) ||
+        !cursor.GetText(entry.relative, tooLong) || !cursor.GetText(error, tooLong)) {
+        return tooLong ? Taken::kMalformed : Taken::kIncomplete;
     }
-    return true;
-}
-
-bool ReadText(int fd, std::string& text) {
-    std::uint64_t size = 0;
-    if (!ReadExactly(fd, &size, sizeof size) || size > kLongestText) {
-        return false;
+    entry.error.reset();
+    if (hasError != 0) {
+        entry.error = error;
     }
-    text.resize(size);
-    return ReadExactly(fd, text.data(), size);
+    received.erase(0, cursor.Used());
+    return Taken::kResult;
 }
 
 } // namespace
@@ -96,18 +89,22 @@ std::string EncodeTask(std::uint64_t index, const InputEntry& entry) {
     return out;
 }
 
-bool ReadTask(int fd, std::uint64_t& index, InputEntry& entry) {
-    std::uint8_t hasError = 0;
-    std::string error;
-    if (!ReadExactly(fd, &index, sizeof index) || !ReadExactly(fd, &hasError, sizeof hasError) ||
-        !ReadText(fd, entry.path) || !ReadText(fd, entry.relative) || !ReadText(fd, error)) {
-        return false;
+bool TaskReader::Next(std::uint64_t& index, InputEntry& entry) {
+    for (;;) {
+        const Taken taken = TakeTask(m_received, index, entry);
+        if (taken != Taken::kIncomplete) {
+            return taken == Taken::kResult;
+        }
+        char chunk[16 * 1024];
+        const ssize_t got = read(m_fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        m_received.append(chunk, static_cast<std::size_t>(got));
     }
-    entry.error.reset();
-    if (hasError != 0) {
-        entry.error = error;
-    }
-    return true;
 }
 
 std::string EncodeResult(std::uint64_t index, const FileOutput& output) {

@@ -12,8 +12,19 @@
 namespace pdfxmp::cli {
 
 std::string EncodeTask(std::uint64_t index, const InputEntry& entry);
-// Reads one task from `fd`, waiting for it; false at the end of the stream or when it breaks.
-bool ReadTask(int fd, std::uint64_t& index, InputEntry& entry);
+
+// The tasks arriving on a worker's socket, read as many at a time as have come.
+class TaskReader {
+public:
+    explicit TaskReader(int fd) : m_fd(fd) {
+    }
+    // The next task, waiting for it; false at the end of the stream or when it breaks.
+    bool Next(std::uint64_t& index, InputEntry& entry);
+
+private:
+    int m_fd;
+    std::string m_received;
+};
 
 std::string EncodeResult(std::uint64_t index, const FileOutput& output);
 

@@ -93,7 +93,8 @@ void ActOnTestFault(const std::string& path) {
 [[noreturn]] void Serve(PoolWork& work, int socket) {
     std::uint64_t index = 0;
     InputEntry entry;
-    while (ReadTask(socket, index, entry)) {
+    TaskReader tasks(socket);
+    while (tasks.Next(index, entry)) {
         ActOnTestFault(entry.path);
         const FileOutput output = work.Process(entry, index);
         if (!SendAll(socket, EncodeResult(index, output))) {
