@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures pdfxmp validate against a corpus of PDF/A test files with known verdicts.
 
-Usage: validate_corpus.py [--fix] [PDFXMP [CORPUS]]
+Usage: validate_corpus.py [--fix | --claim] [PDFXMP [CORPUS]]
 
 PDFXMP defaults to build/ci/cli/pdfxmp, CORPUS to ../shared/corpus (relative to the source
 tree). The corpus's MANIFEST.tsv names each file with its PDF/A part and level, the clause it
@@ -9,8 +9,11 @@ tests and whether it is expected to pass or fail. Every file is validated in the
 part and level; the table gives, per clause, on how many files the verdict agrees, and the
 files where it does not follow, with the findings that decided. With --fix it measures fix
 instead: every file expected to fail is fixed in its mode, the written file validated again,
-and the files that still fail are listed with what remains. A measurement, not a test: it
-prints "skipped" and exits 0 when the corpus is absent.
+and the files that still fail are listed with what remains. With --claim every file is validated
+without --mode, in the mode of its own PDF/A identification, and the table says on how many the
+verdict still agrees with its folder's. The PDF/A-4 corpus is measured the same way
+(CORPUS ../shared/corpus-pdfa4). A measurement, not a test: it prints "skipped" and exits 0
+when the corpus is absent.
 """
 import collections
 import csv
@@ -26,10 +29,10 @@ BATCH = 50
 
 
 def arguments():
-    args = [a for a in sys.argv[1:] if a != "--fix"]
+    args = [a for a in sys.argv[1:] if a not in ("--fix", "--claim")]
     pdfxmp = args[0] if len(args) > 0 else os.path.join(SOURCE, "build/ci/cli/pdfxmp")
     corpus = args[1] if len(args) > 1 else os.path.join(SOURCE, "..", "shared", "corpus")
-    return pdfxmp, corpus, "--fix" in sys.argv[1:]
+    return pdfxmp, corpus, "--fix" in sys.argv[1:], "--claim" in sys.argv[1:]
 
 
 def manifest(corpus):
@@ -38,11 +41,12 @@ def manifest(corpus):
 
 
 def validate(pdfxmp, mode, paths):
-    """The JSON file objects of validating `paths` in `mode`, by path."""
+    """The JSON file objects of validating `paths` in `mode` (None: each file's own), by path."""
     results = {}
     for start in range(0, len(paths), BATCH):
         chunk = paths[start:start + BATCH]
-        done = subprocess.run([pdfxmp, "validate", "--json", "--mode", mode] + chunk,
+        given = ["--mode", mode] if mode is not None else []
+        done = subprocess.run([pdfxmp, "validate", "--json"] + given + chunk,
                               capture_output=True)
         if done.returncode not in (0, 1, 2):
             raise SystemExit(f"pdfxmp stopped with status {done.returncode}: {done.stderr[-300:]!r}")
@@ -71,10 +75,16 @@ def deciding(result):
 def fix_one(pdfxmp, row, out):
     """What remains after fixing the file of `row`: empty when the written file is clean."""
     mode = row["pdfa_part"] + row["level"]
+    # The previous file's output must not stand in for a file fix leaves alone.
+    if os.path.exists(out):
+        os.remove(out)
     done = subprocess.run([pdfxmp, "fix", "--json", row["full"], "--mode", mode, "-o", out],
                           capture_output=True)
     if done.returncode not in (0, 1):
         return f"fix stopped with status {done.returncode}: {done.stderr[-200:]!r}"
+    if not os.path.exists(out):
+        record = json.loads(done.stdout)["files"][0]
+        return "nothing written: " + str(record.get("leftAlone") or record.get("error") or "")[:200]
     checked = validate(pdfxmp, mode, [out])[out]
     return "" if verdict(checked) == "pass" else deciding(checked)
 
@@ -96,7 +106,7 @@ def measure_fix(pdfxmp, rows):
 
 
 def main():
-    pdfxmp, corpus, fix = arguments()
+    pdfxmp, corpus, fix, claim = arguments()
     if not os.path.isfile(os.path.join(corpus, "MANIFEST.tsv")):
         print(f"skipped: no corpus at {corpus}")
         return 0
@@ -110,7 +120,7 @@ def main():
         by_mode[row["pdfa_part"] + row["level"]].append(row)
     results = {}
     for mode, mode_rows in sorted(by_mode.items()):
-        results.update(validate(pdfxmp, mode, [r["full"] for r in mode_rows]))
+        results.update(validate(pdfxmp, None if claim else mode, [r["full"] for r in mode_rows]))
     table = collections.OrderedDict()
     disagreements = []
     for row in sorted(rows, key=lambda r: (r["pdfa_part"], r["clause"], r["path"])):
@@ -133,7 +143,10 @@ def main():
     for row, got, why in disagreements:
         print(f"  [{row['pdfa_part']}{row['level']} {row['clause']}] expected {row['expected']}, got {got}: "
               f"{os.path.basename(row['path'])}")
-        print(f"      checks: {row['what_it_checks'][:160]}")
+        if row.get("what_it_checks"):
+            print(f"      checks: {row['what_it_checks'][:160]}")
+        if claim:
+            print(f"      mode:   {results[row['full']].get('verdict', {}).get('mode')} (the file's claim)")
         print(f"      found:  {why}")
     return 0
 

@@ -47,7 +47,9 @@ PDF/A-2B when it has none; the report says which was used. Every finding is
 listed with the clause of ISO 19005 it comes from. A file fails when a finding
 of severity 2 remains, and when it has no XMP packet. In the PDF/A-1 modes
 /Info is compared with the packet too (PDF/A-1 requires the two to agree) and
-/Info strings longer than 65535 bytes are errors. Nothing is repaired or
+/Info strings longer than 65535 bytes are errors; in the PDF/A-4 modes /Info
+may stand only beside a catalog /PieceInfo and hold ModDate alone, and the
+packet must be UTF-8. Nothing is repaired or
 written. With several files, one line per file gives the verdict and the
 number of findings (--json gives them all); a progress bar goes to standard
 error when that is a terminal.

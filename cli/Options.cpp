@@ -125,7 +125,7 @@ const std::vector<OptionRow> kOptions = {
      [](Options& o, const char*) { o.preferInfo = true; return std::string(); }},
     {"mode", 0, "M", OptionScope::kListed,
      "the PDF/A part and conformance: 1b, 1a, 2b, 2a,\n"
-     "2u, 3b, 3a or 3u",
+     "2u, 3b, 3a, 3u, 4, 4e or 4f",
      SetMode},
     {"check", 0, nullptr, OptionScope::kListed,
      "write nothing; exit 1 when the command would change\n"

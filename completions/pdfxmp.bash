@@ -32,12 +32,12 @@ _pdfxmp() {
             return
             ;;
         --mode)
-            COMPREPLY=($(compgen -W "1b 1a 2b 2a 2u 3b 3a 3u" -- "$cur"))
+            COMPREPLY=($(compgen -W "1b 1a 2b 2a 2u 3b 3a 3u 4 4e 4f" -- "$cur"))
             return
             ;;
     esac
     if [[ $cur == --mode=* ]]; then
-        COMPREPLY=($(compgen -W "1b 1a 2b 2a 2u 3b 3a 3u" -- "${cur#--mode=}"))
+        COMPREPLY=($(compgen -W "1b 1a 2b 2a 2u 3b 3a 3u 4 4e 4f" -- "${cur#--mode=}"))
         return
     fi
     if [[ $cur == --color=* ]]; then

@@ -27,7 +27,8 @@ using pdfxmp::SchemaDefinition;
 using pdfxmp::WellKnownProperty;
 
 // What one description says about the PDF/A identification. Part and conformance count only
-// when both stand, accepted, in the same description.
+// when both stand, accepted, in the same description; a part that has a level without a letter
+// (PDF/A-4) counts alone as well.
 struct PdfaIdentity {
     bool partFound = false;
     wchar_t part = L' ';
@@ -68,7 +69,17 @@ bool IsAcceptedConformance(const wxString& value) {
         return false;
     }
     for (const PdfaModeRow& row : kPdfaModes) {
-        if (row.conformance == value[0]) {
+        if (row.conformance != pdfxmp::kNoConformance && row.conformance == value[0]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The part alone is an identification: it has a level without a conformance letter.
+bool PartStandsAlone(wchar_t part) {
+    for (const PdfaModeRow& row : kPdfaModes) {
+        if (row.part == part && row.conformance == pdfxmp::kNoConformance) {
             return true;
         }
     }
@@ -86,7 +97,7 @@ bool TakeValue(const wxString& value, bool (*accepted)(const wxString&), wchar_t
 }
 
 // Takes pdfaid:part or pdfaid:conformance (by local name); false for a value not accepted.
-// Other pdfaid properties (amd, corr) are ignored.
+// Other pdfaid properties (rev, amd, corr) are ignored here.
 bool TakeIdentification(const wxString& local, const wxString& value, PdfaIdentity& identity) {
     if (local == L"part") {
         return TakeValue(value, IsAcceptedPart, identity.part, identity.partFound);
@@ -295,10 +306,13 @@ int CMetadataHelperBase::CheckRDFDescription(MetadataNodesToSet* fields,
     // The part and conformance are taken together, from the description that holds both, so
     // that the values kept always belong to the identification that was counted.
     const PdfaIdentity& identity = scan.Identity();
-    if (result == 1 && identity.partFound && identity.conformanceFound) {
+    const bool complete =
+        identity.partFound && (identity.conformanceFound || PartStandsAlone(identity.part));
+    if (result == 1 && complete) {
         found.m_pdfaIdFound = true;
         found.m_part = identity.part;
-        found.m_conformance = identity.conformance;
+        found.m_conformance =
+            identity.conformanceFound ? identity.conformance : pdfxmp::kNoConformance;
     }
     return result;
 }

@@ -147,4 +147,20 @@ std::string DecodePacketToUtf8(const std::string& bytes, PacketEncoding encoding
     return EncodeUtf8(DecodeUnits(bytes, start, *form));
 }
 
+const wchar_t* PacketEncodingName(PacketEncoding encoding) {
+    switch (encoding) {
+    case PacketEncoding::kUtf16BE:
+        return L"UTF-16BE";
+    case PacketEncoding::kUtf16LE:
+        return L"UTF-16LE";
+    case PacketEncoding::kUtf32BE:
+        return L"UTF-32BE";
+    case PacketEncoding::kUtf32LE:
+        return L"UTF-32LE";
+    case PacketEncoding::kUtf8:
+        break;
+    }
+    return L"UTF-8";
+}
+
 } // namespace pdfxmp

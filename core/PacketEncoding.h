@@ -20,4 +20,8 @@ PacketEncoding DetectPacketEncoding(const std::string& bytes);
 // are.
 std::string DecodePacketToUtf8(const std::string& bytes, PacketEncoding encoding);
 
+// The name of an encoding ("UTF-16BE"). A document parsed from a packet of another encoding than
+// UTF-8 keeps it as its file encoding, so that a rule that allows UTF-8 alone finds it there.
+const wchar_t* PacketEncodingName(PacketEncoding encoding);
+
 } // namespace pdfxmp

@@ -200,10 +200,15 @@ public:
         }
         ReportFilter(helper, *stream);
         LentPacket packet(*stream);
-        if (!helper.CheckPacketProperties(packet.bytes)) {
+        // Told before the wrapper check turns the packet into UTF-8.
+        const PacketEncoding encoding = DetectPacketEncoding(packet.bytes);
+        if (!helper.CheckPacketProperties(packet.bytes) || !Parse(helper, packet.bytes)) {
             return false;
         }
-        return Parse(helper, packet.bytes);
+        if (encoding != PacketEncoding::kUtf8) {
+            helper.m_metadataDoc->SetFileEncoding(PacketEncodingName(encoding));
+        }
+        return true;
     }
 
 private:

@@ -12,92 +12,110 @@
 
 #include <pdfxmp/MetadataHelperBase.h>
 
+#include <array>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace pdfxmp::detail {
 
 namespace {
 
+// Where a record points in a template: each pointer as the preorder position of its node in
+// the document (counted from the document node, 1 for it), 0 for a null pointer. A copy of the
+// document has its nodes at the same positions.
+struct RecordPlaces {
+    std::array<std::size_t, 6> nodeFields{};
+    std::array<std::size_t, kWellKnownPropertyCount> properties{};
+    std::array<std::size_t, kWellKnownPropertyCount> owners{};
+    std::size_t nodeCount = 0;
+};
+
 struct CachedTemplate {
     TemplateFileStamp stamp;
     std::unique_ptr<wxXmlDocument> doc;
-    // ParseMetadata of doc into a fresh record, and its result.
+    // ParseMetadata of doc into a fresh record, its result, and where it points.
     MetadataNodesToSet fields;
     int parsed = 0;
+    RecordPlaces places;
 };
+
+// Calls `visit` on every node of `doc`, document node first, in document order, without
+// recursion.
+template <class Visit> void VisitInPreorder(const wxXmlDocument& doc, Visit visit) {
+    wxXmlNode* node = doc.GetDocumentNode();
+    while (node != nullptr) {
+        visit(node);
+        if (node->GetChildren() != nullptr) {
+            node = node->GetChildren();
+            continue;
+        }
+        while (node != nullptr && node->GetNext() == nullptr) {
+            node = node->GetParent();
+        }
+        node = node != nullptr ? node->GetNext() : nullptr;
+    }
+}
+
+RecordPlaces PlacesOf(const wxXmlDocument& doc, const MetadataNodesToSet& fields) {
+    std::map<const wxXmlNode*, std::size_t> positions;
+    VisitInPreorder(doc, [&positions](const wxXmlNode* node) {
+        positions.emplace(node, positions.size() + 1);
+    });
+    auto place = [&positions](const wxXmlNode* node) {
+        auto found = positions.find(node);
+        return found != positions.end() ? found->second : 0;
+    };
+    RecordPlaces places;
+    places.nodeCount = positions.size();
+    const auto nodeFields = AllNodeFields(fields);
+    for (std::size_t i = 0; i < nodeFields.size(); ++i) {
+        places.nodeFields[i] = place(*nodeFields[i]);
+    }
+    const auto entries = AllEntries(fields);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        places.properties[i] = place(entries[i]->m_propertyNode);
+        places.owners[i] = place(entries[i]->m_ownerDescription);
+    }
+    return places;
+}
 
 void ParseCachedFields(CachedTemplate& cached) {
     cached.fields = MetadataNodesToSet();
     cached.parsed = CMetadataHelperBase::ParseMetadata(cached.doc.get(), &cached.fields, nullptr);
+    cached.places = PlacesOf(*cached.doc, cached.fields);
 }
 
-// The nodes of `copy` that stand where `wanted` nodes stand in `original`, of which it is a
-// copy: both trees are walked side by side, without recursion.
-std::map<const wxXmlNode*, wxXmlNode*>
-CorrespondingNodes(const wxXmlDocument& original,
-                   const wxXmlDocument& copy,
-                   const std::set<const wxXmlNode*>& wanted) {
-    std::map<const wxXmlNode*, wxXmlNode*> found;
-    const wxXmlNode* from = original.GetDocumentNode();
-    wxXmlNode* to = copy.GetDocumentNode();
-    while (from != nullptr && to != nullptr && found.size() < wanted.size()) {
-        if (wanted.count(from) != 0) {
-            found.emplace(from, to);
-        }
-        if (from->GetChildren() != nullptr && to->GetChildren() != nullptr) {
-            from = from->GetChildren();
-            to = to->GetChildren();
-            continue;
-        }
-        while (from != nullptr && to != nullptr && from->GetNext() == nullptr) {
-            from = from->GetParent();
-            to = to->GetParent();
-        }
-        from = from != nullptr ? from->GetNext() : nullptr;
-        to = to != nullptr ? to->GetNext() : nullptr;
-    }
-    return found;
-}
-
-// `fields` pointing into `copy` where `parsed` points into `original`; the identification is
-// taken only when the parse found one, as ParseMetadata does.
-void CarryOver(const MetadataNodesToSet& parsed,
-               const wxXmlDocument& original,
+// `fields` pointing into `copy`, a copy of the cached document, where the cached record points
+// into the original; the identification is taken only when the parse found one, as
+// ParseMetadata does.
+void CarryOver(const CachedTemplate& cached,
                const wxXmlDocument& copy,
                MetadataNodesToSet& fields) {
-    std::set<const wxXmlNode*> wanted;
-    for (wxXmlNode* const* node : AllNodeFields(parsed)) {
-        wanted.insert(*node);
-    }
-    for (const MetadataNodeEntry* entry : AllEntries(parsed)) {
-        wanted.insert(entry->m_propertyNode);
-        wanted.insert(entry->m_ownerDescription);
-    }
-    wanted.erase(nullptr);
-    const std::map<const wxXmlNode*, wxXmlNode*> nodes = CorrespondingNodes(original, copy, wanted);
-    auto in = [&nodes](const wxXmlNode* node) {
-        auto found = nodes.find(node);
-        return found != nodes.end() ? found->second : nullptr;
+    std::vector<wxXmlNode*> nodes;
+    nodes.reserve(cached.places.nodeCount + 1);
+    nodes.push_back(nullptr); // position 0: no node
+    VisitInPreorder(copy, [&nodes](wxXmlNode* node) {
+        nodes.push_back(node);
+    });
+    auto at = [&nodes](std::size_t place) {
+        return place < nodes.size() ? nodes[place] : nullptr;
     };
-    const auto from = AllNodeFields(parsed);
-    const auto to = AllNodeFields(fields);
-    for (std::size_t i = 0; i < from.size(); ++i) {
-        *to[i] = in(*from[i]);
+    const auto nodeFields = AllNodeFields(fields);
+    for (std::size_t i = 0; i < nodeFields.size(); ++i) {
+        *nodeFields[i] = at(cached.places.nodeFields[i]);
     }
-    const auto entriesFrom = AllEntries(parsed);
-    const auto entriesTo = AllEntries(fields);
-    for (std::size_t i = 0; i < entriesFrom.size(); ++i) {
-        entriesTo[i]->m_propertyNode = in(entriesFrom[i]->m_propertyNode);
-        entriesTo[i]->m_ownerDescription = in(entriesFrom[i]->m_ownerDescription);
+    const auto entries = AllEntries(fields);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i]->m_propertyNode = at(cached.places.properties[i]);
+        entries[i]->m_ownerDescription = at(cached.places.owners[i]);
     }
-    if (parsed.m_hasPdfaId) {
+    if (cached.fields.m_hasPdfaId) {
         fields.m_hasPdfaId = true;
-        fields.m_pdfaPart = parsed.m_pdfaPart;
-        fields.m_pdfaConformance = parsed.m_pdfaConformance;
+        fields.m_pdfaPart = cached.fields.m_pdfaPart;
+        fields.m_pdfaConformance = cached.fields.m_pdfaConformance;
     }
 }
 
@@ -159,7 +177,7 @@ int TemplateDocumentAndFields(const wchar_t* path,
     const std::lock_guard<std::mutex> lock(g_cacheMutex);
     const CachedTemplate& cached = Entry(path, stamp);
     doc = std::make_unique<wxXmlDocument>(*cached.doc);
-    CarryOver(cached.fields, *cached.doc, *doc, fields);
+    CarryOver(cached, *doc, fields);
     return cached.parsed;
 }
 

@@ -24,6 +24,11 @@
 // and an element holding nothing but white space keeps it as its text.
 #include "core/XmlParsing.h"
 
+// Expat declares its amplification limits only for a library built with DTD support, which is
+// what expands entities at all; its config header, which says so, is not meant for users.
+#ifndef XML_DTD
+#define XML_DTD 1
+#endif
 #include <expat.h>
 
 #include <algorithm>
@@ -44,6 +49,14 @@ constexpr std::size_t kMinParseChunk = std::size_t{1} << 20;
 constexpr std::size_t kChunkGrowthDivisor = 8;
 // Gathered text kept in the builder's buffer beyond this is released once stored.
 constexpr std::size_t kKeptTextCapacity = std::size_t{64} << 10;
+// Names and most values are shorter than this many characters.
+constexpr std::size_t kShortText = 256;
+// Entity references in attribute values are expanded. Expat refuses a document whose
+// expansions grow it more than a hundredfold, but only once they pass this many bytes; its
+// own default, 8 MiB, let a packet of a few hundred bytes become megabytes of one attribute
+// (four times that as wide text) before it was refused. A packet has no use for entities, so
+// a small allowance is plenty.
+constexpr unsigned long long kEntityExpansionAllowance = 64 << 10;
 
 struct TreeBuilder {
     XML_Parser parser = nullptr;
@@ -61,24 +74,8 @@ struct TreeBuilder {
     std::vector<DroppedReference>* dropped = nullptr; // where dropped references are told
 };
 
-// Text expat hands over (always well-formed UTF-8) as a wxString. Names and most values are
-// ASCII: those widen byte for byte through a reused buffer, one allocation for the string
-// itself, where wxWidgets' conversion measures, converts into a buffer of its own and copies.
 wxString FromUtf8(const char* text, std::size_t length) {
-    thread_local std::wstring wide;
-    wide.resize(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80) {
-            return wxString::FromUTF8Unchecked(text, length);
-        }
-        wide[i] = static_cast<wchar_t>(byte);
-    }
-    wxString converted(wide.data(), length);
-    if (wide.capacity() > kKeptTextCapacity) {
-        std::wstring().swap(wide);
-    }
-    return converted;
+    return XmlTextFromUtf8(text, length);
 }
 
 wxString FromUtf8(const char* text) {
@@ -382,9 +379,9 @@ void XMLCALL OnXmlDeclaration(void* data,
 
 // Installing a default handler turns off expat's expansion of internal entities in content:
 // their references come here and are dropped, so no entity can multiply the text. Expansion
-// in attribute values stays, bounded by expat's amplification limit. Inside the root element
-// nothing else reaches this handler; each reference is told, so that a caller can say that a
-// value lost it.
+// in attribute values stays, bounded by expat's amplification limit (kEntityExpansionAllowance).
+// Inside the root element nothing else reaches this handler; each reference is told, so that a
+// caller can say that a value lost it.
 void XMLCALL OnDefault(void* data, const XML_Char* text, int length) {
     auto& builder = *static_cast<TreeBuilder*>(data);
     if (Stopped(builder) || builder.dropped == nullptr || builder.depth == 0 || length < 3 ||
@@ -441,6 +438,24 @@ XmlParseFailure FailureOf(const TreeBuilder& builder, bool fed) {
 
 } // namespace
 
+// Text expat hands over (always well-formed UTF-8) as a wxString. Names and most values are
+// ASCII: those widen byte for byte (through a buffer on the stack when short), where wxWidgets'
+// conversion measures, converts into a buffer of its own and copies.
+wxString XmlTextFromUtf8(const char* text, std::size_t length) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (std::any_of(bytes, bytes + length, [](unsigned char byte) {
+            return byte >= 0x80;
+        })) {
+        return wxString::FromUTF8Unchecked(text, length);
+    }
+    wchar_t shortText[kShortText];
+    if (length <= kShortText) {
+        std::copy(bytes, bytes + length, shortText);
+        return wxString(shortText, length);
+    }
+    return wxString(std::wstring(bytes, bytes + length));
+}
+
 std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes,
                                              XmlParseFailure* failure,
                                              std::vector<DroppedReference>* dropped) {
@@ -452,6 +467,7 @@ std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes,
         result.kind = XmlParseFailure::kNotWellFormed;
         return nullptr;
     }
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kEntityExpansionAllowance);
     auto root = std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString());
     TreeBuilder builder;
     builder.parser = parser;

@@ -56,4 +56,7 @@ std::unique_ptr<wxXmlDocument> ParseXmlBytes(const std::string& bytes,
                                              XmlParseFailure* failure = nullptr,
                                              std::vector<DroppedReference>* dropped = nullptr);
 
+// `length` bytes of well-formed UTF-8 as text, as the parser converts names and values.
+wxString XmlTextFromUtf8(const char* text, std::size_t length);
+
 } // namespace pdfxmp

@@ -11,12 +11,15 @@
 // when something else changed (or the two modification dates disagree). A run on a document
 // in step therefore changes nothing, and a second run after a repair changes nothing either.
 //
+// A PDF 2.0 file, or one that claims a part whose /Info may hold ModDate alone (PDF/A-4), gets
+// no new /Info key; for the latter every key but ModDate is reported (and left where it is).
+//
 // The proceed flag is the host's standing consent. It starts true; every mismatch report and
 // the ModDate unusable-date report replace it with the callback's answer, which then governs
 // every later repair of the same call. The CreationDate unusable-date report governs only its
 // own repair; the other reports (encoding, damaged text, removed characters, cut text, wrong
-// shape, value not text) never change it. With fixing off nothing is written, whatever the
-// callbacks answer.
+// shape, value not text, a key beside ModDate) never change it. With fixing off nothing is written,
+// whatever the callbacks answer.
 #pragma once
 
 #include "core/WellKnownProperties.h"
@@ -83,6 +86,9 @@ private:
     bool Repairing() const;
     // /Info takes keys it did not have: not in a PDF 2.0 file, whose /Info is deprecated.
     bool InfoTakesNewKeys() const;
+    // The packet claims a part whose /Info may hold ModDate alone (PDF/A-4).
+    bool ClaimsModDateOnlyInfo() const;
+    void ReportKeysBesideModDate();
     void WriteInfo(const char* infoKey, const std::wstring& value);
 
     // ---- reports (DocInfoSides.cpp)

@@ -39,6 +39,7 @@ void DocInfoMatcher::ReadClock() {
 }
 
 void DocInfoMatcher::Run() {
+    ReportKeysBesideModDate();
     std::size_t index = 0;
     for (; index < kTextKeysBeforeDates; ++index) {
         MatchTextKey(kTextKeys[index]);

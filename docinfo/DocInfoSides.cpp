@@ -153,7 +153,34 @@ bool DocInfoMatcher::Repairing() const {
     return m_helper.m_doFixing && m_proceed;
 }
 
+bool DocInfoMatcher::ClaimsModDateOnlyInfo() const {
+    return m_source.m_hasPdfaId && InfoKeepsModDateOnlyForPart(m_source.m_pdfaPart);
+}
+
+// Named, not moved: taking the values out of /Info is fix's repair, which also knows whether
+// /Info may stand at all.
+void DocInfoMatcher::ReportKeysBesideModDate() {
+    const CPdfDictionary* info = m_helper.m_docInfo;
+    if (info == nullptr || !ClaimsModDateOnlyInfo()) {
+        return;
+    }
+    const PdfaModeRow& row = *PdfaPartRow(m_source.m_pdfaPart);
+    const FindingCheck rule(check::kDocInfoSync, row.infoModDateOnlyClause, row.standard);
+    for (std::size_t i = 0; i < info->GetCount(); ++i) {
+        const std::string& key = info->GetKeyAt(i);
+        if (key != "ModDate") {
+            std::wstring name = Widen(key.c_str());
+            IssueSink::Report(
+                m_helper, kSeverityError, rule, message::kDocInfoKeyNotAllowed, name.c_str());
+        }
+    }
+}
+
 bool DocInfoMatcher::InfoTakesNewKeys() const {
+    // A file that claims a part deprecating /Info gets no new key, whatever its version says.
+    if (ClaimsModDateOnlyInfo()) {
+        return false;
+    }
     IPdfObjectDataBase* db = m_helper.m_database;
     std::string version = db != nullptr ? db->GetHeaderVersion() : std::string();
     // The catalog's /Version overrides the header when it is the later of the two.

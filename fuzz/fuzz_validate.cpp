@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -36,7 +37,7 @@ namespace {
 using pdfxmp::g_validationContext;
 
 constexpr eFileValidationMode kModes[] = {
-    PdfA1b, PdfA1a, PdfA2b, PdfA2a, PdfA2u, PdfA3b, PdfA3a, PdfA3u};
+    PdfA1b, PdfA1a, PdfA2b, PdfA2a, PdfA2u, PdfA3b, PdfA3a, PdfA3u, PdfA4, PdfA4e, PdfA4f};
 
 // Properties of each shape: simple, language alternative, ordered list, and one the packets
 // rarely hold.
@@ -128,7 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FakePlatform platform;
-    const eFileValidationMode mode = kModes[data[0] % 8];
+    // The low three bits and bit 6 choose the mode, so that the seeds of the first eight keep it.
+    const unsigned modeIndex = (data[0] & 7u) | ((data[0] >> 3) & 8u);
+    const eFileValidationMode mode = kModes[modeIndex % std::size(kModes)];
     const bool fixing = (data[0] & 8) != 0;
     const char* const written = kWritten[(data[0] >> 4) % 4];
     TestDocument doc =

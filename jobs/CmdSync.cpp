@@ -29,6 +29,7 @@ bool ReportedBySync(const Finding& finding) {
         msg::kDocInfoTextCut,
         msg::kDocInfoWrongValueShape,
         msg::kDocInfoValueNotText,
+        msg::kDocInfoKeyNotAllowed,
     };
     return std::any_of(std::begin(reported), std::end(reported), [&](const wchar_t* id) {
         return finding.messageId == id;

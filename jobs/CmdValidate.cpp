@@ -9,6 +9,7 @@
 #include "PdfFile.h"
 #include "ReportModel.h"
 #include "Validation.h"
+#include "core/PdfaModes.h"
 
 #include <optional>
 #include <set>
@@ -79,9 +80,16 @@ bool RunFix(Document& document, const JobOptions& options, FileReport& report) {
     if (state == PacketState::kAbsent || state == PacketState::kUnusable) {
         Fail(document.Path(), "no XMP packet could be made for it");
     }
+    const eFileValidationMode mode = *ModeByName(*options.mode);
     helper.ValidateMetadata(true);
     helper.MatchDocInfoToMetadata(true, false);
     std::vector<Finding> findings = helper.TakeFindings();
+    // A part that deprecates /Info (PDF/A-4): the matching has copied into the packet what only
+    // /Info held, so the keys can go, and /Info with them where it may not stand.
+    if (*PdfaModeOf(mode).infoModDateOnlyClause != L'\0') {
+        helper.CheckDocInfoRules(mode, true);
+        MergeFindings(findings, helper.TakeFindings());
+    }
     // The matching may add properties (a new instance ID, the metadata date) that need
     // repairs of their own, such as an embedded schema in PDF/A-1.
     helper.ValidateMetadata(true);

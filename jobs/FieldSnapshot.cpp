@@ -3,6 +3,8 @@
 // the packet writes them.
 #include "FieldSnapshot.h"
 
+#include "core/PdfaModes.h"
+#include "core/QualifiedName.h"
 #include "core/WellKnownProperties.h"
 #include "core/XmlNamespaces.h"
 
@@ -160,6 +162,41 @@ std::optional<std::wstring> RawPropertyText(const MetadataNodeEntry& entry) {
     return ElementValue(node);
 }
 
+// pdfaid:rev of the description that holds the identification, as an attribute or an element;
+// empty when it has none.
+std::wstring PdfaRevisionOf(const MetadataNodesToSet& fields) {
+    const wxXmlNode* description = fields.m_pdfaidDescription;
+    if (description == nullptr) {
+        return std::wstring();
+    }
+    const wchar_t* uri = kPdfaidSchema.namespaceUri;
+    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (GetLocalName(a->GetName()) == L"rev" &&
+            AttributeNamespace(description, a->GetName()) == uri) {
+            return a->GetValue().ToStdWstring();
+        }
+    }
+    for (const wxXmlNode* c = description->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (IsElementNamed(c, uri, L"rev")) {
+            return ElementValue(c);
+        }
+    }
+    return std::wstring();
+}
+
+// "PDF/A-2B"; "PDF/A-4F, 2020" with the revision year, "PDF/A-4, 2020" at a level without a
+// letter.
+std::wstring PdfaClaimText(const Snapshot& snapshot) {
+    std::wstring text = std::wstring(L"PDF/A-") + snapshot.pdfaPart;
+    if (snapshot.pdfaConformance != kNoConformance) {
+        text += snapshot.pdfaConformance;
+    }
+    if (!snapshot.pdfaRevision.empty()) {
+        text += L", " + snapshot.pdfaRevision;
+    }
+    return text;
+}
+
 Snapshot TakeSnapshot(CMetadataHelperBase& helper) {
     const MetadataNodesToSet& fields = *helper.GetMetadataFields();
     Snapshot snapshot;
@@ -177,7 +214,8 @@ Snapshot TakeSnapshot(CMetadataHelperBase& helper) {
     if (fields.m_hasPdfaId) {
         snapshot.pdfaPart = fields.m_pdfaPart;
         snapshot.pdfaConformance = fields.m_pdfaConformance;
-        snapshot.pdfa = std::wstring(L"PDF/A-") + fields.m_pdfaPart + fields.m_pdfaConformance;
+        snapshot.pdfaRevision = PdfaRevisionOf(fields);
+        snapshot.pdfa = PdfaClaimText(snapshot);
     }
     return snapshot;
 }

@@ -36,10 +36,12 @@ struct FieldRow {
 
 struct Snapshot {
     std::vector<FieldRow> rows;
-    // "PDF/A-1B" and the like, or empty when the packet claims no PDF/A conformance.
+    // "PDF/A-1B", "PDF/A-4F, 2020" and the like, or empty when the packet claims no PDF/A
+    // conformance.
     std::wstring pdfa;
     wchar_t pdfaPart = L' ';
-    wchar_t pdfaConformance = L' ';
+    wchar_t pdfaConformance = L' '; // L' ' also for a level without a letter (PDF/A-4)
+    std::wstring pdfaRevision;      // pdfaid:rev as written; empty when absent
 };
 
 // The fields in table order.

@@ -4,6 +4,7 @@
 
 #include "JsonRecord.h"
 #include "MessageCatalog.h"
+#include "core/PdfaModes.h"
 
 #include "host/Utf8.h"
 
@@ -162,8 +163,12 @@ std::optional<PdfaClaim> ClaimOf(const cli::Snapshot& snapshot) {
     if (snapshot.pdfa.empty()) {
         return std::nullopt;
     }
+    const std::wstring conformance = snapshot.pdfaConformance == pdfxmp::kNoConformance
+                                         ? std::wstring()
+                                         : std::wstring(1, snapshot.pdfaConformance);
     return PdfaClaim{EncodeUtf8(std::wstring(1, snapshot.pdfaPart)),
-                     EncodeUtf8(std::wstring(1, snapshot.pdfaConformance))};
+                     EncodeUtf8(conformance),
+                     EncodeUtf8(snapshot.pdfaRevision)};
 }
 
 std::vector<Property> PropertiesOf(const std::vector<cli::PropertyValue>& properties) {

@@ -3,6 +3,7 @@
 #include "JsonRecord.h"
 
 #include "MessageCatalog.h"
+#include "core/PdfaModes.h"
 
 namespace pdfxmp::cli {
 
@@ -78,7 +79,12 @@ void WritePdfa(JsonWriter& json, const Snapshot& snapshot) {
     json.Key("part");
     json.String(std::wstring(1, snapshot.pdfaPart));
     json.Key("conformance");
-    json.String(std::wstring(1, snapshot.pdfaConformance));
+    // Empty at a level without a letter (PDF/A-4).
+    json.String(snapshot.pdfaConformance == pdfxmp::kNoConformance
+                    ? std::wstring()
+                    : std::wstring(1, snapshot.pdfaConformance));
+    json.Key("revision");
+    json.String(snapshot.pdfaRevision);
     json.EndObject();
 }
 

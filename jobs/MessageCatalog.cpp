@@ -157,6 +157,9 @@ const std::vector<MessageText> kMessages = {
     {kDocInfoWrongValueShape, 3, "XMP {2} holds {3} where its value should be; it is left alone and /Info {1} is not brought in step with it."},
     // {1}: the /Info key; {2}: the type of object.
     {kDocInfoValueNotText, 2, "/Info {1} is a {2}, not a text string; it is left alone and not brought in step with XMP."},
+    {kPacketNotUtf8, 1, "The XMP packet is written in {1}; only UTF-8 is allowed."},
+    {kDocInfoWithoutPieceInfo, 0, "The trailer has a document information dictionary (/Info), which is allowed only when the catalog has /PieceInfo."},
+    {kDocInfoKeyNotAllowed, 1, "/Info holds {1}; it may hold ModDate only (the value belongs in XMP)."},
 };
 // clang-format on
 

@@ -49,7 +49,8 @@ std::string ScanPdfaClaim(const std::string& packet) {
     const char conformance = static_cast<char>(
         std::toupper(static_cast<unsigned char>(ValueAfter(packet, "pdfaid:conformance"))));
     std::string claim = std::string("PDF/A-") + part;
-    if (conformance == 'A' || conformance == 'B' || conformance == 'U') {
+    if (conformance == 'A' || conformance == 'B' || conformance == 'U' || conformance == 'E' ||
+        conformance == 'F') {
         claim += conformance;
     }
     return claim;

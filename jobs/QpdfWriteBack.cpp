@@ -187,6 +187,12 @@ void QpdfDatabase::WriteStream(QPDFObjectHandle target, const CPdfStreamObj& str
 
 void QpdfDatabase::WriteInfoReference() {
     CPdfItem* reference = GetInfoReference();
+    // The library took the document's /Info away (PDF/A-4 allows none without /PieceInfo): the
+    // trailer drops it, and a rewrite the object with it.
+    if (reference == nullptr && m_originalInfo != 0) {
+        m_qpdf.getTrailer().removeKey("/Info");
+        return;
+    }
     if (reference == nullptr || reference->GetType() != kPdfReference) {
         return;
     }

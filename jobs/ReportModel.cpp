@@ -49,9 +49,12 @@ bool HasErrors(const std::vector<Finding>& findings) {
     return false;
 }
 
+// "PDF/A-2B" for the mode "2b", "PDF/A-4" for the mode "4" (a level without a letter).
 std::string VerdictModeTitle(const Verdict& verdict) {
     std::string mode = "PDF/A-" + verdict.mode.substr(0, 1);
-    mode += static_cast<char>(std::toupper(static_cast<unsigned char>(verdict.mode.back())));
+    if (verdict.mode.size() > 1) {
+        mode += static_cast<char>(std::toupper(static_cast<unsigned char>(verdict.mode.back())));
+    }
     return mode;
 }
 

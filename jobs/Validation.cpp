@@ -84,7 +84,11 @@ const char* ModeName(eFileValidationMode mode) {
 
 std::string ModeTitle(eFileValidationMode mode) {
     const PdfaModeRow& row = PdfaModeOf(mode);
-    return std::string("PDF/A-") + static_cast<char>(row.part) + static_cast<char>(row.conformance);
+    std::string title = std::string("PDF/A-") + static_cast<char>(row.part);
+    if (row.conformance != kNoConformance) {
+        title += static_cast<char>(row.conformance);
+    }
+    return title;
 }
 
 eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found) {

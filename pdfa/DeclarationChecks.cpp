@@ -354,7 +354,7 @@ bool CheckProperty(CPdfaValidationContext& context,
         ReportUnembeddedDeclaration(context, *declared, q);
         return true;
     }
-    if (declared == nullptr && documented == nullptr) {
+    if (declared == nullptr && documented == nullptr && ExtensionSchemasRequired(context)) {
         return CheckUndeclaredProperty(context, prefix, local, valueContext, node);
     }
     return true;
@@ -368,6 +368,10 @@ bool CheckPropertyField(FieldCheck& check) {
     bool keep = CheckTemplateField(check, facts);
     if (keep && !facts.propertyOutOfUse && !facts.fieldOutOfUse) {
         keep = CheckDocumentField(check, facts);
+    }
+    // Where no extension schema is asked for, a field nothing declares is allowed.
+    if (keep && facts.templateProperty == nullptr && !ExtensionSchemasRequired(context)) {
+        return CheckDuplicatedField(context, facts, check.fieldLocal, check.container);
     }
     if (keep && facts.templateProperty == nullptr && !facts.propertyByDocument &&
         IsCustomNamespace(context, check.prefix) && IsCustomNamespace(context, check.fieldPrefix)) {

@@ -2,6 +2,7 @@
 // cache by mode, and the validation pipeline.
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
+#include "core/PdfaModes.h"
 #include "host/Platform.h"
 #include "pdfa/Repairs.h"
 #include "pdfa/StructureWalk.h"
@@ -37,15 +38,44 @@ void LoadTemplateForMode(eFileValidationMode mode) {
     pdfxmp::LoadPdfaTemplate(path);
 }
 
-// Sets the text of every child of `description` named `name` that holds a text first.
-void SetPdfaidTexts(wxXmlNode* description, const wchar_t* name, const wxString& text) {
+// Sets the text of every child of `description` named `name` that holds a text first; true
+// when there is such a child.
+bool SetPdfaidTexts(wxXmlNode* description, const wchar_t* name, const wxString& text) {
+    bool found = false;
     for (wxXmlNode* child = description->GetChildren(); child != nullptr;
          child = child->GetNext()) {
         wxXmlNode* content = child->GetChildren();
         if (child->GetName() == name && content != nullptr &&
             content->GetType() == wxXML_TEXT_NODE) {
             content->SetContent(text);
+            found = true;
         }
+    }
+    return found;
+}
+
+void RemovePdfaidElements(wxXmlNode* description, const wchar_t* name) {
+    for (wxXmlNode* child = description->GetChildren(); child != nullptr;) {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetName() == name) {
+            description->RemoveChild(child);
+            delete child;
+        }
+        child = next;
+    }
+}
+
+// The template's pdfaid element `name` holds `text`; with an empty text it is not there. A
+// template that lacks the element (another mode removed it from this helper's copy) gets it.
+void SetOrRemovePdfaid(wxXmlNode* description, const wchar_t* name, const wxString& text) {
+    if (text.empty()) {
+        RemovePdfaidElements(description, name);
+        return;
+    }
+    if (!SetPdfaidTexts(description, name, text)) {
+        auto* element = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+        element->AddChild(new wxXmlNode(wxXML_TEXT_NODE, "text", text));
+        description->AddChild(element);
     }
 }
 
@@ -117,7 +147,14 @@ void CMetadataHelperBaseEx::CorrectMetadataTemplate(eFileValidationMode mode) {
     // operator[] on purpose: a mode outside the table reads as empty texts.
     const std::pair<wxString, wxString>& identification = g_pdfaIdentificationByMode[mode];
     SetPdfaidTexts(description, L"pdfaid:part", identification.first);
-    SetPdfaidTexts(description, L"pdfaid:conformance", identification.second);
+    if (identification.first.empty()) {
+        SetPdfaidTexts(description, L"pdfaid:conformance", identification.second);
+        return;
+    }
+    // A level without a letter (PDF/A-4's base level) writes no conformance; a part with a
+    // revision year writes it as pdfaid:rev.
+    SetOrRemovePdfaid(description, L"pdfaid:conformance", identification.second);
+    SetOrRemovePdfaid(description, L"pdfaid:rev", pdfxmp::PdfaModeOf(mode).revision);
 }
 
 bool CMetadataHelperBaseEx::RunValidationSteps() {

@@ -3,6 +3,7 @@
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
 #include "core/QualifiedName.h"
+#include "core/WellKnownProperties.h"
 #include "core/XmlNamespaces.h"
 #include "docinfo/PropertyNodes.h"
 #include "docinfo/XmlNodeText.h"
@@ -23,8 +24,19 @@ wxString Lookup(const pdfxmp::TextMap& map, const wxString& key) {
     return found != map.end() ? found->second : wxString();
 }
 
-// The namespace of `prefix`: the template's, the document's extension schemas', or the one the
-// description has in scope. Empty when none of them knows the prefix.
+// The schema of the well-known properties whose preferred prefix is `prefix`, or null.
+const pdfxmp::SchemaDefinition* KnownSchemaOfPrefix(const wxString& prefix) {
+    for (const pdfxmp::SchemaDefinition* schema : pdfxmp::kKnownSchemas) {
+        if (prefix == schema->preferredPrefix) {
+            return schema;
+        }
+    }
+    return nullptr;
+}
+
+// The namespace of `prefix`: the template's, the document's extension schemas', the one the
+// description has in scope, or that of a well-known schema (a template without schema tables,
+// PDF/A-4's, declares none of them). Empty when none of them knows the prefix.
 wxString NamespaceFor(const wxString& prefix, const wxXmlNode* description) {
     wxString uri = Lookup(g_validationContext.m_templateRegistry.m_namespaceByPrefix, prefix);
     if (uri.empty() && g_validationContext.m_documentRegistry != nullptr) {
@@ -33,7 +45,26 @@ wxString NamespaceFor(const wxString& prefix, const wxXmlNode* description) {
     if (uri.empty() && description != nullptr) {
         uri = pdfxmp::DeclaredNamespaceOfPrefix(description, prefix);
     }
+    const pdfxmp::SchemaDefinition* known = KnownSchemaOfPrefix(prefix);
+    if (uri.empty() && known != nullptr) {
+        uri = known->namespaceUri;
+    }
     return uri;
+}
+
+// The container of a well-known property ("dc:title" a language alternative), or empty for a
+// name the table does not have.
+wxString WellKnownContainerOf(const wxString& prefix, const wxString& local, bool& langAlt) {
+    const pdfxmp::SchemaDefinition* schema = KnownSchemaOfPrefix(prefix);
+    const pdfxmp::WellKnownProperty* property =
+        schema != nullptr ? pdfxmp::FindProperty(schema->namespaceUri, local.ToStdWstring())
+                          : nullptr;
+    if (property == nullptr) {
+        return wxString();
+    }
+    langAlt = property->shape == pdfxmp::ValueShape::kLangAlt;
+    const wchar_t* container = pdfxmp::ContainerLocalName(property->shape);
+    return container != nullptr ? L"rdf:" + wxString(container) : wxString(L"simple");
 }
 
 // A description of `rdfRoot` that declares `prefix` as `uri` itself (one an earlier call made,
@@ -55,13 +86,17 @@ const pdfxmp::CPropertyDecl* DocumentDeclaration(const wxString& prefix, const w
 }
 
 // The container element a property is declared with, by the template or else by the
-// document; "simple" when neither declares it.
+// document, or that of a well-known property; "simple" when none of them declares it.
 wxString ContainerOf(const wxString& prefix, const wxString& local, bool& langAlt) {
     wxString container;
     if (pdfxmp::GetTemplatePropertyContainer(prefix, local, &container, &langAlt)) {
         return container;
     }
     const pdfxmp::CPropertyDecl* decl = DocumentDeclaration(prefix, local);
+    const wxString known = WellKnownContainerOf(prefix, local, langAlt);
+    if (decl == nullptr && !known.empty()) {
+        return known;
+    }
     wxString base;
     unsigned arrayKind = pdfxmp::kNoArray;
     unsigned choiceKind = pdfxmp::kNoChoice;

@@ -182,6 +182,12 @@ bool CheckUnusedDeclaration(DescriptionWalk& walk, const wxString& prefix) {
 
 bool AdoptUnknownNamespace(DescriptionWalk& walk, const wxString& prefix, const wxString& uri) {
     CPdfaValidationContext& context = walk.context;
+    // Where no extension schema is asked for, any namespace is allowed but the template's own
+    // prefixes bound elsewhere (pdfaid to another URI still claims nothing).
+    if (!ExtensionSchemasRequired(context) && CanBeDeclared(context, prefix, uri)) {
+        walk.namespaces[prefix] = prefix;
+        return false;
+    }
     const bool accepted = Report(
         context, kSeverityError, check::kSchemaEmbedding, message::kNoSchemaDefinition, prefix);
     if (!CanBeDeclared(context, prefix, uri)) {

@@ -6,6 +6,7 @@
 
 #include "pdfa/AboutChecks.h"
 
+#include "core/PdfaModes.h"
 #include "core/QualifiedName.h"
 #include "pdfa/ExtensionSchemas.h"
 #include "pdfa/PropertyChecks.h"
@@ -192,10 +193,14 @@ bool RdfStandsAlone(const wxXmlNode* rdf, bool isRoot) {
     return rdf->GetNext() == nullptr || rdf->GetNext()->GetName() == L"xpacket";
 }
 
-// Hands every extension-schema block of `description` to the reader.
+// Hands every extension-schema block of `description` to the reader. A document validated in a
+// mode that needs no extension schemas has none: its blocks are properties like any other.
 void ReadSchemaBlocks(CPdfaValidationContext& context,
                       wxXmlNode* description,
                       CSchemaRegistry* registry) {
+    if (registry == context.m_documentRegistry && !ExtensionSchemasRequired(context)) {
+        return;
+    }
     for (wxXmlNode* child = FirstNonCommentChild(description); child != nullptr;) {
         wxXmlNode* next = child->GetNext();
         if (GetLocalName(child->GetName()) == L"schemas") {
@@ -234,6 +239,22 @@ void ReadDescriptions(CPdfaValidationContext& context,
         }
         node = next;
     }
+}
+
+// A part that allows UTF-8 alone: the loader leaves the encoding of a packet written otherwise
+// on its document. The packet is written again in UTF-8, so there is nothing to repair here.
+void CheckPacketEncoding(CPdfaValidationContext& context, const wxXmlDocument* document) {
+    const PdfaModeRow& row = PdfaModeOf(context.m_lastMode);
+    const wxString encoding = document->GetFileEncoding();
+    if (*row.plainPacketClause == L'\0' || encoding.empty() || encoding.CmpNoCase(L"UTF-8") == 0) {
+        return;
+    }
+    ReportWithRule(context,
+                   kSeverityError,
+                   check::kXMPPacketStructure,
+                   {row.plainPacketClause, row.standard},
+                   message::kPacketNotUtf8,
+                   encoding);
 }
 
 void CheckDescriptions(CPdfaValidationContext& context, wxXmlNode* rdfRoot) {
@@ -310,6 +331,7 @@ bool WalkPacket(CPdfaValidationContext& context,
     context.m_packetAbout = PacketAboutValue(rdfRoot);
     ReadDescriptions(context, first, registry);
     if (registry == context.m_documentRegistry) {
+        CheckPacketEncoding(context, document);
         CheckDuplicatedSchemas(context);
     }
     CheckDescriptions(context, rdfRoot);

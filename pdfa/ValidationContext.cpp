@@ -10,6 +10,7 @@
 #include "core/PdfaModes.h"
 #include "core/XmlParsing.h"
 #include "host/Platform.h"
+#include "pdfa/PrebuiltTemplates.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValueTypes.h"
 
@@ -53,6 +54,21 @@ void PinProperty(PropertyMap& properties, const wchar_t* name, const wxString& v
     }
     found->second.m_attributes[L"default"] = value;
     found->second.m_attributes[L"constraint"] = "^" + value + "$";
+}
+
+// A level without a conformance letter (PDF/A-4's base level): the property is not to be there,
+// and a repair removes it.
+void ForbidProperty(PropertyMap& properties, const wchar_t* name) {
+    auto found = properties.find(name);
+    if (found == properties.end()) {
+        return;
+    }
+    CPropertyDecl& decl = found->second;
+    decl.m_attributes.erase(L"default");
+    decl.m_attributes.erase(L"constraint");
+    decl.m_attributes[L"status"] = L"prohibited";
+    decl.m_outOfUse = true;
+    decl.m_predefined = false;
 }
 
 } // namespace
@@ -110,12 +126,19 @@ void FillPdfaIdentificationTable() {
         return;
     }
     for (const PdfaModeRow& row : kPdfaModes) {
-        g_pdfaIdentificationByMode[row.mode] = {wxString(row.part), wxString(row.conformance)};
+        // A level without a letter has an empty conformance beside its part.
+        const wxString conformance =
+            row.conformance == kNoConformance ? wxString() : wxString(row.conformance);
+        g_pdfaIdentificationByMode[row.mode] = {wxString(row.part), conformance};
     }
 }
 
 const wchar_t* PdfaTemplateFileName(eFileValidationMode mode) {
     return PdfaModeOf(mode).templateFile;
+}
+
+bool ExtensionSchemasRequired(const CPdfaValidationContext& context) {
+    return PdfaModeOf(context.m_lastMode).extensionSchemas;
 }
 
 bool LoadPdfaTemplate(const wchar_t* path) {
@@ -134,7 +157,11 @@ bool LoadPdfaTemplate(const wchar_t* path) {
     std::string bytes;
     std::unique_ptr<wxXmlDocument> parsed;
     if (ReadFileBytes(path, bytes)) {
-        parsed = ParseXmlBytes(bytes);
+        // The tree made at build time from a file of these very bytes, else the file's parse.
+        parsed = PrebuiltTemplateTree(bytes);
+        if (parsed == nullptr) {
+            parsed = ParseXmlBytes(bytes);
+        }
     }
     // A template that does not parse stays cached as an empty document, so that building
     // another validator for the same mode does not read it again.
@@ -195,7 +222,11 @@ void ApplyPdfaIdentificationToTemplate() {
     if (schema == context.m_templateRegistry.m_propertiesByPrefix.end() || !schema->second) {
         return;
     }
-    PinProperty(*schema->second, L"conformance", identification.second);
+    if (identification.second.empty() && !identification.first.empty()) {
+        ForbidProperty(*schema->second, L"conformance");
+    } else {
+        PinProperty(*schema->second, L"conformance", identification.second);
+    }
     PinProperty(*schema->second, L"part", identification.first);
 }
 

@@ -112,6 +112,10 @@ void StashTemplate();
 bool RestoreStashedTemplate(eFileValidationMode mode, const wchar_t* path);
 // The template file of `mode`.
 const wchar_t* PdfaTemplateFileName(eFileValidationMode mode);
+// Whether the mode being validated asks for an extension schema description of every property
+// outside its predefined schemas (PDF/A-1 to -3). When it does not (PDF/A-4), any well-formed
+// property is allowed and a packet's extension schemas are read as ordinary properties.
+bool ExtensionSchemasRequired(const CPdfaValidationContext& context);
 
 // ---- queries of the template registry --------------------------------------------------------
 // The namespace the template gives `prefix`; empty when unknown (the prefix is then entered

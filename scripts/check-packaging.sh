@@ -65,4 +65,17 @@ if [ -x "$root/bin/pdfxmp" ]; then
     test -f "$root/share/bash-completion/completions/pdfxmp"
     test -f "$root/share/doc/pdfxmp/pdfxmp-output.schema.json"
 fi
+package="$(find "$root/lib" -path '*/dist-packages/pdfxmp/__init__.py' | head -n 1)"
+if [ -n "$package" ]; then
+    echo "== the staged Python package, without LD_LIBRARY_PATH"
+    # The module finds both libraries through its run path, the templates beside the library.
+    PYTHONPATH="$(dirname "$(dirname "$package")")" /usr/bin/python3 -c '
+import sys, pdfxmp
+with pdfxmp.open(sys.argv[1]) as document:
+    document.sync()
+    document.save(sys.argv[2])
+with pdfxmp.open(sys.argv[2]) as document:
+    assert document.sync()["inStep"]
+' tests/data/cli/xmp_absent.pdf "$stage/synced-python.pdf"
+fi
 echo "== packaging checks passed"

@@ -12,6 +12,8 @@ packages=(
     # independent readers the tests check our output with, and the fuzzing runtime
     python3-pikepdf python3-jsonschema libimage-exiftool-perl poppler-utils libnss3-tools
     clang libclang-rt-14-dev
+    # the Python package (pybind11 module for Debian's python3), its tests and its Dask runs
+    pybind11-dev python3-dev python3-pytest python3-distributed python3-pandas
 )
 
 missing=()

@@ -76,8 +76,9 @@ struct Field {
 
 // The PDF/A conformance the packet claims.
 struct PdfaClaim {
-    std::string part;        // "1", "2", "3"
-    std::string conformance; // "A", "B", "U"
+    std::string part;        // "1" to "4"
+    std::string conformance; // "A", "B", "U", "E", "F"; empty for PDF/A-4's base level
+    std::string revision;    // pdfaid:rev ("2020" for PDF/A-4); empty when absent
 };
 
 enum class PropertyForm { kText, kSeq, kBag, kAlt, kLangAlt, kStructure };
@@ -255,7 +256,7 @@ private:
 // PDF/A claim, every property and the packet as stored. Changes nothing.
 PDFXMP_QPDF_EXPORT ShowResult Show(Document& document);
 
-// Validates the metadata against the PDF/A rules of `mode` ("1b" ... "3u", any case), or of the
+// Validates the metadata against the PDF/A rules of `mode` ("1b" ... "4f", any case), or of the
 // file's own PDF/A identification, or PDF/A-2B. Changes nothing. Throws kBadArgument for an
 // unknown mode.
 PDFXMP_QPDF_EXPORT ValidateResult Validate(Document& document,

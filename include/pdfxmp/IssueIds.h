@@ -106,7 +106,13 @@
     /* The property holds another shape and is left alone: key, XMP property, kind found. */ \
     X(kDocInfoWrongValueShape, L"PDFA_LOG_MSG_Metadata_DocInfoWrongValueShape", 3) \
     /* The /Info value is no text string and is left alone: key, type found. */ \
-    X(kDocInfoValueNotText, L"PDFA_LOG_MSG_Metadata_DocInfoValueNotText", 2)
+    X(kDocInfoValueNotText, L"PDFA_LOG_MSG_Metadata_DocInfoValueNotText", 2) \
+    /* The packet is not written in UTF-8, the one encoding the part allows: the encoding. */ \
+    X(kPacketNotUtf8, L"PDFA_LOG_MSG_Metadata_PacketNotUtf8", 1) \
+    /* The trailer has /Info while the catalog has no /PieceInfo. */ \
+    X(kDocInfoWithoutPieceInfo, L"PDFA_LOG_MSG_Metadata_DocInfoWithoutPieceInfo", 0) \
+    /* An /Info key other than ModDate, which is all /Info may hold: key. */ \
+    X(kDocInfoKeyNotAllowed, L"PDFA_LOG_MSG_Metadata_DocInfoKeyNotAllowed", 1)
 // clang-format on
 
 namespace pdfxmp {

@@ -1,8 +1,8 @@
 // CMetadataHelperBaseEx: validation and repair of a document's XMP packet against the PDF/A
-// metadata rules of PDF/A-1, PDF/A-2 and PDF/A-3.
+// metadata rules of PDF/A-1, PDF/A-2, PDF/A-3 and PDF/A-4.
 //
-// The rules are read at run time from the template of the chosen part ("PDFA_XMP_1.xml",
-// "PDFA_XMP_2.xml" or "PDFA_XMP_3.xml" in the support-resources directory). The template and
+// The rules are read at run time from the template of the chosen part ("PDFA_XMP_1.xml" to
+// "PDFA_XMP_4.xml" in the support-resources directory). The template and
 // what was learnt from it are cached for the whole process and read again only when a
 // validator is built for another mode.
 //
@@ -25,6 +25,7 @@
 
 namespace pdfxmp {
 class CSchemaRegistry;
+struct PdfaModeRow;
 class ValidatorAccess;
 } // namespace pdfxmp
 
@@ -95,8 +96,12 @@ public:
     // Applies the /Info rules of `mode`'s part, reporting what breaks them: where the part asks
     // /Info and the packet to agree (PDF/A-1), compares them when `packetRead` (a validation
     // made the packet usable), and checks every /Info string against the part's length limit.
-    // Repairs where fixing is on, as MatchDocInfoToMetadata does. Nothing for a part without
-    // /Info rules.
+    // Where the part deprecates /Info (PDF/A-4), reports an /Info beside a catalog without
+    // /PieceInfo and every key but ModDate. Repairs where fixing is on, as
+    // MatchDocInfoToMetadata does, and for PDF/A-4 removes each key whose value the packet
+    // holds (run MatchDocInfoToMetadata first, which copies the values only /Info holds into
+    // the packet), then /Info itself from the trailer when it is not allowed and holds nothing
+    // but ModDate. Nothing for a part without /Info rules.
     void CheckDocInfoRules(eFileValidationMode mode, bool packetRead);
 
     // Builds the missing property `qualifiedName` holding `value` in the document's packet, in
@@ -164,6 +169,7 @@ private:
     // Writes the part and conformance of `mode` into the pdfaid properties of the metadata
     // template, so that a packet generated from it carries them.
     PDFXMP_LOCAL void CorrectMetadataTemplate(eFileValidationMode mode);
+    PDFXMP_LOCAL void CheckInfoHoldsModDateOnly(const pdfxmp::PdfaModeRow& row);
     PDFXMP_LOCAL void BindValidationContext();
     PDFXMP_LOCAL bool RunValidationSteps();
 };

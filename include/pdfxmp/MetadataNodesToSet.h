@@ -38,10 +38,11 @@ struct PDFXMP_EXPORT MetadataNodesToSet {
     MetadataNodesToSet& operator=(const MetadataNodesToSet& other);
     ~MetadataNodesToSet();
 
-    // Both pdfaid:part and pdfaid:conformance were found with accepted values.
+    // Both pdfaid:part and pdfaid:conformance were found with accepted values, or for PDF/A-4,
+    // whose base level has no conformance letter, pdfaid:part alone.
     bool m_hasPdfaId;
-    wchar_t m_pdfaPart;        // '1', '2' or '3'; L' ' when unknown
-    wchar_t m_pdfaConformance; // 'A', 'B' or 'U'; L' ' when unknown
+    wchar_t m_pdfaPart;        // '1' to '4'; L' ' when unknown
+    wchar_t m_pdfaConformance; // 'A', 'B', 'U', 'E' or 'F'; L' ' when unknown or none
 
     wxXmlNode* m_rdfNode;
     wxXmlNode* m_xmpDescription;

@@ -180,6 +180,9 @@ std::string MakeDocument(const DocumentContent& shape) {
                                           (shape.flate ? " /Filter /FlateDecode" : ""),
                                       data)});
     }
+    if (!shape.catalogEntries.empty()) {
+        catalog += " " + shape.catalogEntries;
+    }
     objects.push_back({1, 0, catalog + " >>"});
     std::string trailer = "/Root 1 0 R";
     if (!shape.info.empty()) {
@@ -204,7 +207,7 @@ std::string MakeDocument(const DocumentContent& shape) {
         return AssembleHybridPdf(objects, trailer, 4);
     }
     return shape.xrefStream ? AssemblePdfWithXrefStream(objects, trailer)
-                            : AssemblePdf(objects, trailer);
+                            : AssemblePdf(objects, trailer, shape.version);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -50,6 +50,8 @@ struct DocumentContent {
     bool directInfo = false; // /Info as a dictionary in the trailer
     bool xrefStream = false; // a cross-reference stream instead of the table
     bool hybrid = false;     // the metadata stream listed only in a /XRefStm stream
+    std::string version = "1.4";
+    std::string catalogEntries = ""; // more catalog entries ("/PieceInfo << >>")
 };
 std::string MakeDocument(const DocumentContent& shape);
 

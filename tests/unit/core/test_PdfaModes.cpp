@@ -22,6 +22,10 @@ TEST(TheModeTable, NamesAModeInAnyCaseAndNothingElse) {
         {"2B", &PdfaModeOf(PdfA2b)},
         {"3U", &PdfaModeOf(PdfA3u)},
         {"1A", &PdfaModeOf(PdfA1a)},
+        {"4", &PdfaModeOf(PdfA4)},
+        {"4E", &PdfaModeOf(PdfA4e)},
+        {"4f", &PdfaModeOf(PdfA4f)},
+        {"4b", nullptr},
         {"", nullptr},
         {"2", nullptr},
         {"1bb", nullptr},
@@ -38,6 +42,9 @@ TEST(TheModeTable, NamesAModeInAnyCaseAndNothingElse) {
 TEST(TheModeTable, LeadsEachPartToItsFirstLevelAndAnUnknownModeToTheDefault) {
     EXPECT_EQ(PdfaPartRow(L'1')->mode, PdfA1b);
     EXPECT_EQ(PdfaPartRow(L'3')->mode, PdfA3b);
+    // PDF/A-4's first level is its base level, without a letter.
+    EXPECT_EQ(PdfaPartRow(L'4')->mode, PdfA4);
+    EXPECT_EQ(PdfaPartRow(L'4')->conformance, kNoConformance);
     EXPECT_EQ(PdfaPartRow(L'9'), nullptr);
     EXPECT_EQ(PdfaPartRow(L' '), nullptr);
     // Any int32 is accepted as a mode; one outside the table validates as the default.

@@ -2,6 +2,7 @@
 // depth.
 #include "core/XmlParsing.h"
 #include "core/XmlSerialiser.h"
+#include "unit/TreeDump.h"
 #include "unit/XmlSnippet.h"
 
 #include <gtest/gtest.h>
@@ -16,32 +17,6 @@
 using pdfxmp::ParseXmlBytes;
 
 namespace {
-
-// Every node with its type, name, content, line and attributes, indented by depth, and the
-// document's version, encoding and DOCTYPE.
-void Dump(const wxXmlNode* node, int depth, std::string& out) {
-    for (; node != nullptr; node = node->GetNext()) {
-        out += std::string(static_cast<std::size_t>(depth), ' ') + std::to_string(node->GetType()) +
-               " " + node->GetName().utf8_string() + " {" + node->GetContent().utf8_string() +
-               "} L" + std::to_string(node->GetLineNumber());
-        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            out += " @" + a->GetName().utf8_string() + "=" + a->GetValue().utf8_string();
-        }
-        out += "\n";
-        Dump(node->GetChildren(), depth + 1, out);
-    }
-}
-
-std::string Dump(const wxXmlDocument* doc) {
-    if (doc == nullptr || doc->GetRoot() == nullptr) {
-        return "(no document)";
-    }
-    std::string out = "version " + doc->GetVersion().utf8_string() + ", encoding " +
-                      doc->GetFileEncoding().utf8_string() + ", doctype " +
-                      doc->GetDoctype().GetFullString().utf8_string() + "\n";
-    Dump(doc->GetDocumentNode(), 0, out);
-    return out;
-}
 
 std::string Nested(int depth) {
     std::string xml;
@@ -86,7 +61,7 @@ TEST(APacketXmlParser, BuildsTheTreesWxXmlDocumentBuilds) {
         wxMemoryInputStream stream(bytes.data(), bytes.size());
         wxXmlDocument expected(stream, "UTF-8");
         ASSERT_TRUE(expected.IsOk());
-        EXPECT_EQ(Dump(ParseXmlBytes(bytes).get()), Dump(&expected));
+        EXPECT_EQ(DumpTree(ParseXmlBytes(bytes).get()), DumpTree(&expected));
     }
     wxLog::EnableLogging(logging);
 }
@@ -157,6 +132,19 @@ TEST(APacketXmlParser, ReadsAnIndentedRewriteOfMixedContentAsTheTreeItCameFrom) 
     }
 }
 
+// A document of a few hundred bytes whose one attribute expands to 256 KB.
+std::string EntityExpansionInAnAttribute() {
+    std::string xml = "<!DOCTYPE a [<!ENTITY e0 '" + std::string(64, 'x') + "'>";
+    for (int level = 1; level <= 3; ++level) {
+        std::string sixteen;
+        for (int i = 0; i < 16; ++i) {
+            sixteen += "&e" + std::to_string(level - 1) + ";";
+        }
+        xml += "<!ENTITY e" + std::to_string(level) + " '" + sixteen + "'>";
+    }
+    return xml + "]><a v='&e3;'/>";
+}
+
 TEST(APacketXmlParser, RefusesWhatIsNotWellFormed) {
     const std::vector<std::string> inputs = {
         "",
@@ -167,6 +155,8 @@ TEST(APacketXmlParser, RefusesWhatIsNotWellFormed) {
         std::string("<a>x\0</a>", 9),
         "<a>&undefined;</a>",
         "<a>\xFF</a>",
+        // Entities that multiply the document a thousandfold.
+        EntityExpansionInAnAttribute(),
     };
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);

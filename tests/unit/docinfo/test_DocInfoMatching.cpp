@@ -725,6 +725,7 @@ TEST(AMatching, AddsNoKeyToTheInfoOfAPdf20File) {
         const char* header;
         const char* catalogVersion; // null: none
         bool keysAdded;
+        const char* part = nullptr; // the packet's PDF/A claim; null: none
     };
     const Row rows[] = {
         {"1.7", nullptr, true},
@@ -732,6 +733,10 @@ TEST(AMatching, AddsNoKeyToTheInfoOfAPdf20File) {
         {"2.0", nullptr, false},
         {"1.7", "2.0", false},
         {"2.0", "1.7", false},
+        // A claim of PDF/A-4, whose /Info may hold ModDate alone, whatever the version says;
+        // its /Info Producer is named (and reconciled as any key /Info has).
+        {"1.7", nullptr, false, "4"},
+        {"1.7", nullptr, true, "2"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.header) + " / " +
@@ -744,12 +749,19 @@ TEST(AMatching, AddsNoKeyToTheInfoOfAPdf20File) {
                                                      new CPdfNamedObject(row.catalogVersion));
         }
         loaded->doc.SetInfo({{"Producer", "P"}});
+        const std::string claim = row.part != nullptr ? PdfaId(row.part, "F") : std::string();
         loaded->doc.SetMetadata(Packet(Dc(AltItem("dc:title", "T") + SeqItem("dc:creator", "A")) +
-                                       Pdf(Element("pdf:Producer", "Q"))));
+                                       Pdf(Element("pdf:Producer", "Q")) + claim));
         MatchingHelper helper(&loaded->doc.db(), false);
         helper.m_doFixing = true;
 
         helper.MatchDocInfoToMetadata(true, false);
+
+        const bool named = std::any_of(helper.findings.begin(), helper.findings.end(), [](auto& f) {
+            return f.messageId == std::wstring(pdfxmp::msg::kDocInfoKeyNotAllowed) &&
+                   f.args == std::vector<std::wstring>{L"Producer"};
+        });
+        EXPECT_EQ(named, row.part != nullptr && std::string(row.part) == "4");
 
         // A key /Info has is reconciled in any version.
         EXPECT_EQ(InfoBytes(loaded->doc, "Producer"), std::string("Q"));

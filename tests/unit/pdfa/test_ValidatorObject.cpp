@@ -132,6 +132,7 @@ TEST_F(AValidatorObject, ChoosesTheTemplateFileByMode) {
     dir.Write("PDFA_XMP_1.xml", MarkedTemplate("one"));
     dir.Write("PDFA_XMP_2.xml", MarkedTemplate("two"));
     dir.Write("PDFA_XMP_3.xml", MarkedTemplate("three"));
+    dir.Write("PDFA_XMP_4.xml", MarkedTemplate("four"));
     ResourcesDirectory resources(dir.path());
     TestDocument doc;
     const std::pair<int, const char*> rows[] = {{0, "one"},
@@ -142,7 +143,10 @@ TEST_F(AValidatorObject, ChoosesTheTemplateFileByMode) {
                                                 {5, "three"},
                                                 {6, "three"},
                                                 {7, "three"},
-                                                {9, "two"},
+                                                {8, "four"},
+                                                {9, "four"},
+                                                {10, "four"},
+                                                {42, "two"},
                                                 {-1, "two"}};
     for (const auto& [mode, marker] : rows) {
         SCOPED_TRACE(mode);
@@ -180,15 +184,27 @@ std::wstring TemplatePdfaid(RecordingValidator& validator, const wchar_t* name) 
 
 TEST_F(AValidatorObject, WritesTheModesIdentificationIntoTheMetadataTemplate) {
     TestDocument doc;
-    const std::tuple<int, const wchar_t*, const wchar_t*> rows[] = {
-        {0, L"1", L"B"}, {4, L"2", L"U"}, {6, L"3", L"A"}, {9, L"", L""}};
-    for (const auto& [mode, part, conformance] : rows) {
+    const std::tuple<int, const wchar_t*, const wchar_t*, const wchar_t*> rows[] = {
+        {0, L"1", L"B", L"(absent)"},
+        {4, L"2", L"U", L"(absent)"},
+        {6, L"3", L"A", L"(absent)"},
+        {PdfA4, L"4", L"(absent)", L"2020"},
+        {PdfA4f, L"4", L"F", L"2020"},
+        {42, L"", L"", L"(absent)"}};
+    for (const auto& [mode, part, conformance, rev] : rows) {
         SCOPED_TRACE(mode);
         RecordingValidator validator(&doc.db(), nullptr, static_cast<eFileValidationMode>(mode));
         ASSERT_NE(validator.m_templateFields.m_pdfaidDescription, nullptr);
         EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:part"), part);
         EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:conformance"), conformance);
+        EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:rev"), rev);
     }
+    // One validator whose mode changes from the base level of part 4 to a lettered one: the
+    // template's conformance comes back, its revision goes.
+    RecordingValidator validator(&doc.db(), nullptr, PdfA4);
+    validator.SelectMode(PdfA2u);
+    EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:conformance"), L"U");
+    EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:rev"), L"(absent)");
 }
 
 // The findings of loading the packet and validating it, by a validator built for `mode`, or
