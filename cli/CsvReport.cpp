@@ -19,12 +19,16 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-void EmitRow(const Row& row) {
+std::string RowLine(const Row& row) {
     std::string line;
     for (const std::string& field : row) {
         line += (line.empty() ? "" : ",") + CsvField(field);
     }
-    Emit(line + "\r\n");
+    return line + "\r\n";
+}
+
+void EmitLine(const std::string& line) {
+    Emit(line);
     std::fflush(ReportStream());
 }
 
@@ -76,14 +80,19 @@ std::string PropertyCell(const PropertyValue& property) {
 class CsvOutput : public RunOutput {
 public:
     CsvOutput(const CommandRow& command, const Options& options)
-        : m_command(command.name), m_names(options.arguments) {
+        : m_command(command.name), m_names(options.arguments), m_header(HeaderRow()) {
     }
-    void Add(const FileReport& report) override;
+    void Render(const FileReport& report, FileOutput& out) const override;
+    void Print(const FileOutput& out) override {
+        Header();
+        EmitLine(out.record);
+    }
     void Finish(const RunSummary&) override {
         Header();
     }
 
 private:
+    Row HeaderRow() const;
     void Header();
     Row ValidateRow(const FileReport& report) const;
     Row ShowRow(const FileReport& report) const;
@@ -91,16 +100,19 @@ private:
 
     std::string m_command;
     std::vector<std::string> m_names;
+    Row m_header;
     bool m_headerDone = false;
-    std::size_t m_columns = 0;
 };
 
-// The header row: "file", the command's columns, and "error" (why a file could not be read).
 void CsvOutput::Header() {
-    if (m_headerDone) {
-        return;
+    if (!m_headerDone) {
+        m_headerDone = true;
+        EmitLine(RowLine(m_header));
     }
-    m_headerDone = true;
+}
+
+// The header row: "file", the command's columns, and "error" (why a file could not be read).
+Row CsvOutput::HeaderRow() const {
     Row row = {"file"};
     if (m_command == "validate") {
         row.insert(row.end(), {"mode", "modeFrom", "passed", "reason"});
@@ -117,8 +129,7 @@ void CsvOutput::Header() {
         row.insert(row.end(), {"errors", "warnings", "findings"});
     }
     row.push_back("error");
-    m_columns = row.size();
-    EmitRow(row);
+    return row;
 }
 
 Row CsvOutput::ValidateRow(const FileReport& report) const {
@@ -151,8 +162,7 @@ Row CsvOutput::GetRow(const FileReport& report) const {
     return row;
 }
 
-void CsvOutput::Add(const FileReport& report) {
-    Header();
+void CsvOutput::Render(const FileReport& report, FileOutput& out) const {
     Row row;
     if (!report.error) {
         row = m_command == "validate" ? ValidateRow(report)
@@ -161,11 +171,11 @@ void CsvOutput::Add(const FileReport& report) {
         row.push_back(std::string());
     } else {
         // The columns of a file that could not be read stay empty, but for its name and why.
-        row.assign(m_columns, std::string());
+        row.assign(m_header.size(), std::string());
         row.front() = report.input;
         row.back() = *report.error;
     }
-    EmitRow(row);
+    out.record = RowLine(row);
 }
 
 } // namespace

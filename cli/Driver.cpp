@@ -1,7 +1,7 @@
 // The driver every command shares: checks the files and the output choice, opens each file,
-// runs the command's function (or the writing pipeline), prints warnings and errors, renders
-// each file's report as text or adds it to the JSON document, and ends with one summary line
-// when several files were given.
+// runs the command's function (or the writing pipeline), renders its warnings, errors and
+// report, prints them in input order (the files processed here or in worker processes, -j),
+// and ends with the summary.
 #include "Commands.h"
 #include "FileRun.h"
 #include "InputWalk.h"
@@ -10,9 +10,13 @@
 #include "PdfFile.h"
 #include "Progress.h"
 #include "RunOutput.h"
-#include "TextReport.h"
+#include "Terminal.h"
+#include "WorkerPool.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pdfxmp::cli {
 
@@ -107,28 +111,6 @@ RunSummary SummaryOf(const int (&counts)[kOutcomeCount], int exitStatus) {
     return summary;
 }
 
-std::string SummaryLine(const int (&counts)[kOutcomeCount]) {
-    const char* words[kOutcomeCount] = {"without errors",
-                                        "with errors",
-                                        "written",
-                                        "in step",
-                                        "left out of step",
-                                        "passes",
-                                        "fails",
-                                        "could not be processed"};
-    std::string line;
-    int total = 0;
-    for (int outcome = 0; outcome < kOutcomeCount; ++outcome) {
-        total += counts[outcome];
-        if (counts[outcome] > 0) {
-            line +=
-                (line.empty() ? "" : ", ") + std::to_string(counts[outcome]) + " " + words[outcome];
-        }
-    }
-    return std::to_string(total) + (total == 1 ? " file" : " files") + (line.empty() ? "" : ": ") +
-           line + "\n";
-}
-
 // The document goes to standard output: the report goes to standard error.
 void ChooseStreams(const CommandRow& command, const Options& options) {
     SetColorChoice(options.color);
@@ -141,16 +123,18 @@ void ChooseStreams(const CommandRow& command, const Options& options) {
     }
 }
 
-// Warnings (unless quiet) and the error on standard error.
-void PrintDiagnostics(const FileReport& report, const Options& options) {
+// Warnings (unless quiet) and the error, for standard error.
+std::string Diagnostics(const FileReport& report, const Options& options) {
+    std::string lines;
     if (!options.quiet) {
         for (const std::string& warning : report.warnings) {
-            PrintWarning(warning);
+            lines += WarningLine(warning);
         }
     }
     if (report.error) {
-        PrintError(*report.error);
+        lines += ErrorLine(*report.error);
     }
+    return lines;
 }
 
 // A command that takes arguments reads the first name as its FILE and the rest as arguments.
@@ -187,20 +171,115 @@ FileReport ProcessEntry(const CommandRow& command,
     return report;
 }
 
-void PrintText(const FileReport& report, const Options& options, bool oneLineEach, bool& first) {
-    if (options.quiet) {
-        // Errors only: the metadata's errors and the verdicts of failing files.
-        Emit(RenderQuiet(report, StyleFor(ReportStream())));
-    } else if (report.error) {
-        // The report names every file, so that a report kept in a file misses none.
-        Emit("failed: " + *report.error + "\n");
-    } else if (oneLineEach && report.verdict) {
-        Emit(RenderVerdictLine(report, StyleFor(ReportStream())));
-    } else {
-        Emit((first || !report.fields ? "" : "\n") + RenderText(report, StyleFor(ReportStream())));
-        first = false;
+// One run over the command's inputs. Each file is processed into what is printed of it, here or
+// in a worker process (with the same code), and printed here in input order: the run's output,
+// its summary and its exit status are the same whichever way.
+class Run : public PoolWork {
+public:
+    Run(const CommandRow& command, const Options& options)
+        : m_command(command), m_options(options), m_walk(m_options), m_known(m_walk.KnownTotal()),
+          m_progress(m_known, options.quiet) {
+        // With several files a verdict is one line each; the findings are for one file or --json.
+        m_output = MakeRunOutput(command, options);
+        if (!m_output) {
+            m_output = MakeTextOutput(options, m_known != 1);
+        }
+        if (options.outputDir) {
+            m_placer.emplace(*options.outputDir);
+        }
     }
-}
+
+    void ProcessAll() {
+        const unsigned workers = m_options.jobs == 0 ? CoreCount() : m_options.jobs;
+        // A timeout needs a worker to stop; a single file gains nothing from more than one.
+        if (m_options.timeout || (workers > 1 && m_known != 1)) {
+            RunInWorkers(*this, PoolSettings{workers, m_options.timeout});
+            return;
+        }
+        InputEntry entry;
+        for (std::uint64_t index = 0; m_walk.Next(entry); ++index) {
+            Awaiting(entry);
+            Print(Process(entry, index));
+        }
+    }
+
+    int Finish() {
+        m_progress.Clear();
+        const int status = m_statuses[2] > 0   ? kExitError
+                           : m_statuses[1] > 0 ? kExitFindings
+                                               : kExitOk;
+        m_output->Finish(SummaryOf(m_outcomes, status));
+        return status;
+    }
+
+    bool Next(InputEntry& entry) override {
+        return m_walk.Next(entry);
+    }
+
+    // What a file's processing writes: its target under --output-dir, else the file itself.
+    std::string ConflictKey(const InputEntry& entry) override {
+        if (!m_command.writes || m_options.check || m_options.dryRun || entry.error) {
+            return std::string();
+        }
+        if (m_options.outputDir) {
+            return "out:" + entry.relative;
+        }
+        struct stat st {};
+        if (stat(entry.path.c_str(), &st) == 0) {
+            return "in:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+        }
+        return "path:" + entry.path;
+    }
+
+    FileOutput Process(const InputEntry& entry, std::uint64_t index) override {
+        // Only a run that knows its count can tell its last file.
+        SetLastDocumentOfRun(m_known != 0 && index + 1 == m_known);
+        return Rendered(ProcessEntry(m_command, entry, m_options, m_placer ? &*m_placer : nullptr));
+    }
+
+    FileOutput Failed(const InputEntry& entry, const std::string& reason) override {
+        FileReport report;
+        report.input = entry.path;
+        report.error = FileMessage(entry.path, reason);
+        report.exitCode = kExitError;
+        return Rendered(report);
+    }
+
+    void Awaiting(const InputEntry& entry) override {
+        m_progress.Step(entry.path);
+    }
+
+    void Print(const FileOutput& output) override {
+        m_progress.Clear();
+        ++m_statuses[output.exitCode];
+        ++m_outcomes[output.outcome];
+        if (!output.diagnostics.empty()) {
+            std::fflush(ReportStream());
+            std::fputs(output.diagnostics.c_str(), stderr);
+        }
+        m_output->Print(output);
+    }
+
+private:
+    FileOutput Rendered(const FileReport& report) const {
+        FileOutput output;
+        output.exitCode = report.exitCode;
+        output.outcome = static_cast<int>(OutcomeOf(m_command, report));
+        output.diagnostics = Diagnostics(report, m_options);
+        m_output->Render(report, output);
+        return output;
+    }
+
+    const CommandRow& m_command;
+    Options m_options;
+    InputWalk m_walk;
+    std::size_t m_known;
+    Progress m_progress;
+    std::unique_ptr<RunOutput> m_output;
+    std::optional<OutputPlacer> m_placer;
+    int m_statuses[3] = {0, 0, 0};
+    int m_outcomes[kOutcomeCount] = {};
+};
 
 } // namespace
 
@@ -210,44 +289,9 @@ int RunCommand(const CommandRow& command, const Options& given) {
         return kExitError;
     }
     ChooseStreams(command, options);
-    std::unique_ptr<RunOutput> output = MakeRunOutput(command, options);
-    InputWalk walk(options);
-    std::optional<OutputPlacer> placer;
-    if (options.outputDir) {
-        placer.emplace(*options.outputDir);
-    }
-    int statuses[3] = {0, 0, 0};
-    int outcomes[kOutcomeCount] = {};
-    bool first = true;
-    const std::size_t known = walk.KnownTotal();
-    Progress progress(known, options.quiet);
-    // With several files a verdict is one line each; the findings are for one file or --json.
-    const bool oneLineEach = known != 1;
-    std::size_t done = 0;
-    InputEntry entry;
-    while (walk.Next(entry)) {
-        progress.Step(entry.path);
-        // Only a run that knows its count can tell its last file.
-        SetLastDocumentOfRun(known != 0 && ++done == known);
-        FileReport report = ProcessEntry(command, entry, options, placer ? &*placer : nullptr);
-        progress.Clear();
-        ++statuses[report.exitCode];
-        ++outcomes[static_cast<int>(OutcomeOf(command, report))];
-        PrintDiagnostics(report, options);
-        if (output) {
-            output->Add(report);
-        } else {
-            PrintText(report, options, oneLineEach, first);
-        }
-    }
-    progress.Clear();
-    const int status = statuses[2] > 0 ? kExitError : statuses[1] > 0 ? kExitFindings : kExitOk;
-    if (output) {
-        output->Finish(SummaryOf(outcomes, status));
-    } else if (oneLineEach && !options.quiet) {
-        Emit(SummaryLine(outcomes));
-    }
-    return status;
+    Run run(command, options);
+    run.ProcessAll();
+    return run.Finish();
 }
 
 } // namespace pdfxmp::cli

@@ -24,11 +24,20 @@ void JsonReport::Start() {
     m_json.BeginArray();
 }
 
-void JsonReport::Add(const FileReport& report) {
+std::string JsonReport::Render(const FileReport& report) {
+    // In the document, a file's object stands in the "files" array of the top object.
+    std::string object;
+    JsonWriter json(object, std::size_t{2});
+    json.BeginObject();
+    WriteFileMembers(json, report);
+    json.EndObject();
+    return object;
+}
+
+void JsonReport::Print(const std::string& object) {
     Start();
-    m_json.BeginObject();
-    WriteFileMembers(m_json, report);
-    m_json.EndObject();
+    m_text += m_json.Embedded();
+    m_text += object;
     Emit(m_text);
     std::fflush(ReportStream());
     m_text.clear();

@@ -14,8 +14,10 @@ namespace pdfxmp::cli {
 class JsonReport {
 public:
     explicit JsonReport(const char* command);
-    // Prints the object of one file.
-    void Add(const FileReport& report);
+    // The object of one file, as it stands in the document.
+    static std::string Render(const FileReport& report);
+    // Prints an object Render made.
+    void Print(const std::string& object);
     // Prints the end of the document.
     void Finish();
 

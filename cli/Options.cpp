@@ -53,6 +53,32 @@ std::string SetBackup(Options& options, const char* value) {
     return std::string();
 }
 
+// More workers than this are a typing error rather than a machine.
+constexpr unsigned long kMostJobs = 1024;
+
+std::string SetJobs(Options& options, const char* value) {
+    const std::string text = value;
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos || std::stoul(text) > kMostJobs) {
+        return "-j takes a number of worker processes from 0 (one per core) to " +
+               std::to_string(kMostJobs) + ", not '" + text + "'";
+    }
+    options.jobs = static_cast<unsigned>(std::stoul(text));
+    return std::string();
+}
+
+// A number of seconds, decimals allowed (0.5), above zero and below about eleven days.
+std::string SetTimeout(Options& options, const char* value) {
+    char* end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(value, &end);
+    if (end == value || *end != '\0' || errno != 0 || !(seconds > 0 && seconds <= 1e6)) {
+        return std::string("--timeout takes a number of seconds above 0, not '") + value + "'";
+    }
+    options.timeout = seconds;
+    return std::string();
+}
+
 // clang-format off
 const std::vector<OptionRow> kOptions = {
     {"output", 'o', "OUT", OptionScope::kWriting,
@@ -138,6 +164,15 @@ const std::vector<OptionRow> kOptions = {
      "the paths of --files-from end with a NUL byte, as\n"
      "find -print0 writes them, instead of a line end",
      [](Options& o, const char*) { o.nulSeparated = true; return std::string(); }},
+    {"jobs", 'j', "N", OptionScope::kFiles,
+     "process the files in N worker processes (0: one per\n"
+     "core); the output and its order are those of one",
+     SetJobs},
+    {"timeout", 0, "SECONDS", OptionScope::kFiles,
+     "give up on a file after SECONDS: it is that file's\n"
+     "error and the run goes on (the files are then run\n"
+     "in worker processes, with any -j)",
+     SetTimeout},
     {"json-lines", 0, nullptr, OptionScope::kEvery,
      "print JSON Lines instead: an object per file as soon\n"
      "as it is done, then one with the summary",

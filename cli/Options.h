@@ -35,6 +35,10 @@ struct Options : JobOptions {
     // Output written file by file: a JSON object per line (--json-lines), or a CSV table.
     bool jsonLines = false;
     bool csv = false;
+    // The worker processes that run the files (-j; 0: one per core), and how long a worker may
+    // take over one file (--timeout, in seconds).
+    unsigned jobs = 1;
+    std::optional<double> timeout;
 };
 
 enum class OptionScope {

@@ -16,8 +16,11 @@ class JsonDocumentOutput : public RunOutput {
 public:
     explicit JsonDocumentOutput(const char* command) : m_report(command) {
     }
-    void Add(const FileReport& report) override {
-        m_report.Add(report);
+    void Render(const FileReport& report, FileOutput& out) const override {
+        out.record = JsonReport::Render(report);
+    }
+    void Print(const FileOutput& out) override {
+        m_report.Print(out.record);
     }
     void Finish(const RunSummary&) override {
         m_report.Finish();
@@ -34,13 +37,14 @@ class JsonLinesOutput : public RunOutput {
 public:
     explicit JsonLinesOutput(const char* command) : m_command(command) {
     }
-    void Add(const FileReport& report) override {
-        std::string text;
-        JsonWriter json(text, true);
+    void Render(const FileReport& report, FileOutput& out) const override {
+        JsonWriter json(out.record, true);
         Open(json);
         WriteFileMembers(json, report);
         json.EndObject();
-        Emit(text);
+    }
+    void Print(const FileOutput& out) override {
+        Emit(out.record);
         // On its way at once, so that a reader of a pipe sees each file as it is done.
         std::fflush(ReportStream());
     }
@@ -64,7 +68,7 @@ public:
     }
 
 private:
-    void Open(JsonWriter& json) {
+    void Open(JsonWriter& json) const {
         json.BeginObject();
         json.Key("format");
         json.Number(kJsonFormat);

@@ -53,17 +53,25 @@ void Emit(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), ReportStream());
 }
 
-void PrintError(const std::string& message) {
+std::string ErrorLine(const std::string& message) {
     Style style = StyleFor(stderr);
+    return std::string("pdfxmp: ") + style.Red() + "error" + style.Reset() + ": " + message + "\n";
+}
+
+std::string WarningLine(const std::string& message) {
+    Style style = StyleFor(stderr);
+    return std::string("pdfxmp: ") + style.Yellow() + "warning" + style.Reset() + ": " + message +
+           "\n";
+}
+
+void PrintError(const std::string& message) {
     std::fflush(ReportStream());
-    std::fprintf(stderr, "pdfxmp: %serror%s: %s\n", style.Red(), style.Reset(), message.c_str());
+    std::fputs(ErrorLine(message).c_str(), stderr);
 }
 
 void PrintWarning(const std::string& message) {
-    Style style = StyleFor(stderr);
     std::fflush(ReportStream());
-    std::fprintf(
-        stderr, "pdfxmp: %swarning%s: %s\n", style.Yellow(), style.Reset(), message.c_str());
+    std::fputs(WarningLine(message).c_str(), stderr);
 }
 
 } // namespace pdfxmp::cli

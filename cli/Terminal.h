@@ -48,5 +48,8 @@ std::FILE* ReportStream();
 // of every error the program reports.
 void PrintError(const std::string& message);
 void PrintWarning(const std::string& message);
+// The same lines, as text to print later.
+std::string ErrorLine(const std::string& message);
+std::string WarningLine(const std::string& message);
 
 } // namespace pdfxmp::cli

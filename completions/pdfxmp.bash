@@ -6,7 +6,7 @@ _pdfxmp() {
 
     local commands="show sync regen validate fix get set revert"
     local common="--json --json-lines --password= --password-file= --quiet --color= --help"
-    local inputs="--recursive --all-files --files-from= --null"
+    local inputs="--recursive --all-files --files-from= --null --jobs= --timeout="
     local writing="--output= --output-dir= --in-place --backup --incremental --force --no-linearize"
 
     if [[ $cword -eq 1 ]]; then
@@ -21,6 +21,10 @@ _pdfxmp() {
             ;;
         --output-dir)
             _filedir -d
+            return
+            ;;
+        -j | --jobs | --timeout)
+            # A number: no file names.
             return
             ;;
         --color)

@@ -104,6 +104,15 @@ void JsonWriter::BeforeValue() {
     NewLine();
 }
 
+std::string JsonWriter::Embedded() {
+    if (m_levels.empty()) {
+        return std::string();
+    }
+    const bool first = m_levels.back().empty;
+    m_levels.back().empty = false;
+    return first ? "" : ",";
+}
+
 void JsonWriter::Open(char bracket) {
     BeforeValue();
     m_out += bracket;

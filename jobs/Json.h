@@ -19,6 +19,10 @@ public:
     // Compact: everything on one line, for JSON Lines; else indented by two spaces.
     explicit JsonWriter(std::string& out, bool compact = false) : m_out(out), m_compact(compact) {
     }
+    // Indented, for a value that stands `depth` levels deep in a document that another writer
+    // writes; that writer calls Embedded() where the value goes.
+    JsonWriter(std::string& out, std::size_t depth) : m_out(out), m_levels(depth) {
+    }
 
     void BeginObject();
     void EndObject();
@@ -33,6 +37,9 @@ public:
     void Number(long long value);
     void Bool(bool value);
     void Null();
+    // Takes the place of a value that another writer wrote at this depth: returns the comma
+    // that separates it from the value before, or nothing.
+    std::string Embedded();
 
 private:
     void BeforeValue();

@@ -40,10 +40,13 @@ void Retire(std::unique_ptr<Document> document) {
     g_keptUntilExit->push_back(document.release());
 }
 
+std::string FileMessage(const std::string& path, const std::string& reason) {
+    return (path == kStandardStream ? std::string("standard input") : SanitizeUtf8(path)) + ": " +
+           reason;
+}
+
 void Fail(const std::string& path, const std::string& reason, CliError::Kind kind) {
-    throw CliError((path == kStandardStream ? std::string("standard input") : SanitizeUtf8(path)) +
-                       ": " + reason,
-                   kind);
+    throw CliError(FileMessage(path, reason), kind);
 }
 
 } // namespace pdfxmp::cli

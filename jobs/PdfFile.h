@@ -35,5 +35,7 @@ void Retire(std::unique_ptr<Document> document);
 [[noreturn]] void Fail(const std::string& path,
                        const std::string& reason,
                        CliError::Kind kind = CliError::Kind::kOther);
+// The message Fail throws.
+std::string FileMessage(const std::string& path, const std::string& reason);
 
 } // namespace pdfxmp::cli
