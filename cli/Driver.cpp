@@ -79,10 +79,20 @@ bool CheckFiles(const CommandRow& command, const Options& options) {
 }
 
 // How one file fared, in the words its own line uses: the summary counts files by them.
-enum class Outcome { kClean, kWithErrors, kWritten, kInStep, kOutOfStep, kPasses, kFails, kFailed };
-constexpr int kOutcomeCount = 8;
+enum class Outcome {
+    kClean,
+    kWithErrors,
+    kWritten,
+    kToWrite,
+    kInStep,
+    kOutOfStep,
+    kPasses,
+    kFails,
+    kFailed
+};
+constexpr int kOutcomeCount = 9;
 
-Outcome OutcomeOf(const CommandRow& command, const FileReport& report) {
+Outcome OutcomeOf(const CommandRow& command, const Options& options, const FileReport& report) {
     if (report.error) {
         return Outcome::kFailed;
     }
@@ -92,14 +102,22 @@ Outcome OutcomeOf(const CommandRow& command, const FileReport& report) {
     if (command.writes) {
         return report.inStep          ? Outcome::kInStep
                : report.exitCode != 0 ? Outcome::kOutOfStep
+               : options.dryRun       ? Outcome::kToWrite
                                       : Outcome::kWritten;
     }
     return report.exitCode == 0 ? Outcome::kClean : Outcome::kWithErrors;
 }
 
 RunSummary SummaryOf(const int (&counts)[kOutcomeCount], int exitStatus) {
-    const char* keys[kOutcomeCount] = {
-        "clean", "withErrors", "written", "inStep", "outOfStep", "passes", "fails", "failed"};
+    const char* keys[kOutcomeCount] = {"clean",
+                                       "withErrors",
+                                       "written",
+                                       "toWrite",
+                                       "inStep",
+                                       "outOfStep",
+                                       "passes",
+                                       "fails",
+                                       "failed"};
     RunSummary summary;
     summary.exitStatus = exitStatus;
     for (int outcome = 0; outcome < kOutcomeCount; ++outcome) {
@@ -264,7 +282,7 @@ private:
     FileOutput Rendered(const FileReport& report) const {
         FileOutput output;
         output.exitCode = report.exitCode;
-        output.outcome = static_cast<int>(OutcomeOf(m_command, report));
+        output.outcome = static_cast<int>(OutcomeOf(m_command, m_options, report));
         output.diagnostics = Diagnostics(report, m_options);
         m_output->Render(report, output);
         return output;

@@ -18,6 +18,7 @@ const char* OutcomeWords(const char* key) {
         {"clean", "without errors"},
         {"withErrors", "with errors"},
         {"written", "written"},
+        {"toWrite", "to be written"},
         {"inStep", "in step"},
         {"outOfStep", "left out of step"},
         {"passes", "passes"},

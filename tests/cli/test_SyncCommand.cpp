@@ -95,6 +95,13 @@ TEST(TheSyncCommand, ChecksAndDryRunsWithoutWriting) {
         EXPECT_EQ(ReadFile(input), bytes);
         EXPECT_EQ(dir.List(), std::vector<std::string>{"in.pdf"});
     }
+    // The summary of a dry run counts what it would write, not files written.
+    ScratchDir dir;
+    WriteFile(dir.File("a.pdf"), OutOfStep());
+    WriteFile(dir.File("b.pdf"), OutOfStep());
+    ASSERT_EQ(RunCli({"sync", "--in-place", dir.File("b.pdf")}).exitCode, 0);
+    RunResult dry = RunCli({"sync", "--dry-run", dir.File("a.pdf"), dir.File("b.pdf")});
+    EXPECT_TRUE(Contains(dry.out, "2 files: 1 to be written, 1 in step")) << dry.out;
     RunResult both = RunCli({"sync", "--check", "in.pdf", "-o", "out.pdf"});
     EXPECT_EQ(both.exitCode, 2);
     EXPECT_TRUE(Contains(both.err, "write nothing")) << both.err;
