@@ -215,6 +215,12 @@ protected:
         // earlier description holds: that description keeps the schema against later ones
         // that only declare its namespace.
         unsigned m_schemasHeld = 0;
+        // The last accepted part and conformance of any description, and whether some
+        // description holds both: tools that write one property per description (pikepdf)
+        // split the identification, which is then read whole across the descriptions.
+        wchar_t m_anyPart = L' ';
+        wchar_t m_anyConformance = L' ';
+        bool m_pairInOneDescription = false;
     };
     static int CheckRDFDescription(MetadataNodesToSet* fields,
                                    wxXmlNode* description,
