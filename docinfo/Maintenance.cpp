@@ -120,7 +120,7 @@ bool CMetadataHelperBase::RegenMetadata(bool removePdfaLabel, bool preferDocInfo
         parsed = LoadMetaData(metadataItem) &&
                  ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr) != 0;
     }
-    bool matched = MatchDocInfoToMetadata(parsed, preferDocInfo);
+    bool matched = MatchDocInfoForRewrite(parsed, preferDocInfo);
     // On request the document's label goes; the template's always when the template stands in
     // for the packet, so that a packet built from it claims no conformance.
     if (removePdfaLabel || !parsed) {
