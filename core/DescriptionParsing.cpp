@@ -26,9 +26,10 @@ using pdfxmp::PdfaPartRow;
 using pdfxmp::SchemaDefinition;
 using pdfxmp::WellKnownProperty;
 
-// What one description says about the PDF/A identification. Part and conformance count only
-// when both stand, accepted, in the same description; a part that has a level without a letter
-// (PDF/A-4) counts alone as well.
+// What one description says about the PDF/A identification. A description that holds both an
+// accepted part and conformance (or a part that has a level without a letter, PDF/A-4) is a
+// claim of its own. When no description holds both, the identification is read across the
+// descriptions: the last accepted part with the last accepted conformance.
 struct PdfaIdentity {
     bool partFound = false;
     wchar_t part = L' ';
@@ -259,6 +260,33 @@ void SupplyDefaultOwners(MetadataNodesToSet& fields) {
     }
 }
 
+// Notes what one understood description holds of the identification, for reading it across
+// descriptions.
+template <typename Found> // the helper's CDescriptionFields
+void NoteIdentification(const PdfaIdentity& identity, Found& found) {
+    if (identity.partFound) {
+        found.m_anyPart = identity.part;
+    }
+    if (identity.conformanceFound) {
+        found.m_anyConformance = identity.conformance;
+    }
+    if (identity.partFound && identity.conformanceFound) {
+        found.m_pairInOneDescription = true;
+    }
+}
+
+// Where no description holds both part and conformance, the part of one description with the
+// conformance of another is the claim; a lone PDF/A-4 part counted on its own takes a letter
+// found elsewhere. Without a conformance anywhere, what was counted stays.
+template <typename Found> void TakeSplitIdentification(Found& found) {
+    if (found.m_pairInOneDescription || found.m_anyPart == L' ' || found.m_anyConformance == L' ') {
+        return;
+    }
+    found.m_pdfaIdFound = true;
+    found.m_part = found.m_anyPart;
+    found.m_conformance = found.m_anyConformance;
+}
+
 } // namespace
 
 int CMetadataHelperBase::ParseMetadata(wxXmlDocument* doc,
@@ -285,6 +313,7 @@ int CMetadataHelperBase::ParseMetadata(wxXmlDocument* doc,
         }
     }
     SupplyDefaultOwners(*fields);
+    TakeSplitIdentification(found);
     if (found.m_pdfaIdFound) {
         fields->m_hasPdfaId = true;
         fields->m_pdfaPart = found.m_part;
@@ -308,6 +337,9 @@ int CMetadataHelperBase::CheckRDFDescription(MetadataNodesToSet* fields,
     const PdfaIdentity& identity = scan.Identity();
     const bool complete =
         identity.partFound && (identity.conformanceFound || PartStandsAlone(identity.part));
+    if (result == 1) {
+        NoteIdentification(identity, found);
+    }
     if (result == 1 && complete) {
         found.m_pdfaIdFound = true;
         found.m_part = identity.part;

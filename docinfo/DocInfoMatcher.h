@@ -33,7 +33,11 @@ namespace pdfxmp::detail {
 
 class DocInfoMatcher {
 public:
-    DocInfoMatcher(CMetadataHelperBase& helper, bool metadataParsed, bool preferDocInfo);
+    // `packetRewritten`: the caller writes the packet back in any case (regen).
+    DocInfoMatcher(CMetadataHelperBase& helper,
+                   bool metadataParsed,
+                   bool preferDocInfo,
+                   bool packetRewritten = false);
     void Run();
     // Only the stamp of a changed document, for an edit the matching did not make.
     void StampChanged();
@@ -104,6 +108,7 @@ private:
     const bool m_metadataParsed;
     const bool m_preferDocInfo;
     const bool m_comparing;
+    const bool m_packetRewritten;
     MetadataNodesToSet& m_source;
     MetadataNodesToSet* m_target;
     bool m_proceed = true;

@@ -22,9 +22,13 @@ const DocInfoMatcher::TextKey DocInfoMatcher::kTextKeys[] = {
 };
 // clang-format on
 
-DocInfoMatcher::DocInfoMatcher(CMetadataHelperBase& helper, bool metadataParsed, bool preferDocInfo)
+DocInfoMatcher::DocInfoMatcher(CMetadataHelperBase& helper,
+                               bool metadataParsed,
+                               bool preferDocInfo,
+                               bool packetRewritten)
     : m_helper(helper), m_metadataParsed(metadataParsed), m_preferDocInfo(preferDocInfo),
-      m_comparing(metadataParsed && !preferDocInfo), m_source(helper.m_metadataFields),
+      m_comparing(metadataParsed && !preferDocInfo), m_packetRewritten(packetRewritten),
+      m_source(helper.m_metadataFields),
       m_target(metadataParsed ? &helper.m_metadataFields : &helper.m_templateFields),
       // A packet built from the template is new content in any case.
       m_changed(!metadataParsed) {
@@ -111,14 +115,17 @@ void DocInfoMatcher::WriteText(const TextKey& key,
 void DocInfoMatcher::MatchDocumentID() {
     std::wstring documentID;
     ReadScalar(m_source.m_documentID, documentID);
-    // A missing identifier is added only when the document is written for another reason: on
-    // its own it is no disagreement, and a file in step stays untouched.
-    if (!Repairing() || !IsBlankText(documentID) || !(m_changed || m_modDatesDisagree)) {
+    // A missing identifier is added only when the document is written for another reason (a
+    // change, or a caller that rewrites the packet anyway): on its own it is no disagreement,
+    // and a file in step that is not rewritten stays untouched.
+    const bool written = m_changed || m_modDatesDisagree || m_packetRewritten;
+    if (!Repairing() || !IsBlankText(documentID) || !written) {
         return;
     }
-    // Created once; every later run keeps it.
+    // Created once; every later run keeps it. The packet now differs, and is stamped for it.
     wxString identifier = MakeUuidIdentifier();
     m_helper.SetDocumentID(m_target, identifier);
+    m_changed = true;
 }
 
 // A document whose content changed gets the time of the run as its modification date on both
@@ -144,6 +151,12 @@ void DocInfoMatcher::StampModification() {
 
 bool CMetadataHelperBase::MatchDocInfoToMetadata(bool metadataParsed, bool preferDocInfo) {
     pdfxmp::detail::DocInfoMatcher matcher(*this, metadataParsed, preferDocInfo);
+    matcher.Run();
+    return true;
+}
+
+bool CMetadataHelperBase::MatchDocInfoForRewrite(bool metadataParsed, bool preferDocInfo) {
+    pdfxmp::detail::DocInfoMatcher matcher(*this, metadataParsed, preferDocInfo, true);
     matcher.Run();
     return true;
 }

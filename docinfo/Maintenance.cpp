@@ -120,7 +120,7 @@ bool CMetadataHelperBase::RegenMetadata(bool removePdfaLabel, bool preferDocInfo
         parsed = LoadMetaData(metadataItem) &&
                  ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr) != 0;
     }
-    bool matched = MatchDocInfoToMetadata(parsed, preferDocInfo);
+    bool matched = MatchDocInfoForRewrite(parsed, preferDocInfo);
     // On request the document's label goes; the template's always when the template stands in
     // for the packet, so that a packet built from it claims no conformance.
     if (removePdfaLabel || !parsed) {
@@ -141,15 +141,45 @@ void ForgetIdentification(MetadataNodesToSet& fields) {
     fields.m_pdfaConformance = L' ';
 }
 
-} // namespace
-
-bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
-    MetadataNodesToSet& fields = fromDocument ? m_metadataFields : m_templateFields;
-    wxXmlDocument* doc = fromDocument ? m_metadataDoc : m_templateDoc;
-    wxXmlNode* description = fields.m_pdfaidDescription;
-    if (description == nullptr) {
-        return false;
+// A pdfaid property of `description`, as an element or an attribute; a declaration alone is
+// not one.
+bool HoldsPdfaidProperty(const wxXmlNode* description) {
+    for (const wxXmlNode* c = description->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (IsPdfaidElement(c)) {
+            return true;
+        }
     }
+    for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (!pdfxmp::IsNamespaceDeclaration(a->GetName()) && IsPdfaidAttribute(description, *a)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The descriptions besides the record's own that hold a part of the identification: a tool
+// that writes one property per description (pikepdf) leaves the part in one and the
+// conformance in another.
+std::vector<wxXmlNode*> OtherPdfaidDescriptions(const MetadataNodesToSet& fields) {
+    std::vector<wxXmlNode*> others;
+    if (fields.m_rdfNode == nullptr) {
+        return others;
+    }
+    for (wxXmlNode* d = fields.m_rdfNode->GetChildren(); d != nullptr; d = d->GetNext()) {
+        if (d != fields.m_pdfaidDescription &&
+            pdfxmp::IsElementNamed(d, pdfxmp::kRdfNamespace, L"Description") &&
+            HoldsPdfaidProperty(d)) {
+            others.push_back(d);
+        }
+    }
+    return others;
+}
+
+// Takes the identification out of one description; false when it could not be taken out.
+bool RemoveLabelOf(CMetadataHelperBase& helper,
+                   MetadataNodesToSet& fields,
+                   wxXmlDocument* doc,
+                   wxXmlNode* description) {
     // The description normally is a child of rdf:RDF under x:xmpmeta. Where it hangs elsewhere
     // in the packet (a bare rdf:RDF root, or deeper), it is taken from its actual parent: the
     // label is removed wherever it stands. A description that is not below the packet's root
@@ -160,15 +190,34 @@ bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
     }
     if (pdfxmp::IsElementNamed(description, pdfxmp::kRdfNamespace, L"Description") &&
         HoldsOtherProperties(description)) {
-        StripPdfaid(*this, fields, description);
-        ForgetIdentification(fields);
+        StripPdfaid(helper, fields, description);
         return true;
     }
     if (!description->GetParent()->RemoveChild(description)) {
         return false;
     }
-    pdfxmp::detail::SharedDocument::ForgetSubtree(*this, fields, description);
+    pdfxmp::detail::SharedDocument::ForgetSubtree(helper, fields, description);
     delete description;
+    return true;
+}
+
+} // namespace
+
+bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
+    MetadataNodesToSet& fields = fromDocument ? m_metadataFields : m_templateFields;
+    wxXmlNode* description = fields.m_pdfaidDescription;
+    if (description == nullptr) {
+        return false;
+    }
+    // Taken before the record's description goes: the walk starts from the record's rdf:RDF.
+    const std::vector<wxXmlNode*> others = OtherPdfaidDescriptions(fields);
+    wxXmlDocument* doc = fromDocument ? m_metadataDoc : m_templateDoc;
+    if (!RemoveLabelOf(*this, fields, doc, description)) {
+        return false;
+    }
+    for (wxXmlNode* other : others) {
+        RemoveLabelOf(*this, fields, doc, other);
+    }
     ForgetIdentification(fields);
     return true;
 }

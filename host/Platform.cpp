@@ -3,6 +3,8 @@
 // wchar_t on the library side; the conversion never depends on the process locale.
 #include "host/Platform.h"
 
+#include <pdfxmp/Identifiers.h>
+
 #include "host/NameBasedUuid.h"
 #include "host/Utf8.h"
 
@@ -249,6 +251,17 @@ void osal_GetSystemTime(SYSTEMTIME* time) {
 
 // With SOURCE_DATE_EPOCH set and a seed from the host, identifiers are derived from the seed,
 // the epoch and their order, so that two runs give the same bytes; otherwise they are random.
+int ReproducibleEpoch(long long* seconds) {
+    std::time_t epoch = 0;
+    if (!SourceDateEpoch(epoch)) {
+        return 0;
+    }
+    if (seconds != nullptr) {
+        *seconds = static_cast<long long>(epoch);
+    }
+    return 1;
+}
+
 std::string quill::platform::CreateUniqueStringA() {
     if (g_uniqueSource != nullptr) {
         return g_uniqueSource();

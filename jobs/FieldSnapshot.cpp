@@ -162,13 +162,8 @@ std::optional<std::wstring> RawPropertyText(const MetadataNodeEntry& entry) {
     return ElementValue(node);
 }
 
-// pdfaid:rev of the description that holds the identification, as an attribute or an element;
-// empty when it has none.
-std::wstring PdfaRevisionOf(const MetadataNodesToSet& fields) {
-    const wxXmlNode* description = fields.m_pdfaidDescription;
-    if (description == nullptr) {
-        return std::wstring();
-    }
+// pdfaid:rev of one description, as an attribute or an element; empty when it has none.
+std::wstring RevisionIn(const wxXmlNode* description) {
     const wchar_t* uri = kPdfaidSchema.namespaceUri;
     for (const wxXmlAttribute* a = description->GetAttributes(); a != nullptr; a = a->GetNext()) {
         if (GetLocalName(a->GetName()) == L"rev" &&
@@ -182,6 +177,26 @@ std::wstring PdfaRevisionOf(const MetadataNodesToSet& fields) {
         }
     }
     return std::wstring();
+}
+
+// pdfaid:rev of the identification: from the description that holds it, or else from any
+// other description, as a tool that writes one property per description (pikepdf) leaves it.
+std::wstring PdfaRevisionOf(const MetadataNodesToSet& fields) {
+    if (fields.m_pdfaidDescription != nullptr) {
+        std::wstring revision = RevisionIn(fields.m_pdfaidDescription);
+        if (!revision.empty() || fields.m_rdfNode == nullptr) {
+            return revision;
+        }
+    }
+    const wxXmlNode* d = fields.m_rdfNode != nullptr ? fields.m_rdfNode->GetChildren() : nullptr;
+    std::wstring revision;
+    for (; d != nullptr; d = d->GetNext()) {
+        if (d->GetType() == wxXML_ELEMENT_NODE) {
+            std::wstring found = RevisionIn(d);
+            revision = found.empty() ? revision : found;
+        }
+    }
+    return revision;
 }
 
 // "PDF/A-2B"; "PDF/A-4F, 2020" with the revision year, "PDF/A-4, 2020" at a level without a

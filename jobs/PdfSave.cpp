@@ -5,6 +5,8 @@
 // it is renamed over its target, and its folder once after.
 #include <pdfxmp-qpdf/QpdfDocument.h>
 
+#include <pdfxmp/Identifiers.h>
+
 #include "AdapterErrors.h"
 #include "DiskFlush.h"
 
@@ -226,8 +228,9 @@ void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf, const SaveOptions& options)
     // existing /ID keeps its first element and qpdf renews the second, from the time of the run
     // unless the run is to be reproducible (SOURCE_DATE_EPOCH set): then from the content too,
     // since two runs in different seconds would otherwise differ.
-    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    const bool reproducible = epoch != nullptr && *epoch != '\0';
+    // A value the library does not take (not a plain number of seconds) leaves the whole run
+    // unreproducible, the /ID as well as the dates and identifiers of the packet.
+    const bool reproducible = ReproducibleEpoch(nullptr) != 0;
     if ((reproducible || !qpdf.getTrailer().hasKey("/ID")) && !qpdf.isEncrypted()) {
         writer.setDeterministicID(true);
     }

@@ -32,7 +32,7 @@ public:
         CPdfItem* item = MetadataItem();
         // From this helper's own load, parsed or not: its record holds what a reader sees.
         const Snapshot before = TakeSnapshot(*this);
-        const bool matched = this->MatchDocInfoToMetadata(parsed, preferDocInfo);
+        const bool matched = this->MatchDocInfoForRewrite(parsed, preferDocInfo);
         // A packet built from the template must not claim PDF/A conformance.
         bool labelRemoved = false;
         if (removePdfaLabel || !parsed) {

@@ -201,12 +201,11 @@ void WriteResult(Document& document,
     }
 }
 
-// For reproducible output (SOURCE_DATE_EPOCH set), the identifiers the run makes derive from
-// the command and the input's bytes: the same run on the same file gives the same bytes, and
-// another file or command other identifiers.
+// For reproducible output (SOURCE_DATE_EPOCH holding a time the library takes), the identifiers the
+// run makes derive from the command and the input's bytes: the same run on the same file gives the
+// same bytes, and another file or command other identifiers.
 void SeedIdentifiers(const JobRow& command, const Document& document) {
-    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    if (epoch == nullptr || *epoch == '\0') {
+    if (ReproducibleEpoch(nullptr) == 0) {
         return;
     }
     std::string seed = std::string(command.name) + '\0';

@@ -138,6 +138,10 @@ public:
     // step is left as it is. Invalidates: what the setters it calls invalidate, in the record it
     // writes to.
     bool MatchDocInfoToMetadata(bool metadataParsed, bool preferDocInfo);
+    // As MatchDocInfoToMetadata, for a caller that writes the packet back whatever the matching
+    // finds (RegenMetadata): a parsed packet without xmpMM:DocumentID gets one even when it is
+    // otherwise in step, and with it the stamp of a changed document. Always true.
+    bool MatchDocInfoForRewrite(bool metadataParsed, bool preferDocInfo);
     // Stamps the document as changed by an edit made outside the matching (a property written
     // by name): xmp:ModifyDate and xmp:MetadataDate become the time of the call, the packet gets
     // a fresh xmpMM:InstanceID, and /Info ModDate and the catalog's /PieceInfo stamp take the
@@ -215,6 +219,12 @@ protected:
         // earlier description holds: that description keeps the schema against later ones
         // that only declare its namespace.
         unsigned m_schemasHeld = 0;
+        // The last accepted part and conformance of any description, and whether some
+        // description holds both: tools that write one property per description (pikepdf)
+        // split the identification, which is then read whole across the descriptions.
+        wchar_t m_anyPart = L' ';
+        wchar_t m_anyConformance = L' ';
+        bool m_pairInOneDescription = false;
     };
     static int CheckRDFDescription(MetadataNodesToSet* fields,
                                    wxXmlNode* description,

@@ -318,3 +318,68 @@ with pikepdf.open(sys.argv[1]) as pdf:
         EXPECT_EQ(Python(kPdfaPart, {once}).out, "1 B veraPDF Test Builder 1.0 \n<?xpacket\n");
     }
 }
+
+namespace {
+
+// pikepdf writes each pdfaid property in an rdf:Description of its own.
+const char kPikepdfSplitClaim[] = R"(
+import sys, pikepdf
+pdf = pikepdf.new()
+pdf.add_blank_page()
+with pdf.open_metadata(set_pikepdf_as_editor=False) as meta:
+    meta['pdfaid:part'] = '2'
+    meta['pdfaid:conformance'] = 'B'
+pdf.save(sys.argv[1])
+)";
+
+// The claim as pikepdf reads it, and how many pdfaid:part the packet holds.
+const char kPikepdfClaim[] = R"(
+import sys, pikepdf
+with pikepdf.open(sys.argv[1]) as pdf:
+    meta = pdf.open_metadata()
+    packet = pdf.Root.Metadata.read_bytes()
+    print(meta.get('pdfaid:part'), meta.get('pdfaid:conformance'), packet.count(b'pdfaid:part'))
+)";
+
+// The claim `show --json` gives: "2B", or "" for none.
+std::string ClaimOfShow(const std::string& path) {
+    RunResult run = RunCli({"show", "--json", path});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    JSON pdfa = Member(Item(Member(JSON::parse(run.out), "files"), 0), "pdfa");
+    return Field(pdfa, "part") + Field(pdfa, "conformance");
+}
+
+} // namespace
+
+TEST(FilesOfOtherTools, AClaimSplitOverTwoDescriptionsIsReadAndWrittenWhole) {
+    if (!HavePikepdf()) {
+        GTEST_SKIP() << "pikepdf is not installed for " << kPython;
+    }
+    ScratchDir dir;
+    const std::string input = dir.File("in.pdf");
+    ASSERT_TRUE(MakeWithPikepdf(kPikepdfSplitClaim, input));
+    EXPECT_EQ(ClaimOfShow(input), "2B");
+    EXPECT_NE(RunCli({"show", input}).out.find("PDF/A-2B"), std::string::npos);
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        const char* shown;   // the claim show gives afterwards
+        const char* pikepdf; // pikepdf's part, conformance and count of pdfaid:part
+    };
+    const std::vector<Row> rows = {
+        {"regen keeps the claim", {"regen"}, "2B", "2 B 1\n"},
+        {"regen drops both halves", {"regen", "--remove-pdfa-label"}, "", "None None 0\n"},
+        {"fix changes the conformance in place", {"fix", "--mode", "2u"}, "2U", "2 U 1\n"},
+        {"fix changes the part in place", {"fix", "--mode", "3b"}, "3B", "3 B 1\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string output = dir.File("out.pdf");
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {input, "-o", output});
+        RunResult run = RunCli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(ClaimOfShow(output), row.shown);
+        EXPECT_EQ(Python(kPikepdfClaim, {output}).out, row.pikepdf);
+    }
+}

@@ -153,6 +153,30 @@ TEST(ACheckOfSync, FindsAFileInStepThatOnlyLacksADocumentId) {
     EXPECT_EQ(RunCli({"get", dir.File("written.pdf"), "xmpMM:DocumentID"}).exitCode, 0);
 }
 
+// regen writes the packet in any case, so the same file gets its document ID there, stamped as a
+// new instance; the result is in step, and a second regen keeps the ID and the stamp.
+TEST(ARegen, GivesAFileInStepThatOnlyLacksADocumentIdItsId) {
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), PdfA1File());
+    // The values `get` prints, without the line that names the file.
+    auto idAndDate = [](const std::string& path) {
+        const RunResult got = RunCli({"get", path, "xmpMM:DocumentID", "xmp:MetadataDate"});
+        EXPECT_EQ(got.exitCode, 0) << got.out;
+        return got.out.substr(got.out.find('\n') + 1);
+    };
+    const RunInput epoch{"", {"SOURCE_DATE_EPOCH=1700000000"}};
+    ASSERT_EQ(RunCli({"regen", dir.File("in.pdf"), "-o", dir.File("once.pdf")}, epoch).exitCode, 0);
+    const std::string once = idAndDate(dir.File("once.pdf"));
+    EXPECT_NE(once.find("xmpMM:DocumentID: \"uuid:"), std::string::npos) << once;
+    EXPECT_NE(once.find("xmp:MetadataDate: \"D:20231114221320Z\""), std::string::npos) << once;
+    EXPECT_EQ(RunCli({"sync", "--check", dir.File("once.pdf")}).exitCode, 0);
+
+    const RunInput later{"", {"SOURCE_DATE_EPOCH=1800000000"}};
+    ASSERT_EQ(RunCli({"regen", dir.File("once.pdf"), "-o", dir.File("twice.pdf")}, later).exitCode,
+              0);
+    EXPECT_EQ(idAndDate(dir.File("twice.pdf")), once);
+}
+
 } // namespace
 
 namespace {

@@ -281,8 +281,19 @@ std::vector<ParseRow> Rows() {
          XmpBody(Desc("a", "", "<id:part xmlns:id=\"http://www.aiim.org/pdfa/ns/id/\">1</id:part>"
                                "<id:conformance xmlns:id=\"http://www.aiim.org/pdfa/ns/id/\">B</id:conformance>")),
          1, {}, {{&F::m_pdfaidDescription, "a"}}, {true, L'1', L'B'}},
-        {"part and conformance in two descriptions do not count",
-         XmpBody(Desc("a", " pdfaid:part=\"2\"", "") + Desc("b", " pdfaid:conformance=\"U\"", "")), 1, {}},
+        // pikepdf writes each property in a description of its own.
+        {"part and conformance in two descriptions are read together",
+         XmpBody(Desc("a", " pdfaid:part=\"2\"", "") + Desc("b", " pdfaid:conformance=\"U\"", "")),
+         1, {}, {}, {true, L'2', L'U'}},
+        {"a split part 4 takes its letter from the other description",
+         XmpBody(Desc("a", " pdfaid:part=\"4\"", "") + Desc("b", " pdfaid:conformance=\"F\"", "")),
+         1, {}, {}, {true, L'4', L'F'}},
+        {"a pair in one description wins over a split one",
+         XmpBody(Desc("a", " pdfaid:part=\"2\" pdfaid:conformance=\"U\"", "") +
+                 Desc("b", " pdfaid:part=\"3\"", "") + Desc("c", " pdfaid:conformance=\"A\"", "")),
+         1, {}, {}, {true, L'2', L'U'}},
+        {"a conformance alone is no identification",
+         XmpBody(Desc("a", " pdfaid:conformance=\"B\"", "") + Desc("b", " pdfaid:conformance=\"U\"", "")), 1, {}},
         {"part 5 stops that description's attributes",
          XmpBody(Desc("a", " pdf:Producer=\"p\" pdfaid:part=\"5\" pdfaid:conformance=\"B\" xmp:CreateDate=\"c\"", "")),
          0,

@@ -74,6 +74,14 @@ TEST(ALabelRemoval, TakesThePdfaidDescriptionOutWhereverItHangsInThePacket) {
         {"under x:xmpmeta and rdf:RDF", XmpBody(Dc(AltItem("dc:title", "T")) + PdfaId())},
         {"under a bare rdf:RDF root",
          kRdfOpen + Dc(AltItem("dc:title", "T")) + PdfaId() + "</rdf:RDF>"},
+        // As pikepdf writes it: each half in a description of its own, one shared with dc.
+        {"split over two descriptions",
+         XmpBody(
+             Description("xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"1\"", "") +
+             Description(
+                 "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                 "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:conformance=\"B\"",
+                 AltItem("dc:title", "T")))},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

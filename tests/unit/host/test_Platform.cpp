@@ -4,6 +4,8 @@
 
 #include "fakes/FakePlatform.h"
 
+#include <pdfxmp/Identifiers.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -272,6 +274,34 @@ TEST(AClock, TakesTheTimeOfSourceDateEpochWhenItIsAValidNumber) {
         EXPECT_EQ(now.wMinute, row.minute);
         EXPECT_EQ(now.wSecond, row.second);
         EXPECT_EQ(now.wMilliseconds, 0);
+    }
+}
+
+// The reading the command line's writer shares with the clock (its /ID and identifier seeding):
+// a value the clock ignores makes no run reproducible.
+TEST(AReproducibleEpoch, IsTakenOnlyAsTheClockTakesIt) {
+    struct Row {
+        const char* value; // null: unset
+        int taken;
+        long long seconds;
+    };
+    const Row rows[] = {
+        {nullptr, 0, -7},
+        {"", 0, -7},
+        {"abc", 0, -7},
+        {"-1", 0, -7},
+        {"1700000000", 1, 1700000000},
+        {"0", 1, 0},
+        {"99999999999999999999", 0, -7}, // would overflow
+        {"253402300800", 0, -7},         // past the year 9999
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value != nullptr ? row.value : "(unset)");
+        SourceDateEpochScope scope(row.value);
+        long long seconds = -7;
+        EXPECT_EQ(ReproducibleEpoch(&seconds), row.taken);
+        EXPECT_EQ(seconds, row.seconds);
+        EXPECT_EQ(ReproducibleEpoch(nullptr), row.taken);
     }
 }
 
