@@ -8,6 +8,8 @@
 #include "UpdateEncryption.h"
 #include "UpdateMark.h"
 
+#include <pdfxmp/Identifiers.h>
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
 
@@ -194,10 +196,16 @@ Numbering NumberObjects(QPDF& qpdf, const std::set<QPDFObjGen>& changed, int& ne
     return numbering;
 }
 
+// The second /ID element of an update: from the first, the file and the update, and the time
+// of the run unless it is to be reproducible (SOURCE_DATE_EPOCH), when the same input gives the
+// same bytes.
 std::string NewIdPart(const std::string& first, std::uint64_t fileLength, const std::string& body) {
     auto crypto = QPDFCryptoProvider::getImpl();
-    std::string seed = first + std::to_string(fileLength) + std::to_string(std::time(nullptr)) +
-                       std::to_string(std::clock()) + body;
+    std::string seed = first + std::to_string(fileLength);
+    if (ReproducibleEpoch(nullptr) == 0) {
+        seed += std::to_string(std::time(nullptr)) + std::to_string(std::clock());
+    }
+    seed += body;
     crypto->MD5_init();
     crypto->MD5_update(reinterpret_cast<const unsigned char*>(seed.data()), seed.size());
     crypto->MD5_finalize();

@@ -197,7 +197,8 @@ TEST(AReproducibleRun, GivesTheSameBytesTwice) {
     for (const std::vector<std::string>& command : {std::vector<std::string>{"sync", "in.pdf"},
                                                     {"regen", "in.pdf"},
                                                     {"set", "in.pdf", "dc:title=New"},
-                                                    {"sync", "sample.pdf"}}) {
+                                                    {"sync", "sample.pdf"},
+                                                    {"sync", "sample.pdf", "--incremental"}}) {
         SCOPED_TRACE(command.front() + " " + command[1]);
         std::vector<std::string> args = command;
         args[1] = dir.File(command[1]);
