@@ -1,6 +1,8 @@
 // Stream filter decoders: Flate (through zlib), ASCIIHex and ASCII85.
 #include "host/StreamFilters.h"
 
+#include "host/HexDigits.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -14,19 +16,6 @@ constexpr std::size_t kInflateChunk = 64 * 1024;
 
 bool IsPdfWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Runs inflate over the whole input; true once the zlib stream has ended.

@@ -5,6 +5,8 @@
 // the end or a deep recursion.
 #include "RawObjects.h"
 
+#include "host/HexDigits.h"
+
 #include <cstring>
 #include <string>
 
@@ -37,19 +39,6 @@ bool IsWhite(char c) {
 
 bool IsRegular(char c) {
     return kClasses.of[static_cast<unsigned char>(c)] == kRegular;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // The only names whose values the walk reads; any other name value is skipped like a number.
