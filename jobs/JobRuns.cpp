@@ -126,10 +126,10 @@ std::vector<std::string> SetArguments(Document& document, const std::vector<Prop
 
 } // namespace
 
-ShowResult Show(Document& document) {
+ShowResult Show(Document& document, const ShowOptions& asked) {
     cli::JobOptions options;
     options.all = true;
-    options.raw = true;
+    options.raw = asked.raw;
     ShowResult result;
     cli::FileReport report = RunReading(document, cli::kShowJob, options, result);
     if (report.fields) {
@@ -143,7 +143,7 @@ ShowResult Show(Document& document) {
                 {entry.object, entry.stream, cli::PacketStateName(entry.packet)});
         }
     }
-    if (report.packet && *report.packet != cli::PacketState::kAbsent) {
+    if (asked.raw && report.packet && *report.packet != cli::PacketState::kAbsent) {
         result.raw = report.raw;
     }
     return result;

@@ -265,8 +265,12 @@ private:
 // ---- jobs ---------------------------------------------------------------------------------
 
 // The well-known fields of /Info and XMP side by side with the findings of comparing them, the
-// PDF/A claim, every property and the packet as stored. Changes nothing.
-PDFXMP_QPDF_EXPORT ShowResult Show(Document& document);
+// PDF/A claim, every property and (unless options.raw is off) the packet as stored. Changes
+// nothing.
+struct ShowOptions {
+    bool raw = true; // the packet as stored, in `raw` and the record (a copy of its bytes)
+};
+PDFXMP_QPDF_EXPORT ShowResult Show(Document& document, const ShowOptions& options = {});
 
 // Validates the metadata against the PDF/A rules of `mode` ("1b" ... "4f", any case), or of the
 // file's own PDF/A identification, or PDF/A-2B. Changes nothing. Throws kBadArgument for an

@@ -114,15 +114,17 @@ class Document:
     # -- reading ----------------------------------------------------------------------------
 
     def _show(self) -> Dict[str, Any]:
+        """The show record without the packet's text, which the readers below do not need (its
+        copy and parse were a tenth of a read), kept until a job changes the document."""
         if self._shown is None:
-            self._shown = _record(self._job().show())
+            self._shown = _record(self._job().show(False))
         return self._shown
 
     def show(self) -> Dict[str, Any]:
         """The show record: "packet", "fields", "pdfa", "properties" (as stored), "raw" (the
         packet's text, None without one), "findings" (where /Info and XMP disagree, what is wrong
         with the packet) and "warnings"."""
-        return _copy(self._show())
+        return _record(self._job().show(True))
 
     @property
     def fields(self) -> Dict[str, Dict[str, Any]]:

@@ -78,9 +78,11 @@ py::tuple Record(const job::FixResult& result) {
     return record;
 }
 
-py::tuple Show(OpenDocument& document) {
+py::tuple Show(OpenDocument& document, bool raw) {
+    job::ShowOptions options;
+    options.raw = raw;
     return Record(RunJob([&] {
-        return job::Show(document.Get());
+        return job::Show(document.Get(), options);
     }));
 }
 
@@ -170,7 +172,11 @@ bool IsSigned(OpenDocument& document) {
 void RegisterDocument(py::module_& module) {
     py::class_<OpenDocument>(module, "Document", "An open PDF (see pdfxmp.Document).")
         .def("close", &OpenDocument::Close)
-        .def("show", &Show, "The show job's JSON record: fields, PDF/A claim, every property.")
+        .def("show",
+             &Show,
+             py::arg("raw"),
+             "The show job's JSON record: fields, PDF/A claim, every property, and with `raw` the "
+             "packet as stored.")
         .def("validate", &Validate, py::arg("mode") = py::none(), "The validate job's JSON record.")
         .def("sync", &Sync, py::arg("prefer_info"), py::arg("replace_unreadable"))
         .def("regen",

@@ -68,6 +68,12 @@ TEST(TheJobApi, ShowsAndValidatesAsTheProgramDoes) {
                   row.pdfaPart);
         EXPECT_EQ(shown.raw.has_value(), row.xmpTitle.has_value());
         EXPECT_EQ(Reparsed(shown.json), ProgramRecord({"show", "--json", "--all", "--raw", path}));
+        // Without the packet's text, the record is the program's without --raw.
+        pdfxmp::job::ShowOptions bare;
+        bare.raw = false;
+        pdfxmp::job::ShowResult lean = pdfxmp::job::Show(document, bare);
+        EXPECT_FALSE(lean.raw.has_value());
+        EXPECT_EQ(Reparsed(lean.json), ProgramRecord({"show", "--json", "--all", path}));
 
         pdfxmp::job::ValidateResult checked = pdfxmp::job::Validate(document);
         EXPECT_EQ(checked.verdict.mode, row.mode);
