@@ -312,7 +312,7 @@ bool RunSet(Document& document, const JobOptions& options, FileReport& report) {
     }
     const bool rebuilt =
         helper.State() == PacketState::kAbsent || helper.State() == PacketState::kUnusable;
-    const std::vector<Finding> loadFindings = helper.GetFindings();
+    const Findings loadFindings = helper.GetFindings();
     helper.Prepare();
     bool changed = rebuilt;
     for (const PropertyEdit& edit : edits) {

@@ -38,6 +38,6 @@ eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found);
 // mode (ObjectPackets.h), and their errors fail the file too.
 Verdict ValidateDocument(qpdfhost::Document& document,
                          std::optional<eFileValidationMode> given,
-                         std::vector<Finding>& findings);
+                         Findings& findings);
 
 } // namespace pdfxmp::cli
