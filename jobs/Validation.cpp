@@ -92,16 +92,6 @@ std::string ModeTitle(eFileValidationMode mode) {
     return title;
 }
 
-eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found) {
-    CMetadataHelperBase reader(&db, false);
-    const MetadataNodesToSet* fields = reader.GetMetadataFields();
-    if (fields == nullptr) {
-        found = false;
-        return kDefaultPdfaMode;
-    }
-    return ModeOfFields(*fields, found);
-}
-
 // A file whose conformance is damaged is still validated against the part it claims (in
 // that part's B mode): validating a PDF/A-1 file as PDF/A-2 would only report its part as wrong.
 eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found) {
