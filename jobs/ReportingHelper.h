@@ -139,14 +139,15 @@ private:
     Findings m_findings;
 };
 
-// The plain helper, built with the constructor that loads the metadata template and not the
-// packet. A base class constructor cannot reach this class's callbacks, so packets are loaded
-// afterwards, by LoadDocumentPacket() or by the library's own operations, for their findings
-// to be seen.
+// The plain helper, built with the constructor that loads neither the packet nor, until an
+// operation needs it (a packet built from it, a write), the metadata template: show and the
+// other readers never parse the template. A base class constructor cannot reach this class's
+// callbacks, so packets are loaded afterwards, by LoadDocumentPacket() or by the library's own
+// operations, for their findings to be seen.
 class ReportingHelper : public RecordingHelper<CMetadataHelperBase> {
 public:
     explicit ReportingHelper(IPdfObjectDataBase* db)
-        : RecordingHelper<CMetadataHelperBase>(db, nullptr) {
+        : RecordingHelper<CMetadataHelperBase>(db, nullptr, DeferTemplate{}) {
     }
 };
 
