@@ -36,7 +36,7 @@ std::string Cell(const std::optional<std::wstring>& value) {
     return value ? ToUtf8(*value) : std::string();
 }
 
-int CountOf(const std::vector<Finding>& findings, int severity) {
+int CountOf(const Findings& findings, int severity) {
     int count = 0;
     for (const Finding& finding : findings) {
         count += finding.severity == severity ? 1 : 0;
@@ -45,7 +45,7 @@ int CountOf(const std::vector<Finding>& findings, int severity) {
 }
 
 // Every finding as "error: sentence", one per line.
-std::string FindingLines(const std::vector<Finding>& findings) {
+std::string FindingLines(const Findings& findings) {
     std::string lines;
     for (const Finding& finding : findings) {
         lines += (lines.empty() ? "" : "\n") + std::string(SeverityName(finding.severity)) + ": " +

@@ -59,7 +59,7 @@ void AppendNote(std::string& out, const char* note, const Style& style) {
     out += std::string(style.Dim()) + "   " + note + style.Reset() + "\n";
 }
 
-void AppendFindings(std::string& out, const std::vector<Finding>& findings, const Style& style) {
+void AppendFindings(std::string& out, const Findings& findings, const Style& style) {
     for (const Finding& finding : findings) {
         const char* color = finding.severity >= 2 ? style.Red() : style.Yellow();
         out += "  ";
@@ -180,7 +180,7 @@ void AppendChanges(std::string& out, const FileReport& report, const Style& styl
     AppendPacketChanges(out, report, style);
 }
 
-std::size_t CountOf(const std::vector<Finding>& findings, int severity) {
+std::size_t CountOf(const Findings& findings, int severity) {
     return static_cast<std::size_t>(
         std::count_if(findings.begin(), findings.end(), [&](const Finding& f) {
             return severity >= 2 ? f.severity >= 2 : f.severity < 2;
@@ -343,7 +343,7 @@ std::string RenderText(const FileReport& report, const Style& style) {
 }
 
 std::string RenderVerdictLine(const FileReport& report, const Style& style) {
-    const std::vector<Finding>& findings = report.remaining ? *report.remaining : report.findings;
+    const Findings& findings = report.remaining ? *report.remaining : report.findings;
     return std::string(style.Bold()) + ShownFile(report.input, "standard input") + style.Reset() +
            ": " + VerdictText(*report.verdict, style) + ", " +
            Counted(CountOf(findings, 2), "error", "errors") + ", " +
@@ -351,8 +351,8 @@ std::string RenderVerdictLine(const FileReport& report, const Style& style) {
 }
 
 // The errors of `findings` alone.
-std::vector<Finding> ErrorsOf(const std::vector<Finding>& findings) {
-    std::vector<Finding> errors;
+Findings ErrorsOf(const Findings& findings) {
+    Findings errors;
     std::copy_if(
         findings.begin(), findings.end(), std::back_inserter(errors), [](const Finding& f) {
             return f.severity >= 2;

@@ -37,15 +37,35 @@ CPdfDictionary* LookUpDocInfo(IPdfObjectDataBase* db) {
 CMetadataHelperBase::CMetadataHelperBase(IPdfObjectDataBase* db, CPdfItem* metadataItem)
     : m_database(db), m_rootObject(nullptr), m_docInfo(nullptr), m_metadataDoc(nullptr),
       m_templateDoc(nullptr), m_metadataObject(nullptr), m_doFixing(false), m_modified(false) {
-    wchar_t path[kPathCapacity] = {};
-    osal_Directory_GetSupportResourcesDirectory(path, kPathCapacity);
-    osal_Path_Combine(path, L"metadata.xml", kPathCapacity, path);
-    LoadMetadataTemplate(path);
+    m_templateDeferred = true;
+    LoadDeferredTemplate();
     // The database must give a root object; a host that gives none gets a helper bound to no
     // catalog, whose operations then find no /Metadata and create none.
     m_rootObject = db != nullptr ? db->GetRootObject() : nullptr;
     m_docInfo = LookUpDocInfo(db);
     m_metadataObject = metadataItem;
+}
+
+CMetadataHelperBase::CMetadataHelperBase(IPdfObjectDataBase* db,
+                                         CPdfItem* metadataItem,
+                                         DeferTemplate)
+    : m_database(db), m_rootObject(nullptr), m_docInfo(nullptr), m_metadataDoc(nullptr),
+      m_templateDoc(nullptr), m_metadataObject(nullptr), m_doFixing(false), m_modified(false),
+      m_templateDeferred(true) {
+    m_rootObject = db != nullptr ? db->GetRootObject() : nullptr;
+    m_docInfo = LookUpDocInfo(db);
+    m_metadataObject = metadataItem;
+}
+
+void CMetadataHelperBase::LoadDeferredTemplate() {
+    if (!m_templateDeferred) {
+        return;
+    }
+    m_templateDeferred = false;
+    wchar_t path[kPathCapacity] = {};
+    osal_Directory_GetSupportResourcesDirectory(path, kPathCapacity);
+    osal_Path_Combine(path, L"metadata.xml", kPathCapacity, path);
+    LoadMetadataTemplate(path);
 }
 
 CMetadataHelperBase::CMetadataHelperBase(IPdfObjectDataBase* db, bool /*unused*/)
@@ -69,7 +89,8 @@ CMetadataHelperBase::CMetadataHelperBase(const CMetadataHelperBase& other)
       m_metadataDoc(other.m_metadataDoc), m_metadataFields(other.m_metadataFields),
       m_templateDoc(other.m_templateDoc), m_templateFields(other.m_templateFields),
       m_metadataObject(other.m_metadataObject), m_doFixing(other.m_doFixing),
-      m_objectName(other.m_objectName), m_modified(other.m_modified) {
+      m_objectName(other.m_objectName), m_modified(other.m_modified),
+      m_templateDeferred(other.m_templateDeferred) {
     ShareDocuments(other);
 }
 
@@ -88,6 +109,7 @@ CMetadataHelperBase& CMetadataHelperBase::operator=(const CMetadataHelperBase& o
     m_doFixing = other.m_doFixing;
     m_objectName = other.m_objectName;
     m_modified = other.m_modified;
+    m_templateDeferred = other.m_templateDeferred;
     ShareDocuments(other);
     return *this;
 }
@@ -155,10 +177,12 @@ bool CMetadataHelperBase::IsPDFA1b() {
 }
 
 wxXmlDocument* CMetadataHelperBase::GetTemplateSchemasDoc() {
+    LoadDeferredTemplate();
     return m_templateDoc;
 }
 
 MetadataNodesToSet* CMetadataHelperBase::GetTemplateMetadataFields() {
+    LoadDeferredTemplate();
     return &m_templateFields;
 }
 

@@ -27,6 +27,7 @@ void ForgetNodes(MetadataNodesToSet& fields) {
 bool CMetadataHelperBase::LoadMetadataTemplate(const wchar_t* path) {
     // The previous template goes first, whatever becomes of the new one: a template that is
     // missing or does not parse leaves no template at all rather than an old one.
+    m_templateDeferred = false;
     ReplaceTemplateDoc(nullptr);
     ForgetNodes(m_templateFields);
     if (path == nullptr || osal_File_Exists(path) == 0) {

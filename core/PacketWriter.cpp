@@ -321,7 +321,7 @@ public:
                 helper.m_metadataDoc != nullptr &&
                 CMetadataHelperBase::ParseMetadata(helper.m_metadataDoc, &scratch, nullptr) != 0;
         }
-        return useDocumentPacket ? helper.m_metadataDoc : helper.m_templateDoc;
+        return useDocumentPacket ? helper.m_metadataDoc : helper.GetTemplateSchemasDoc();
     }
 
     // A new metadata stream, held by a new indirect object that `receiver` references under
@@ -379,8 +379,7 @@ CPdfItem* CMetadataHelperBase::ApplyMetadataObject(CPdfItem* metadataItem,
     }
     CPdfStreamObj* existing = ExistingStream(m_database, metadataItem);
     CPdfDictionary* receiver = nullptr;
-    // A new metadata stream always receives the template's packet.
-    wxXmlDocument* source = m_templateDoc;
+    wxXmlDocument* source = nullptr;
     if (existing != nullptr) {
         source = PacketWriter::PacketForStream(*this, metadataItem, useDocumentPacket);
     } else {
@@ -388,6 +387,8 @@ CPdfItem* CMetadataHelperBase::ApplyMetadataObject(CPdfItem* metadataItem,
         if (receiver == nullptr) {
             return nullptr;
         }
+        // A new metadata stream always receives the template's packet.
+        source = GetTemplateSchemasDoc();
     }
     std::string bytes;
     if (!pdfxmp::detail::BuildPacketBytes(source, bytes, existing)) {

@@ -29,7 +29,7 @@ DocInfoMatcher::DocInfoMatcher(CMetadataHelperBase& helper,
     : m_helper(helper), m_metadataParsed(metadataParsed), m_preferDocInfo(preferDocInfo),
       m_comparing(metadataParsed && !preferDocInfo), m_packetRewritten(packetRewritten),
       m_source(helper.m_metadataFields),
-      m_target(metadataParsed ? &helper.m_metadataFields : &helper.m_templateFields),
+      m_target(metadataParsed ? &helper.m_metadataFields : helper.GetTemplateMetadataFields()),
       // A packet built from the template is new content in any case.
       m_changed(!metadataParsed) {
 }

@@ -204,14 +204,14 @@ bool RemoveLabelOf(CMetadataHelperBase& helper,
 } // namespace
 
 bool CMetadataHelperBase::DeletePDFALabel(bool fromDocument) {
-    MetadataNodesToSet& fields = fromDocument ? m_metadataFields : m_templateFields;
+    MetadataNodesToSet& fields = fromDocument ? m_metadataFields : *GetTemplateMetadataFields();
     wxXmlNode* description = fields.m_pdfaidDescription;
     if (description == nullptr) {
         return false;
     }
     // Taken before the record's description goes: the walk starts from the record's rdf:RDF.
     const std::vector<wxXmlNode*> others = OtherPdfaidDescriptions(fields);
-    wxXmlDocument* doc = fromDocument ? m_metadataDoc : m_templateDoc;
+    wxXmlDocument* doc = fromDocument ? m_metadataDoc : GetTemplateSchemasDoc();
     if (!RemoveLabelOf(*this, fields, doc, description)) {
         return false;
     }

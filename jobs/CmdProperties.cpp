@@ -30,10 +30,12 @@ namespace {
 // /Info gave it.
 class PropertyHelper : public ValidatingHelper {
 public:
-    explicit PropertyHelper(Document& document)
-        : ValidatingHelper(&document.Database(), ModeFor(document)) {
+    explicit PropertyHelper(Document& document) : ValidatingHelper(&document.Database()) {
         m_state = LoadDocumentPacket();
-        // The fields before any change, from this helper: the packet is parsed once.
+        // The file's own mode and the fields before any change come from this load: the
+        // packet is parsed once.
+        bool found = false;
+        SelectMode(ModeOfFields(*GetMetadataFields(), found));
         m_before = TakeSnapshot(*this);
     }
     PacketState State() const {
@@ -110,11 +112,6 @@ public:
     }
 
 private:
-    static eFileValidationMode ModeFor(Document& document) {
-        bool found = false;
-        return ModeOfDocument(document.Database(), found);
-    }
-
     PacketState m_state = PacketState::kAbsent;
     Snapshot m_before;
 };
@@ -312,7 +309,7 @@ bool RunSet(Document& document, const JobOptions& options, FileReport& report) {
     }
     const bool rebuilt =
         helper.State() == PacketState::kAbsent || helper.State() == PacketState::kUnusable;
-    const std::vector<Finding> loadFindings = helper.GetFindings();
+    const Findings loadFindings = helper.GetFindings();
     helper.Prepare();
     bool changed = rebuilt;
     for (const PropertyEdit& edit : edits) {

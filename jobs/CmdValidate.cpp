@@ -42,7 +42,7 @@ FindingKey KeyOf(const Finding& finding) {
 }
 
 // Appends to `findings` those of `more` it does not hold yet, in their order.
-void MergeFindings(std::vector<Finding>& findings, std::vector<Finding> more) {
+void MergeFindings(Findings& findings, Findings more) {
     std::set<FindingKey> known;
     for (const Finding& finding : findings) {
         known.insert(KeyOf(finding));
@@ -84,7 +84,7 @@ bool RunFix(Document& document, const JobOptions& options, FileReport& report) {
     }
     helper.ValidateMetadata(true);
     helper.MatchDocInfoToMetadata(true, false);
-    std::vector<Finding> findings = helper.TakeFindings();
+    Findings findings = helper.TakeFindings();
     // A part that deprecates /Info (PDF/A-4): the matching has copied into the packet what only
     // /Info held, so the keys can go, and /Info with them where it may not stand.
     if (*PdfaModeOf(mode).infoModDateOnlyClause != L'\0') {
@@ -110,7 +110,7 @@ bool RunFix(Document& document, const JobOptions& options, FileReport& report) {
 }
 
 void VerifyFix(Document& written, const JobOptions& options, FileReport& report) {
-    std::vector<Finding> remaining;
+    Findings remaining;
     report.verdict = ValidateDocument(written, ModeByName(*options.mode), remaining);
     report.remaining = std::move(remaining);
 }

@@ -247,7 +247,7 @@ Snapshot ReadSnapshot(IPdfObjectDataBase* db) {
     return TakeSnapshot(reader);
 }
 
-bool RowHasFinding(const FieldRow& row, const std::vector<Finding>& findings) {
+bool RowHasFinding(const FieldRow& row, const Findings& findings) {
     if (row.field == nullptr || row.field->infoKey == nullptr) {
         return false;
     }

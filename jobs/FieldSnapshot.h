@@ -58,7 +58,7 @@ Snapshot ReadSnapshot(IPdfObjectDataBase* db);
 
 // True when a /Info–XMP finding names the row's /Info key: the two sides disagree, or the /Info
 // value is not usable.
-bool RowHasFinding(const FieldRow& row, const std::vector<Finding>& findings);
+bool RowHasFinding(const FieldRow& row, const Findings& findings);
 
 // The text of an XMP property as the packet holds it: element text, the first item of an
 // array, or the attribute of the attribute form. No value when the property is absent.

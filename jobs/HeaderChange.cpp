@@ -13,7 +13,7 @@
 
 namespace pdfxmp::cli {
 
-void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change>& changes) {
+void AppendHeaderChange(const Findings& findings, std::vector<Change>& changes) {
     for (const Finding& finding : findings) {
         if (finding.messageId == msg::kNotUTF8 && !finding.args.empty()) {
             // The writer's header carries the UTF-8 byte order mark.
@@ -65,7 +65,7 @@ void AppendInfoReplacement(IPdfObjectDataBase& db,
     }
 }
 
-void AppendReadingChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
+void AppendReadingChanges(const Findings& findings, std::vector<Change>& changes) {
     for (const Finding& finding : findings) {
         if (std::optional<Change> change = ReadingChange(finding)) {
             changes.push_back(std::move(*change));
@@ -73,7 +73,7 @@ void AppendReadingChanges(const std::vector<Finding>& findings, std::vector<Chan
     }
 }
 
-void AppendRewriteChanges(const std::vector<Finding>& findings, std::vector<Change>& changes) {
+void AppendRewriteChanges(const Findings& findings, std::vector<Change>& changes) {
     AppendHeaderChange(findings, changes);
     AppendReadingChanges(findings, changes);
 }

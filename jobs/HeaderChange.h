@@ -14,13 +14,13 @@ namespace pdfxmp::cli {
 
 // The packet written again carries the canonical begin value: a change of kind "packet" when
 // the findings of its load say the old one was another.
-void AppendHeaderChange(const std::vector<Finding>& findings, std::vector<Change>& changes);
+void AppendHeaderChange(const Findings& findings, std::vector<Change>& changes);
 
 // What the load read otherwise than written, which a packet written again stores as read: a
 // value whose bytes were not UTF-8 (read as U+FFFD) and a value that held an entity reference
 // (never expanded, read as nothing), each a change of kind "property" that the load's findings
 // name, from what was written (the bytes as \xNN, the reference) to what is stored.
-void AppendReadingChanges(const std::vector<Finding>& findings, std::vector<Change>& changes);
+void AppendReadingChanges(const Findings& findings, std::vector<Change>& changes);
 
 // The type of the trailer's /Info when it is an object but no dictionary ("array", "number"),
 // else no value. Such an /Info counts as none: a command that writes /Info puts a new dictionary
@@ -35,6 +35,6 @@ void AppendInfoReplacement(IPdfObjectDataBase& db,
 
 // AppendHeaderChange and AppendReadingChanges: what every rewrite of a loaded packet changes
 // besides its values.
-void AppendRewriteChanges(const std::vector<Finding>& findings, std::vector<Change>& changes);
+void AppendRewriteChanges(const Findings& findings, std::vector<Change>& changes);
 
 } // namespace pdfxmp::cli

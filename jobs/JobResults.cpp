@@ -87,12 +87,12 @@ Property PropertyOf(const cli::PropertyValue& value) {
 }
 
 // Each item of `items`, converted.
-template <class In, class Convert>
-auto ConvertAll(const std::vector<In>& items, Convert convert)
+template <class Items, class Convert>
+auto ConvertAll(const Items& items, Convert convert)
     -> std::vector<decltype(convert(items.front()))> {
     std::vector<decltype(convert(items.front()))> out;
     out.reserve(items.size());
-    for (const In& item : items) {
+    for (const auto& item : items) {
         out.push_back(convert(item));
     }
     return out;
@@ -142,12 +142,11 @@ void FillJobResult(const cli::JobRow& job, const cli::FileReport& report, JobRes
     result.json = JsonRecordOf(report);
 }
 
-std::vector<Finding> FindingsOf(const std::vector<cli::Finding>& findings) {
+std::vector<Finding> FindingsOf(const cli::Findings& findings) {
     return ConvertAll(findings, FindingOf);
 }
 
-std::vector<Field> FieldsOf(const cli::Snapshot& snapshot,
-                            const std::vector<cli::Finding>& findings) {
+std::vector<Field> FieldsOf(const cli::Snapshot& snapshot, const cli::Findings& findings) {
     std::vector<Field> out;
     for (const cli::FieldRow& row : snapshot.rows) {
         Field field;

@@ -14,9 +14,8 @@ namespace pdfxmp::job {
 // record.
 void FillJobResult(const cli::JobRow& job, const cli::FileReport& report, JobResult& result);
 
-std::vector<Finding> FindingsOf(const std::vector<cli::Finding>& findings);
-std::vector<Field> FieldsOf(const cli::Snapshot& snapshot,
-                            const std::vector<cli::Finding>& findings);
+std::vector<Finding> FindingsOf(const cli::Findings& findings);
+std::vector<Field> FieldsOf(const cli::Snapshot& snapshot, const cli::Findings& findings);
 std::optional<PdfaClaim> ClaimOf(const cli::Snapshot& snapshot);
 std::vector<Property> PropertiesOf(const std::vector<cli::PropertyValue>& properties);
 std::vector<Change> ChangesOf(const std::vector<cli::Change>& changes);

@@ -17,7 +17,7 @@ void OptionalText(JsonWriter& json, const std::optional<InternedText>& text) {
     }
 }
 
-void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
+void WriteFindings(JsonWriter& json, const Findings& findings) {
     json.BeginArray();
     for (const Finding& finding : findings) {
         json.BeginObject();
@@ -50,7 +50,7 @@ void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
     json.EndArray();
 }
 
-void WriteFields(JsonWriter& json, const Snapshot& snapshot, const std::vector<Finding>& findings) {
+void WriteFields(JsonWriter& json, const Snapshot& snapshot, const Findings& findings) {
     json.BeginObject();
     for (const FieldRow& row : snapshot.rows) {
         json.Key(row.field->jsonKey);

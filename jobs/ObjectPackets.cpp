@@ -53,7 +53,7 @@ private:
 
 // A file's metadata streams other than the catalog's may be encoded: only the catalog's must
 // be stored unencoded.
-void DropFilterFindings(std::vector<Finding>& findings) {
+void DropFilterFindings(Findings& findings) {
     const std::wstring filter = pdfxmp::msg::kHasFilter;
     findings.erase(std::remove_if(findings.begin(),
                                   findings.end(),
@@ -69,7 +69,7 @@ template <class Helper> PacketState Load(Helper& helper, const PdfObjectPacket& 
     return helper.LoadPacket(&reference);
 }
 
-void AppendNamed(std::vector<Finding> found, const std::string& place, std::vector<Finding>& to) {
+void AppendNamed(Findings found, const std::string& place, Findings& to) {
     DropFilterFindings(found);
     for (Finding& finding : found) {
         finding.object = place;
@@ -133,7 +133,7 @@ void FixOne(IPdfObjectDataBase& db,
     }
     const PacketValues before = ReadPacketValues(helper.GetLoadedMetadataXmlDocument());
     helper.ValidateObjectMetadata(documentPacket);
-    std::vector<Finding> found = helper.TakeFindings();
+    Findings found = helper.TakeFindings();
     DropFilterFindings(found);
     const bool repair = HasErrors(found);
     AppendNamed(std::move(found), place, report.findings);
@@ -183,9 +183,7 @@ std::vector<ObjectPacketEntry> ListObjectPackets(IPdfObjectDataBase& db) {
     return entries;
 }
 
-void ValidateObjectPackets(IPdfObjectDataBase& db,
-                           eFileValidationMode mode,
-                           std::vector<Finding>& findings) {
+void ValidateObjectPackets(IPdfObjectDataBase& db, eFileValidationMode mode, Findings& findings) {
     const std::vector<PdfObjectPacket> packets = FindObjectPackets(db);
     if (packets.empty()) {
         return;

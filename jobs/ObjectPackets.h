@@ -30,9 +30,7 @@ std::vector<ObjectPacketEntry> ListObjectPackets(IPdfObjectDataBase& db);
 
 // validate: appends the findings of each object packet, validated in `mode`, each naming its
 // object. Nothing is repaired.
-void ValidateObjectPackets(IPdfObjectDataBase& db,
-                           eFileValidationMode mode,
-                           std::vector<Finding>& findings);
+void ValidateObjectPackets(IPdfObjectDataBase& db, eFileValidationMode mode, Findings& findings);
 
 // fix: validates each object packet in `mode` with fixing on, and writes back each one that had
 // errors, once what it is about to write loads again. Its findings and its packet changes go

@@ -58,7 +58,7 @@ std::string ScanPdfaClaim(const std::string& packet) {
 
 bool GuardUnreadablePacket(Document& document,
                            PacketState state,
-                           const std::vector<Finding>& findings,
+                           const Findings& findings,
                            const JobOptions& options,
                            FileReport& report) {
     if (state != PacketState::kUnusable && state != PacketState::kLoaded) {

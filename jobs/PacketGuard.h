@@ -25,7 +25,7 @@ std::string StoredPacket(Document& document);
 // replacement drops. A readable packet, or none, gives true and changes nothing.
 bool GuardUnreadablePacket(Document& document,
                            PacketState state,
-                           const std::vector<Finding>& findings,
+                           const Findings& findings,
                            const JobOptions& options,
                            FileReport& report);
 

@@ -40,7 +40,7 @@ const char* PacketStateName(PacketState state) {
     return "absent";
 }
 
-bool HasErrors(const std::vector<Finding>& findings) {
+bool HasErrors(const Findings& findings) {
     for (const Finding& finding : findings) {
         if (finding.severity >= 2) {
             return true;

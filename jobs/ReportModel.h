@@ -86,7 +86,7 @@ struct FileReport {
     std::optional<std::string> output; // a writing command's target, as named
     std::optional<PacketState> packet;
     std::optional<Snapshot> fields;
-    std::vector<Finding> findings;
+    Findings findings;
     std::optional<std::vector<Change>> changes; // a writing command's changes
     // fix: every value of the packet that the run removed, added or changed.
     std::optional<std::vector<PacketChange>> packetChanges;
@@ -107,7 +107,7 @@ struct FileReport {
     int exitCode = 0;
     // validate and fix: the verdict (for fix, of the written file) and what remains in it.
     std::optional<Verdict> verdict;
-    std::optional<std::vector<Finding>> remaining;
+    std::optional<Findings> remaining;
     // show --raw: the packet as stored (no value: not asked for).
     std::optional<std::string> raw;
     // get and set: the properties named, with their values; show --all: every property.
@@ -118,6 +118,6 @@ struct FileReport {
 };
 
 // True when a finding of severity 2 was made.
-bool HasErrors(const std::vector<Finding>& findings);
+bool HasErrors(const Findings& findings);
 
 } // namespace pdfxmp::cli

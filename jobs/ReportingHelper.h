@@ -7,6 +7,7 @@
 #include <pdfxmp/MetadataHelperBase.h>
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ struct Finding {
     // The object whose packet it is about ("page 3, image Im1"); none for the document's packet.
     std::optional<std::string> object;
 };
+
+// The findings of a run, in the order they were made. A packet of a few hundred thousand
+// unknown elements gives as many findings: a deque grows by whole blocks, where a vector would
+// hold its old and its doubled copy at once when it grows.
+using Findings = std::deque<Finding>;
 
 // What became of the document's packet.
 enum class PacketState {
@@ -80,10 +86,10 @@ public:
         return PacketState::kParsed;
     }
 
-    const std::vector<Finding>& GetFindings() const {
+    const Findings& GetFindings() const {
         return m_findings;
     }
-    std::vector<Finding> TakeFindings() {
+    Findings TakeFindings() {
         return std::move(m_findings);
     }
 
@@ -130,17 +136,18 @@ private:
         return true;
     }
 
-    std::vector<Finding> m_findings;
+    Findings m_findings;
 };
 
-// The plain helper, built with the constructor that loads the metadata template and not the
-// packet. A base class constructor cannot reach this class's callbacks, so packets are loaded
-// afterwards, by LoadDocumentPacket() or by the library's own operations, for their findings
-// to be seen.
+// The plain helper, built with the constructor that loads neither the packet nor, until an
+// operation needs it (a packet built from it, a write), the metadata template: show and the
+// other readers never parse the template. A base class constructor cannot reach this class's
+// callbacks, so packets are loaded afterwards, by LoadDocumentPacket() or by the library's own
+// operations, for their findings to be seen.
 class ReportingHelper : public RecordingHelper<CMetadataHelperBase> {
 public:
     explicit ReportingHelper(IPdfObjectDataBase* db)
-        : RecordingHelper<CMetadataHelperBase>(db, nullptr) {
+        : RecordingHelper<CMetadataHelperBase>(db, nullptr, DeferTemplate{}) {
     }
 };
 

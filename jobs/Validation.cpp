@@ -92,16 +92,6 @@ std::string ModeTitle(eFileValidationMode mode) {
     return title;
 }
 
-eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found) {
-    CMetadataHelperBase reader(&db, false);
-    const MetadataNodesToSet* fields = reader.GetMetadataFields();
-    if (fields == nullptr) {
-        found = false;
-        return kDefaultPdfaMode;
-    }
-    return ModeOfFields(*fields, found);
-}
-
 // A file whose conformance is damaged is still validated against the part it claims (in
 // that part's B mode): validating a PDF/A-1 file as PDF/A-2 would only report its part as wrong.
 eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found) {
@@ -120,16 +110,16 @@ eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found) 
 
 namespace {
 
-// Appends `more` to `findings` without holding two growing copies at once: a packet of a
-// hundred thousand unknown properties gives as many findings.
-void AppendFindings(std::vector<Finding>& findings, std::vector<Finding> more) {
+// Appends `more` to `findings` without holding both at full size: each block of `more` is
+// freed once its findings have moved.
+void AppendFindings(Findings& findings, Findings more) {
     if (findings.empty()) {
         findings = std::move(more);
         return;
     }
-    findings.reserve(findings.size() + more.size());
-    for (Finding& finding : more) {
-        findings.push_back(std::move(finding));
+    while (!more.empty()) {
+        findings.push_back(std::move(more.front()));
+        more.pop_front();
     }
 }
 
@@ -151,7 +141,7 @@ eFileValidationMode ModeToValidate(ValidatingHelper& helper,
 
 Verdict ValidateDocument(qpdfhost::Document& document,
                          std::optional<eFileValidationMode> given,
-                         std::vector<Finding>& findings) {
+                         Findings& findings) {
     Verdict verdict;
     eFileValidationMode mode = kDefaultPdfaMode;
     {

@@ -24,9 +24,8 @@ const char* ModeName(eFileValidationMode mode);
 std::string ModeTitle(eFileValidationMode mode);
 
 // The mode of the document's own PDF/A identification: its part, and its conformance when that
-// part has it (else B); `found` tells whether the document had one. 2b when it has none.
-eFileValidationMode ModeOfDocument(IPdfObjectDataBase& db, bool& found);
-// The same from a parsed field record.
+// part has it (else B), from its parsed field record; `found` tells whether the document had
+// one. 2b when it has none.
 eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found);
 
 // Validates the document's packet with fixing off and the final required-property step, and
@@ -38,6 +37,6 @@ eFileValidationMode ModeOfFields(const MetadataNodesToSet& fields, bool& found);
 // mode (ObjectPackets.h), and their errors fail the file too.
 Verdict ValidateDocument(qpdfhost::Document& document,
                          std::optional<eFileValidationMode> given,
-                         std::vector<Finding>& findings);
+                         Findings& findings);
 
 } // namespace pdfxmp::cli

@@ -43,6 +43,13 @@ public:
     // directory. The document's packet is not loaded; `metadataItem` (the catalog's /Metadata
     // value, or null) is kept as the metadata object.
     CMetadataHelperBase(IPdfObjectDataBase* db, CPdfItem* metadataItem);
+    // The same, except that "metadata.xml" is read only when an operation first needs it: a
+    // packet built from the template, a write into a new stream, the template's accessors
+    // below. Until then m_templateDoc is null and m_templateFields empty; a derived class
+    // that reads them directly calls GetTemplateSchemasDoc() first. For a caller that mostly
+    // only reads.
+    struct DeferTemplate {};
+    CMetadataHelperBase(IPdfObjectDataBase* db, CPdfItem* metadataItem, DeferTemplate);
     // Binds to `db`, and loads and parses the document's packet. The template is not loaded.
     // The bool is not used. The findings of that load reach this class's own callbacks, since
     // a derived class's overrides are not active while the base is constructed: a host that
@@ -96,6 +103,7 @@ public:
     // Invalidates: the previous template and every pointer into it (the template's field
     // record is emptied and refilled from the new template).
     bool LoadMetadataTemplate(const wchar_t* path);
+    // The template, read first by a helper built with DeferTemplate.
     wxXmlDocument* GetTemplateSchemasDoc();
     MetadataNodesToSet* GetTemplateMetadataFields();
 
@@ -279,9 +287,12 @@ private:
     // Holds the documents `other` holds, its records attached to them.
     PDFXMP_LOCAL void ShareDocuments(const CMetadataHelperBase& other);
     PDFXMP_LOCAL void ReleaseDocuments();
+    // Reads "metadata.xml" when the constructor deferred it and nothing has been read since.
+    PDFXMP_LOCAL void LoadDeferredTemplate();
 
     std::shared_ptr<pdfxmp::detail::SharedDocument> m_metadataDocOwner;
     std::shared_ptr<pdfxmp::detail::SharedDocument> m_templateDocOwner;
+    bool m_templateDeferred = false;
 };
 
 // Loads the document's packet, reconciles it with /Info and writes the packet back, all in one

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
 #include <unordered_set>
 
 using namespace docinfo_test;
@@ -558,4 +559,90 @@ TEST(ALastModifiedStamp, ChangesOnlyAnExistingStringDirectlyInPieceInfo) {
             EXPECT_EQ(static_cast<CPdfNumericObject*>(entry)->GetInteger(), 2000);
         }
     }
+}
+
+// ---- A helper that reads the template only when it needs it ------------------------------------
+
+namespace {
+
+// The metadata stream's bytes with the per-run identifiers masked.
+std::string WrittenWithoutIds(TestDocument& doc) {
+    static const std::regex kUuid("uuid:[0-9a-fA-F-]{36}");
+    return std::regex_replace(doc.metadataBytes(), kUuid, "uuid:*");
+}
+
+} // namespace
+
+TEST(ADeferredTemplate, GivesWhatTheTemplateGivesWhereAnOperationNeedsIt) {
+    struct Row {
+        const char* name;
+        std::string packet; // empty: no /Metadata
+        std::function<void(MatchingHelper&)> operation;
+    };
+    const std::vector<Row> rows = {
+        {"a packet built from /Info",
+         "",
+         [](MatchingHelper& h) {
+             h.RegenMetadata(false, false);
+         }},
+        {"an unusable packet replaced",
+         kUnusablePacket,
+         [](MatchingHelper& h) {
+             h.RegenMetadata(false, false);
+         }},
+        {"the template written into a new stream",
+         "",
+         [](MatchingHelper& h) {
+             h.ApplyMetadataObject(nullptr, 0, true);
+         }},
+        {"the template's label removed, then written",
+         "",
+         [](MatchingHelper& h) {
+             h.DeletePDFALabel(false);
+             h.ApplyMetadataObject(nullptr, 0, false);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string written[2];
+        for (int deferred = 0; deferred < 2; ++deferred) {
+            FakePlatform platform;
+            TestDocument doc;
+            doc.SetInfo({{"Title", "Info title"}});
+            if (!row.packet.empty()) {
+                doc.SetMetadata(row.packet);
+            }
+            std::unique_ptr<MatchingHelper> helper =
+                deferred != 0 ? std::make_unique<MatchingHelper>(
+                                    &doc.db(), nullptr, CMetadataHelperBase::DeferTemplate{})
+                              : std::make_unique<MatchingHelper>(&doc.db(), nullptr);
+            helper->m_doFixing = true;
+            row.operation(*helper);
+            written[deferred] = WrittenWithoutIds(doc);
+        }
+        EXPECT_NE(written[0].find("xmpmeta"), std::string::npos) << written[0];
+        EXPECT_EQ(written[1], written[0]);
+    }
+}
+
+TEST(ADeferredTemplate, IsNotReadToShowAPacket) {
+    struct Helper : MatchingHelper {
+        using MatchingHelper::m_templateDoc;
+        using MatchingHelper::MatchingHelper;
+    };
+    FakePlatform platform;
+    TestDocument doc;
+    doc.SetInfo({{"Title", "Info title"}});
+    doc.SetMetadata(Packet(Dc(AltItem("dc:title", "Packet title"))));
+    Helper helper(&doc.db(), nullptr, CMetadataHelperBase::DeferTemplate{});
+    ASSERT_TRUE(helper.LoadMetaData(doc.catalog()->GetDictionaryItem("Metadata")));
+    ASSERT_NE(helper.ParseMetadata(
+                  helper.GetLoadedMetadataXmlDocument(), helper.GetMetadataFields(), nullptr),
+              0);
+    helper.MatchDocInfoToMetadata(true, false);
+
+    EXPECT_EQ(helper.m_templateDoc, nullptr);
+    // Asked for, it is there.
+    EXPECT_NE(helper.GetTemplateSchemasDoc(), nullptr);
+    EXPECT_NE(helper.GetTemplateMetadataFields()->m_rdfNode, nullptr);
 }
