@@ -28,28 +28,19 @@ import sys
 import tempfile
 import time
 
+import batch_memory  # the corpus's files and the linked tree, as that bench builds them
+from batch_memory import PER_FOLDER, corpus_files
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PER_FOLDER = 1000
 JOBS = [1, 2, 4, 8]
 CHUNK = 1000  # files per program run under GNU parallel
 SMALL = 1000  # the tree the peak memory and cost per file are compared with
 EXIFTOOL_FILES = 5000
 
 
-def corpus_files(corpus):
-    found = []
-    for folder, _, names in os.walk(corpus):
-        found += [os.path.join(folder, n) for n in names if n.lower().endswith(".pdf")]
-    return sorted(found)
-
-
 def make_tree(sources, count, where):
     os.mkdir(where)
-    for i in range(count):
-        folder = os.path.join(where, f"{i // PER_FOLDER:05d}")
-        if i % PER_FOLDER == 0:
-            os.mkdir(folder)
-        os.link(sources[i % len(sources)], os.path.join(folder, f"{i:07d}.pdf"))
+    batch_memory.make_tree(sources, count, where)
 
 
 def cores(n):

@@ -141,14 +141,20 @@ def test_a_worker_of_several_threads_runs_its_files_in_turn(slow, tmp_path):
     assert rows.read_error.isna().all(), rows.read_error.tolist()
 
 
+def _copies(files, folder):
+    """Copies of `files` in `folder`, for a run that writes them in place."""
+    copies = []
+    for path in files:
+        copy = folder / os.path.basename(path)
+        shutil.copyfile(path, copy)
+        copies.append(str(copy))
+    return copies
+
+
 @needs("sync", "save")
 def test_sync_in_place_writes_the_files_it_changes_and_a_second_run_changes_nothing(
         client, files, tmp_path):
-    copies = []
-    for path in files:
-        copy = tmp_path / os.path.basename(path)
-        shutil.copyfile(path, copy)
-        copies.append(str(copy))
+    copies = _copies(files, tmp_path)
     dry = pdfxmp.dask.sync(copies, in_place=False, client=client, batch_size=2)
     first = pdfxmp.dask.sync(copies, client=client, batch_size=2)
     second = pdfxmp.dask.sync(copies, client=client, batch_size=2)
@@ -166,11 +172,7 @@ def test_sync_in_place_writes_the_files_it_changes_and_a_second_run_changes_noth
 @needs("fix", "save")
 def test_fix_repairs_in_place_and_its_rows_give_the_verdict_of_the_repaired_file(
         client, files, tmp_path):
-    copies = []
-    for path in files:
-        copy = tmp_path / os.path.basename(path)
-        shutil.copyfile(path, copy)
-        copies.append(str(copy))
+    copies = _copies(files, tmp_path)
     fixed = pdfxmp.dask.fix(copies, "2b", client=client, batch_size=4)
     after = pdfxmp.dask.validate(copies, "2b", client=client, batch_size=4)
 
