@@ -17,6 +17,14 @@ void OptionalText(JsonWriter& json, const std::optional<InternedText>& text) {
     }
 }
 
+void WriteOptionalUtf8(JsonWriter& json, const std::optional<std::string>& text) {
+    if (text) {
+        json.String(*text);
+    } else {
+        json.Null();
+    }
+}
+
 void WriteFindings(JsonWriter& json, const Findings& findings) {
     json.BeginArray();
     for (const Finding& finding : findings) {
@@ -41,6 +49,8 @@ void WriteFindings(JsonWriter& json, const Findings& findings) {
         OptionalText(json, finding.standard);
         json.Key("text");
         json.String(DescribeFinding(finding.messageId, finding.args));
+        json.Key("property");
+        WriteOptionalUtf8(json, FindingProperty(finding.messageId, finding.args));
         if (finding.object) {
             json.Key("object");
             json.String(*finding.object);

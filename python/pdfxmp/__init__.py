@@ -10,8 +10,8 @@
 
 Every result is the file's record of the command line's --json output for that job (a dict of
 lists, strings, numbers, booleans and None: docs/pdfxmp-output.schema.json describes it), so
-json.dumps() takes it as it is. Each finding also names the "property" it concerns (None when
-its message names none).
+json.dumps() takes it as it is. Each finding names the "property" it concerns (None when its
+message names none).
 
 Failures raise pdfxmp.Error (missing file, not a PDF, a file that cannot be written, ...) or one
 of its kinds: PasswordError, UnreadablePacketError, SignedFileError.
@@ -266,14 +266,9 @@ def _same_file(one: Union[str, bytes], other: str) -> bool:
         return False
 
 
-def _record(answer: Any) -> Dict[str, Any]:
-    """A job's record, each finding with the property it concerns."""
-    text, properties = answer
-    record = json.loads(text)
-    for member, names in properties.items():
-        for finding, name in zip(record.get(member) or [], names):
-            finding["property"] = name
-    return record
+def _record(text: str) -> Dict[str, Any]:
+    """A job's record, as the binding gives it: the JSON text of the command line's record."""
+    return json.loads(text)
 
 
 # An edit as the binding takes it: (name, value, whole list, language), None where unused.

@@ -56,29 +56,13 @@ OpenDocument OpenBytes(py::bytes data, const std::string& name, const OptionalTe
     }));
 }
 
-py::list PropertiesOf(const std::vector<job::Finding>& findings) {
-    py::list properties;
-    for (const job::Finding& finding : findings) {
-        properties.append(finding.property ? py::cast(*finding.property) : py::none());
-    }
-    return properties;
+// A result as the package takes it: the file's JSON record, which holds all of it (each finding
+// with the property it concerns, among the rest).
+std::string Record(const job::JobResult& result) {
+    return result.json;
 }
 
-// A result as the package takes it: the JSON record, and for each list of findings in it the
-// property each finding concerns (the record does not carry it), in the record's order.
-py::tuple Record(const job::JobResult& result) {
-    py::dict properties;
-    properties["findings"] = PropertiesOf(result.findings);
-    return py::make_tuple(result.json, properties);
-}
-
-py::tuple Record(const job::FixResult& result) {
-    py::tuple record = Record(static_cast<const job::JobResult&>(result));
-    record[1]["remaining"] = PropertiesOf(result.remaining);
-    return record;
-}
-
-py::tuple Show(OpenDocument& document, bool raw) {
+std::string Show(OpenDocument& document, bool raw) {
     job::ShowOptions options;
     options.raw = raw;
     return Record(RunJob([&] {
@@ -86,13 +70,13 @@ py::tuple Show(OpenDocument& document, bool raw) {
     }));
 }
 
-py::tuple Validate(OpenDocument& document, const OptionalText& mode) {
+std::string Validate(OpenDocument& document, const OptionalText& mode) {
     return Record(RunJob([&] {
         return job::Validate(document.Get(), mode);
     }));
 }
 
-py::tuple Sync(OpenDocument& document, bool preferInfo, bool replaceUnreadable) {
+std::string Sync(OpenDocument& document, bool preferInfo, bool replaceUnreadable) {
     job::SyncOptions options;
     options.preferInfo = preferInfo;
     options.replaceUnreadable = replaceUnreadable;
@@ -101,7 +85,7 @@ py::tuple Sync(OpenDocument& document, bool preferInfo, bool replaceUnreadable) 
     }));
 }
 
-py::tuple
+std::string
 Regen(OpenDocument& document, bool preferInfo, bool removePdfaLabel, bool replaceUnreadable) {
     job::RegenOptions options;
     options.preferInfo = preferInfo;
@@ -112,13 +96,13 @@ Regen(OpenDocument& document, bool preferInfo, bool removePdfaLabel, bool replac
     }));
 }
 
-py::tuple Fix(OpenDocument& document, const std::string& mode, bool replaceUnreadable) {
+std::string Fix(OpenDocument& document, const std::string& mode, bool replaceUnreadable) {
     return Record(RunJob([&] {
         return job::Fix(document.Get(), mode, replaceUnreadable);
     }));
 }
 
-py::tuple Get(OpenDocument& document, const std::vector<std::string>& names) {
+std::string Get(OpenDocument& document, const std::vector<std::string>& names) {
     return Record(RunJob([&] {
         return job::Get(document.Get(), names);
     }));
@@ -128,7 +112,8 @@ py::tuple Get(OpenDocument& document, const std::vector<std::string>& names) {
 using EditTuple =
     std::tuple<std::string, OptionalText, std::optional<std::vector<std::string>>, OptionalText>;
 
-py::tuple Set(OpenDocument& document, const std::vector<EditTuple>& given, bool replaceUnreadable) {
+std::string
+Set(OpenDocument& document, const std::vector<EditTuple>& given, bool replaceUnreadable) {
     std::vector<job::PropertyEdit> edits;
     for (const auto& [name, value, list, language] : given) {
         job::PropertyEdit edit;

@@ -42,8 +42,6 @@ def test_each_record_is_the_command_line_s(mode):
     assert len(ours) == len(theirs) == len(files)
     for line, expected in zip(ours, theirs):
         record = json.loads(line)
-        for finding in record["findings"]:
-            del finding["property"]  # ours alone
         program = json.loads(expected)
         del program["format"], program["command"]
         assert record == program

@@ -174,24 +174,63 @@ TEST(TheValidateCommand, GivesAVerdictInTheModeItSays) {
     }
 }
 
-TEST(TheValidateCommand, NamesTheRuleOfEachFindingInJson) {
+// Each finding's rule, and the property it concerns (null where its message names none).
+TEST(TheValidateCommand, NamesTheRuleAndPropertyOfEachFindingInJson) {
     ScratchDir dir;
-    WriteFile(dir.File("wrong.pdf"), Document(Pdfaid("2") + TitleDescription("T")));
-    WriteFile(dir.File("missing.pdf"), Document(TitleDescription("T")));
-    for (const auto& [file, message] :
-         {std::pair<std::string, std::string>{"wrong.pdf", "PDFA_LOG_MSG_Metadata_IncorrectValue"},
-          {"missing.pdf", "PDFA_LOG_MSG_Metadata_MissedRequiredPropertyOfTheSchema"}}) {
-        SCOPED_TRACE(file);
-        RunResult run = RunCli({"validate", "--json", "--mode", "1b", dir.File(file)});
-        bool named = false;
-        Member(FirstFile(run), "findings").forEachArrayItem([&](JSON finding) {
-            if (Text(Member(finding, "message")) == message) {
-                EXPECT_EQ(Text(Member(finding, "clause")), "6.7.11");
-                EXPECT_EQ(Text(Member(finding, "standard")), "ISO 19005-1");
+    struct Row {
+        const char* file;
+        std::string descriptions;
+        const char* message;
+        const char* clause; // null: the finding names none, nor a standard
+        std::optional<std::string> property;
+    };
+    std::string otherAbout = TitleDescription("T");
+    const std::string emptyAbout = "rdf:about=\"\"";
+    otherAbout.replace(otherAbout.find(emptyAbout), emptyAbout.size(), "rdf:about=\"uuid:b\"");
+    const Row rows[] = {
+        {"wrong.pdf",
+         Pdfaid("2") + TitleDescription("T"),
+         "PDFA_LOG_MSG_Metadata_IncorrectValue",
+         "6.7.11",
+         "pdfaid:part"},
+        {"missing.pdf",
+         TitleDescription("T"),
+         "PDFA_LOG_MSG_Metadata_MissedRequiredPropertyOfTheSchema",
+         "6.7.11",
+         // The arguments hold the local name and the prefix apart ("part", "pdfaid").
+         std::nullopt},
+        {"about.pdf",
+         Pdfaid("1") + otherAbout,
+         "PDFA_LOG_MSG_Metadata_RDFaboutDiffers",
+         nullptr,
+         std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        WriteFile(dir.File(row.file), Document(row.descriptions));
+        for (const char* format : {"--json", "--json-lines"}) {
+            RunResult run = RunCli({"validate", format, "--mode", "1b", dir.File(row.file)});
+            const JSON record = std::string(format) == "--json"
+                                    ? FirstFile(run)
+                                    : JSON::parse(run.out.substr(0, run.out.find('\n')));
+            bool named = false;
+            Member(record, "findings").forEachArrayItem([&](JSON finding) {
+                if (Text(Member(finding, "message")) != row.message) {
+                    return;
+                }
+                if (row.clause != nullptr) {
+                    EXPECT_EQ(Text(Member(finding, "clause")), row.clause);
+                    EXPECT_EQ(Text(Member(finding, "standard")), "ISO 19005-1");
+                } else {
+                    EXPECT_TRUE(Member(finding, "clause").isNull());
+                }
+                const JSON property = Member(finding, "property");
+                EXPECT_EQ(property.isNull() ? std::nullopt : std::optional(Text(property)),
+                          row.property);
                 named = true;
-            }
-        });
-        EXPECT_TRUE(named) << run.out;
+            });
+            EXPECT_TRUE(named) << run.out;
+        }
     }
 }
 
