@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A packager's build: configure without tests for /usr, install into a staging folder
 # (DESTDIR), then build a small consumer against the staged tree with CMake and with
-# pkg-config and run it, and run the staged program. Nothing is installed on the machine.
+# pkg-config and run it, and run the staged program. Nothing is installed on the machine, and
+# nothing runs with LD_LIBRARY_PATH: a consumer finds the library it links through its own run
+# path (CMake's, or the -rpath a consumer of a prefix of its own gives), and the libraries and
+# the program find the others through theirs.
 # Usage: scripts/check-packaging.sh [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,32 +18,45 @@ cmake -S . -B "$build" -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
 cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 DESTDIR="$stage" cmake --install "$build" >/dev/null
 # The templates are found beside the installed library, not through the environment.
-unset PDFXMP_RESOURCES
+unset PDFXMP_RESOURCES LD_LIBRARY_PATH
 root="$stage/usr"
 libdir="$(dirname "$(find "$root" -name 'libpdfxmp.so' | head -n 1)")"
+
+echo "== run paths: relative to each file's own folder, never to where it was built or staged"
+runpath() {
+    readelf -d "$1" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p'
+}
+qpdflib="$(find "$libdir" -maxdepth 1 -name 'libpdfxmp-qpdf.so.*.*' | head -n 1)"
+if [ -n "$qpdflib" ]; then
+    test "$(runpath "$qpdflib")" = '$ORIGIN'
+fi
+test -z "$(runpath "$(find "$libdir" -maxdepth 1 -name 'libpdfxmp.so.*.*' | head -n 1)")"
+if [ -x "$root/bin/pdfxmp" ]; then
+    test "$(runpath "$root/bin/pdfxmp")" = "\$ORIGIN/../${libdir#"$root/"}"
+fi
 
 echo "== consumer through the CMake package"
 example="$root/share/doc/pdfxmp/examples/qpdf_sync.cpp"
 cmake -S tests/package -B "$stage/consumer-cmake" -DCMAKE_PREFIX_PATH="$root" \
     -DPDFXMP_EXAMPLE="$example" >/dev/null
 cmake --build "$stage/consumer-cmake" >/dev/null
-LD_LIBRARY_PATH="$libdir" "$stage/consumer-cmake/consumer"
+"$stage/consumer-cmake/consumer"
 
 echo "== consumer through pkg-config"
 pc="pkg-config --define-variable=prefix=$root"
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # shellcheck disable=SC2046
 g++ -std=c++17 tests/package/consumer.cpp -o "$stage/consumer-pc" \
-    $($pc --cflags pdfxmp) $($pc --libs pdfxmp)
-LD_LIBRARY_PATH="$libdir" "$stage/consumer-pc"
+    $($pc --cflags pdfxmp) $($pc --libs pdfxmp) -Wl,-rpath,"$libdir"
+"$stage/consumer-pc"
 
 if [ -f "$example" ]; then
     echo "== the qpdf adapter's installed example, through CMake and pkg-config"
     # shellcheck disable=SC2046
     g++ -std=c++17 "$example" -o "$stage/qpdf-sync-pc" \
-        $($pc --cflags pdfxmp-qpdf) $($pc --libs pdfxmp-qpdf)
+        $($pc --cflags pdfxmp-qpdf) $($pc --libs pdfxmp-qpdf) -Wl,-rpath,"$libdir"
     for program in "$stage/consumer-cmake/qpdf_sync" "$stage/qpdf-sync-pc"; do
-        LD_LIBRARY_PATH="$libdir" "$program" samples/sample.pdf "$stage/example.pdf"
+        "$program" samples/sample.pdf "$stage/example.pdf"
         qpdf --check "$stage/example.pdf" >/dev/null
         rm "$stage/example.pdf"
     done
@@ -49,10 +65,11 @@ fi
 if [ -f "$example" ]; then
     echo "== the job API without the flags of wxWidgets or qpdf"
     # The example includes pdfxmp-qpdf/Job.h only: the staged include folder and the library
-    # are all it needs (the libraries below libpdfxmp-qpdf are found through it).
+    # are all it needs. Its run path (DT_RUNPATH, which serves its own needs alone) leads to
+    # libpdfxmp-qpdf; libpdfxmp is found through libpdfxmp-qpdf's, when linking and running.
     g++ -std=c++17 -Wall -Wextra -Werror -I"$root/include" "$example" -o "$stage/job-sync" \
-        -L"$libdir" -lpdfxmp-qpdf -Wl,-rpath-link,"$libdir"
-    LD_LIBRARY_PATH="$libdir" "$stage/job-sync" samples/sample.pdf "$stage/job.pdf" >/dev/null
+        -L"$libdir" -lpdfxmp-qpdf -Wl,--enable-new-dtags,-rpath,"$libdir"
+    "$stage/job-sync" samples/sample.pdf "$stage/job.pdf" >/dev/null
     qpdf --check "$stage/job.pdf" >/dev/null
 fi
 
