@@ -171,7 +171,10 @@ bool SameItems(const std::vector<PropertyItem>& a, const std::vector<PropertyIte
 }
 
 // Makes one edit; false when it changed nothing.
-bool ApplyOne(PropertyHelper& helper, const Document& document, const PropertyEdit& edit) {
+bool ApplyOne(PropertyHelper& helper,
+              const Document& document,
+              const PropertyEdit& edit,
+              Caller caller) {
     PropertyValue present = helper.Read(edit.name);
     std::optional<ePropertyForm> form = present.form;
     if (present.value) {
@@ -179,7 +182,7 @@ bool ApplyOne(PropertyHelper& helper, const Document& document, const PropertyEd
         present.items = {{*present.value, "", "", 0}};
     }
     std::vector<PropertyItem> items = present.items;
-    const std::string why = ApplyEdit(edit, form, items);
+    const std::string why = ApplyEdit(edit, form, items, caller);
     if (!why.empty()) {
         Fail(document.Path(), why, CliError::Kind::kBadArgument);
     }
@@ -286,13 +289,14 @@ void MirrorInfo(PropertyHelper& helper,
 // keeps the user's value.
 void Stamp(PropertyHelper& helper,
            const Document& document,
-           const std::vector<PropertyEdit>& edits) {
+           const std::vector<PropertyEdit>& edits,
+           Caller caller) {
     helper.ParseRecord();
     helper.StampModification();
     helper.Refresh();
     for (const PropertyEdit& edit : edits) {
         if (IsStampName(edit.name)) {
-            ApplyOne(helper, document, edit);
+            ApplyOne(helper, document, edit, caller);
         }
     }
 }
@@ -313,10 +317,10 @@ bool RunSet(Document& document, const JobOptions& options, FileReport& report) {
     helper.Prepare();
     bool changed = rebuilt;
     for (const PropertyEdit& edit : edits) {
-        changed = ApplyOne(helper, document, edit) || changed;
+        changed = ApplyOne(helper, document, edit, options.caller) || changed;
     }
     if (changed) {
-        Stamp(helper, document, edits);
+        Stamp(helper, document, edits, options.caller);
         MirrorInfo(helper, edits, report);
     }
     helper.WriteBack();

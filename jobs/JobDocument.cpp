@@ -22,6 +22,7 @@ cli::JobOptions WritingOptions(cli::JobOptions job, const SaveOptions& options) 
     job.force = options.force;
     job.noLinearize = !options.keepLinearization;
     job.backupSuffix = options.backupSuffix;
+    job.caller = cli::Caller::kLibrary;
     return job;
 }
 

@@ -3,6 +3,8 @@
 // adds what only the program needs); the job layer's API fills it from its own option structs.
 #pragma once
 
+#include "CallerWording.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,8 @@ struct JobOptions {
     bool raw = false;
     // A command that takes one FILE and then arguments (get and set) has them here.
     std::vector<std::string> arguments;
+    // Whose words the messages use where they say what to do (an option, or the API's setting).
+    Caller caller = Caller::kCommandLine;
 };
 
 } // namespace pdfxmp::cli

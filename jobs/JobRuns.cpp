@@ -3,6 +3,7 @@
 #include "JobResults.h"
 #include "JobState.h"
 
+#include "PropertyEdits.h"
 #include "Validation.h"
 #include "WritePipeline.h"
 
@@ -19,10 +20,9 @@ void TakePart(const std::optional<From>& from, To& to, Convert convert) {
 }
 
 // Runs a job that reads only, with `options`, and fills `result`'s common part.
-cli::FileReport RunReading(Document& document,
-                           const cli::JobRow& job,
-                           const cli::JobOptions& options,
-                           JobResult& result) {
+cli::FileReport
+RunReading(Document& document, const cli::JobRow& job, cli::JobOptions options, JobResult& result) {
+    options.caller = cli::Caller::kLibrary;
     Document::State& state = StateOf(document);
     cli::FileReport report;
     report.input = state.document->Name();
@@ -43,6 +43,7 @@ cli::FileReport RunWriting(Document& document,
                            ChangeResult& result) {
     Document::State& state = StateOf(document);
     options.password = state.options.password;
+    options.caller = cli::Caller::kLibrary;
     cli::FileReport report;
     report.input = state.document->Name();
     const std::optional<bool> unchanged = Guarded(Error::Kind::kOther, [&] {
@@ -96,15 +97,34 @@ void CheckMode(const std::optional<std::string>& mode) {
     }
 }
 
+// Why set's argument for `edit` would not read back as that edit, or empty when it does. A
+// name or language that set's argument forms would read otherwise (a name that ends in '-' reads
+// as NAME-=VALUE, the removal of an item) is refused rather than edit another property.
+std::string WhyNotAnEdit(const PropertyEdit& edit) {
+    if (edit.value.has_value() == edit.list.has_value()) {
+        return "the edit of '" + edit.name + "' gives neither or both of a value and a list";
+    }
+    if (!cli::IsPropertyName(edit.name)) {
+        return "'" + edit.name + "' is not a property name (an XML qualified name, prefix:name)";
+    }
+    if (edit.language && !edit.list) {
+        return cli::IsLanguageTag(*edit.language)
+                   ? std::string()
+                   : "'" + *edit.language + "' is not a language tag";
+    }
+    if (edit.name.back() == '-') {
+        return "'" + edit.name + "' ends in '-' and cannot be set by name";
+    }
+    return std::string();
+}
+
 // The arguments of set for `edits`: NAME=VALUE, NAME[LANG]=VALUE, and a whole list as its first
 // item replacing the value and the others appended (an empty list deletes the property).
 std::vector<std::string> SetArguments(Document& document, const std::vector<PropertyEdit>& edits) {
     std::vector<std::string> arguments;
     for (const PropertyEdit& edit : edits) {
-        if (edit.value.has_value() == edit.list.has_value()) {
-            throw Error(Error::Kind::kBadArgument,
-                        document.Name() + ": the edit of '" + edit.name +
-                            "' gives neither or both of a value and a list");
+        if (const std::string why = WhyNotAnEdit(edit); !why.empty()) {
+            throw Error(Error::Kind::kBadArgument, document.Name() + ": " + why);
         }
         if (edit.list) {
             const std::vector<std::string>& items = *edit.list;

@@ -77,9 +77,8 @@ bool GuardUnreadablePacket(Document& document,
         return true;
     }
     report.findings = findings;
-    report.leftAlone = what +
-                       "; nothing was written (--replace-unreadable rebuilds the packet from "
-                       "/Info, dropping its content)";
+    report.leftAlone = what + "; nothing was written (" +
+                       PhraseFor(Phrase::kReplaceUnreadable, options.caller) + ")";
     report.unresolved = true;
     return false;
 }

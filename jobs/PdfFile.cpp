@@ -45,6 +45,17 @@ std::string FileMessage(const std::string& path, const std::string& reason) {
            reason;
 }
 
+void CheckNotInput(const std::string& input, const OutputTarget& target, Caller caller) {
+    try {
+        qpdfhost::CheckNotSameFile(input, target);
+    } catch (CliError&) {
+        // The adapter's one refusal there: the target is the input.
+        Fail(target.named,
+             "is the input file; " + PhraseFor(Phrase::kRewriteInPlace, caller),
+             CliError::Kind::kBadArgument);
+    }
+}
+
 void Fail(const std::string& path, const std::string& reason, CliError::Kind kind) {
     throw CliError(FileMessage(path, reason), kind);
 }

@@ -2,6 +2,8 @@
 // errors under the names the command line uses, and opening with the command line's hints.
 #pragma once
 
+#include "CallerWording.h"
+
 #include <pdfxmp-qpdf/QpdfDocument.h>
 
 #include <memory>
@@ -30,6 +32,10 @@ std::unique_ptr<Document> OpenDocument(const std::string& path,
 // says which file is the last; Retire ends the life of each document.
 void SetLastDocumentOfRun(bool last);
 void Retire(std::unique_ptr<Document> document);
+
+// Throws when `target` is the file `input` (under any name), saying in `caller`'s words how to
+// rewrite the input instead.
+void CheckNotInput(const std::string& input, const OutputTarget& target, Caller caller);
 
 // Throws CliError "NAME: REASON", the name as the adapter shows it, of `kind`.
 [[noreturn]] void Fail(const std::string& path,

@@ -23,14 +23,6 @@ bool IsNcName(const std::string& text) {
            });
 }
 
-// A language tag as xml:lang takes it: letters, digits and hyphens (RFC 3066 and later).
-bool IsLanguageTag(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '-';
-    });
-}
-
 bool IsArray(ePropertyForm form) {
     return form == ePropertyForm::kSeq || form == ePropertyForm::kBag ||
            form == ePropertyForm::kAlt || form == ePropertyForm::kLangAlt;
@@ -67,6 +59,14 @@ void SetLanguageItem(const PropertyEdit& edit,
 }
 
 } // namespace
+
+// Letters, digits and hyphens (RFC 3066 and later).
+bool IsLanguageTag(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '-';
+    });
+}
 
 bool IsPropertyName(const std::string& name) {
     const std::size_t colon = name.find(':');
@@ -105,9 +105,10 @@ std::string ParseEdit(const std::string& argument, PropertyEdit& edit) {
 
 std::string ApplyEdit(const PropertyEdit& edit,
                       const std::optional<ePropertyForm>& form,
-                      std::vector<PropertyItem>& items) {
+                      std::vector<PropertyItem>& items,
+                      Caller caller) {
     if (form && (*form == ePropertyForm::kStructure || HasFields(items))) {
-        return edit.name + " holds structures, which set does not write";
+        return edit.name + " holds structures, " + PhraseFor(Phrase::kStructuresNotEdited, caller);
     }
     const bool array = form && IsArray(*form);
     switch (edit.kind) {
@@ -121,11 +122,12 @@ std::string ApplyEdit(const PropertyEdit& edit,
     case PropertyEdit::Kind::kAppend:
     case PropertyEdit::Kind::kRemove:
         if (form && !array) {
-            return edit.name + " holds one value, not a list (set it with " + edit.name + "=VALUE)";
+            return edit.name + " holds one value, not a list (" +
+                   PhraseFor(Phrase::kGiveOneValue, caller, edit.name) + ")";
         }
         if (form == ePropertyForm::kLangAlt) {
-            return edit.name + " is a language alternative: set an item with " + edit.name +
-                   "[lang]=VALUE";
+            return edit.name + " is a language alternative: " +
+                   PhraseFor(Phrase::kSetByLanguage, caller, edit.name);
         }
         if (edit.kind == PropertyEdit::Kind::kAppend) {
             items.push_back({edit.value, "", "", 0});

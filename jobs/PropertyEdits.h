@@ -3,6 +3,8 @@
 // of one language. The forms are exiftool's, so that users and scripts of either read alike.
 #pragma once
 
+#include "CallerWording.h"
+
 #include <pdfxmp/MetadataHelperBaseEx.h>
 
 #include <optional>
@@ -24,13 +26,18 @@ struct PropertyEdit {
 // digit, '.' or '-'), or a bare local name.
 bool IsPropertyName(const std::string& name);
 
+// True when `text` is a language tag as xml:lang takes it.
+bool IsLanguageTag(const std::string& text);
+
 // Reads one argument of set. Empty on success, else why it is not an edit.
 std::string ParseEdit(const std::string& argument, PropertyEdit& edit);
 
 // The items the property has after `edit`, given its present form and items (no form: the
-// property is absent). Empty on success, else why the edit does not fit the property.
+// property is absent). Empty on success, else why the edit does not fit the property, in the
+// words of `caller`.
 std::string ApplyEdit(const PropertyEdit& edit,
                       const std::optional<ePropertyForm>& form,
-                      std::vector<PropertyItem>& items);
+                      std::vector<PropertyItem>& items,
+                      Caller caller);
 
 } // namespace pdfxmp::cli

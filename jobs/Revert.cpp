@@ -149,7 +149,8 @@ void WriteKeptBytes(std::ifstream& in, std::uint64_t kept, const OutputTarget& t
 
 void RunRevert(const std::string& input, const JobOptions& options, FileReport& report) {
     if (input == kStandardStream) {
-        throw CliError("revert reads a file, not standard input");
+        throw CliError(PhraseFor(Phrase::kRevertNeedsFile, options.caller),
+                       CliError::Kind::kBadArgument);
     }
     struct stat st {};
     std::ifstream in(input, std::ios::binary);
@@ -171,7 +172,7 @@ void RunRevert(const std::string& input, const JobOptions& options, FileReport& 
         report.output = input;
     } else {
         const OutputTarget target = qpdfhost::ResolveOutputTarget(*options.output);
-        qpdfhost::CheckNotSameFile(input, target);
+        CheckNotInput(input, target, options.caller);
         WriteKeptBytes(in, mark.priorLength, target);
         report.output = *options.output;
     }

@@ -25,17 +25,18 @@ namespace {
 OutputTarget TargetOf(const std::string& input, const JobOptions& options) {
     if (!options.inPlace) {
         OutputTarget target = qpdfhost::ResolveOutputTarget(*options.output);
-        qpdfhost::CheckNotSameFile(input, target);
+        CheckNotInput(input, target, options.caller);
         return target;
     }
+    const std::string elsewhere = PhraseFor(Phrase::kWriteElsewhere, options.caller);
     if (input == kStandardStream) {
-        throw CliError("standard input cannot be rewritten in place; use -o OUT",
+        throw CliError("standard input cannot be rewritten in place; " + elsewhere,
                        CliError::Kind::kBadArgument);
     }
     OutputTarget target = qpdfhost::ResolveOutputTarget(input);
     if (target.kind != OutputTarget::Kind::kFile) {
         Fail(input,
-             "is not a regular file and cannot be rewritten in place; use -o OUT",
+             "is not a regular file and cannot be rewritten in place; " + elsewhere,
              CliError::Kind::kBadArgument);
     }
     return target;
@@ -110,9 +111,8 @@ void WriteDocument(Document& document,
         copy.reset();
         if (isSigned && !options.force) {
             throw CliError(document.Name() + ": is signed and cannot be updated incrementally (" +
-                               reason +
-                               "); it is left as it was (--force rewrites it in full, "
-                               "which breaks its signatures)",
+                               reason + "); it is left as it was (" +
+                               PhraseFor(Phrase::kForceRewrite, options.caller) + ")",
                            CliError::Kind::kSigned);
         }
         report.warnings.push_back(document.Name() + ": cannot be updated incrementally (" + reason +

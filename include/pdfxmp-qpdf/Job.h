@@ -11,7 +11,9 @@
 //
 // The header uses standard C++ types only: text is UTF-8, an absent value is an empty optional.
 // Every failure is an Error with a Kind; its text is one line naming the file and the reason, as
-// the command line prints it. Nothing here prints. Jobs run one at a time in a process (the
+// the command line prints it, save that what it tells the caller to do is said in this API's
+// terms (a forced save, a job asked to replace an unreadable packet), not the options of the
+// command line. Nothing here prints. Jobs run one at a time in a process (the
 // library's validation state is shared), on any number of documents in turn.
 #pragma once
 

@@ -100,6 +100,72 @@ TEST(AnInputOrOutputError, EndsWithOneLineNamingTheFileAndLeavesNothingBehind) {
     }
 }
 
+// What a message tells the user to do is said in the program's words: its options and the
+// forms of set's arguments (the job API says the same in its own).
+TEST(AnInputOrOutputError, SaysWhatToDoInTheProgramsWords) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args; // FILE: the file of the row; "-" reads it from stdin
+        std::string file;
+        int exitCode;
+        std::string message; // on standard error, or for exit 1 on standard output
+    };
+    const std::string sample = ReadFile(CliDataPath("info_all_keys.pdf"));
+    const std::string structure = MakeDocument(
+        {{},
+         XmpPacket(R"(<rdf:Description rdf:about="" xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/")"
+                   R"( xmlns:stRef="http://ns.adobe.com/xap/1.0/sType/ResourceRef#">)"
+                   R"(<xmpMM:DerivedFrom rdf:parseType="Resource">)"
+                   "<stRef:documentID>uuid:1</stRef:documentID></xmpMM:DerivedFrom>"
+                   "</rdf:Description>")});
+    const Row rows[] = {
+        {"standard input in place",
+         {"sync", "-", "--in-place"},
+         sample,
+         2,
+         "standard input cannot be rewritten in place; use -o OUT"},
+        {"a list edit of a single value",
+         {"set", "FILE", "xmp:CreatorTool+=x", "-o", "OUT"},
+         sample,
+         2,
+         "xmp:CreatorTool holds one value, not a list (set it with xmp:CreatorTool=VALUE)"},
+        {"a list edit of a language alternative",
+         {"set", "FILE", "dc:title+=x", "-o", "OUT"},
+         sample,
+         2,
+         "dc:title is a language alternative: set an item with dc:title[lang]=VALUE"},
+        {"a structure",
+         {"set", "FILE", "xmpMM:DerivedFrom=x", "-o", "OUT"},
+         structure,
+         2,
+         "xmpMM:DerivedFrom holds structures, which set does not write"},
+        {"revert of standard input",
+         {"revert", "-", "-o", "OUT"},
+         sample,
+         2,
+         "revert reads a file, not standard input"},
+        {"an unreadable packet",
+         {"sync", "FILE", "-o", "OUT"},
+         MakeDocument({{{"Title", "(T)"}}, std::string("<x:xmpmeta><broken")}),
+         1,
+         "nothing was written (--replace-unreadable rebuilds the packet from /Info, dropping its "
+         "content)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        WriteFile(dir.File("in.pdf"), row.file);
+        std::vector<std::string> args = row.args;
+        for (std::string& arg : args) {
+            arg = arg == "FILE" ? dir.File("in.pdf") : arg == "OUT" ? dir.File("out.pdf") : arg;
+        }
+        RunResult run = RunCli(args, {row.file, {}});
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.out << run.err;
+        EXPECT_TRUE(Contains(row.exitCode == 1 ? run.out : run.err, row.message))
+            << run.out << run.err;
+    }
+}
+
 TEST(AnInputOrOutputError, InAnUnwritableFolderLeavesNothingBehind) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind the superuser";

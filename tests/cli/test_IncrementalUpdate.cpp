@@ -298,7 +298,11 @@ TEST(AnIncrementalUpdate, FallsBackToARewriteOrRefusesForASignedFile) {
         RunResult sync = RunCli({"sync", input, "-o", output});
         EXPECT_EQ(sync.exitCode, row.exitCode) << sync.err;
         if (row.isSigned) {
-            EXPECT_TRUE(Contains(sync.err, "is signed and cannot be updated incrementally"));
+            EXPECT_TRUE(Contains(sync.err,
+                                 "is signed and cannot be updated incrementally (qpdf had to "
+                                 "repair the file); it is left as it was (--force rewrites it "
+                                 "in full, which breaks its signatures)"))
+                << sync.err;
             EXPECT_EQ(access(output.c_str(), F_OK), -1);
         } else {
             RunResult forced = RunCli({"sync", input, "-o", output, "--incremental"});

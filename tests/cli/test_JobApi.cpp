@@ -291,8 +291,31 @@ struct ErrorCase {
     const char* name;
     std::function<void(const ScratchDir&)> call;
     Error::Kind kind;
-    const char* text; // part of the message
+    const char* text; // part of the message, in the API's words (never an option's)
 };
+
+void SetOn(const std::string& bytes, const pdfxmp::job::PropertyEdit& edit) {
+    Document document = Document::FromBytes(bytes);
+    pdfxmp::job::Set(document, {edit});
+}
+
+pdfxmp::job::PropertyEdit LanguageEdit(std::string language) {
+    pdfxmp::job::PropertyEdit edit = pdfxmp::job::PropertyEdit::Value("dc:title", "v");
+    edit.language = std::move(language);
+    return edit;
+}
+
+// A packet whose xmpMM:DerivedFrom is a structure.
+std::string StructureDocument() {
+    return MakeDocument(
+        {{},
+         XmpPacket(R"(<rdf:Description rdf:about="")"
+                   R"( xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/")"
+                   R"( xmlns:stRef="http://ns.adobe.com/xap/1.0/sType/ResourceRef#">)"
+                   R"(<xmpMM:DerivedFrom rdf:parseType="Resource">)"
+                   "<stRef:documentID>uuid:1</stRef:documentID>"
+                   "</xmpMM:DerivedFrom></rdf:Description>")});
+}
 
 void EncryptSample(const ScratchDir& dir) {
     EncryptPdf(CliDataPath("info_all_keys.pdf"), dir.File("in.pdf"));
@@ -353,7 +376,7 @@ TEST(TheJobApi, ThrowsOneErrorTypeWithAKindForEachFailure) {
              pdfxmp::job::Sync(document);
          },
          Error::Kind::kUnreadablePacket,
-         "nothing was written"},
+         "nothing was written (a job asked to replace an unreadable packet rebuilds it from /Info"},
         {"in place from memory",
          [](const ScratchDir&) {
              Document document = Document::FromBytes(ReadFile(CliDataPath("info_all_keys.pdf")));
@@ -368,6 +391,72 @@ TEST(TheJobApi, ThrowsOneErrorTypeWithAKindForEachFailure) {
          },
          Error::Kind::kIo,
          "none"},
+        {"the input as the target",
+         [](const ScratchDir& dir) {
+             WriteFile(dir.File("in.pdf"), ReadFile(CliDataPath("mismatch_title.pdf")));
+             Document document = Document::Open(dir.File("in.pdf"));
+             pdfxmp::job::Sync(document);
+             document.Save(pdfxmp::job::SaveOptions::To(dir.File("in.pdf")));
+         },
+         Error::Kind::kBadArgument,
+         "in.pdf: is the input file; save it in place to rewrite the input"},
+        {"a signed file that cannot take an update",
+         [](const ScratchDir& dir) {
+             Document document = Document::FromBytes(SignedDocument(), "signed");
+             pdfxmp::job::Set(document, {pdfxmp::job::PropertyEdit::Value("dc:title", "New")});
+             document.Save(pdfxmp::job::SaveOptions::To(dir.File("out.pdf")));
+         },
+         Error::Kind::kSigned,
+         "it is left as it was (a forced save rewrites it in full, which breaks its signatures)"},
+        {"a list for a single value",
+         [](const ScratchDir&) {
+             SetOn(ReadFile(CliDataPath("info_all_keys.pdf")),
+                   pdfxmp::job::PropertyEdit::List("xmp:CreatorTool", {"a", "b"}));
+         },
+         Error::Kind::kBadArgument,
+         "xmp:CreatorTool holds one value, not a list (give it a single value)"},
+        {"a list for a language alternative",
+         [](const ScratchDir&) {
+             SetOn(ReadFile(CliDataPath("info_all_keys.pdf")),
+                   pdfxmp::job::PropertyEdit::List("dc:title", {"a", "b"}));
+         },
+         Error::Kind::kBadArgument,
+         "dc:title is a language alternative: set its items by language"},
+        {"a structure",
+         [](const ScratchDir&) {
+             SetOn(StructureDocument(), pdfxmp::job::PropertyEdit::Value("xmpMM:DerivedFrom", "x"));
+         },
+         Error::Kind::kBadArgument,
+         "xmpMM:DerivedFrom holds structures, which an edit by name does not write"},
+        // Names and languages that set's NAME-=VALUE, NAME=VALUE and NAME[lang]=VALUE would read
+        // as another edit: each once changed dc:title instead (removed the item "v", set it to
+        // "x=v", set its [de] item to "x]=v").
+        {"a name that ends in '-'",
+         [](const ScratchDir&) {
+             SetOn(ReadFile(CliDataPath("info_all_keys.pdf")),
+                   pdfxmp::job::PropertyEdit::Value("dc:title-", "v"));
+         },
+         Error::Kind::kBadArgument,
+         "'dc:title-' ends in '-' and cannot be set by name"},
+        {"a name that holds '='",
+         [](const ScratchDir&) {
+             SetOn(ReadFile(CliDataPath("info_all_keys.pdf")),
+                   pdfxmp::job::PropertyEdit::Value("dc:title=x", "v"));
+         },
+         Error::Kind::kBadArgument,
+         "'dc:title=x' is not a property name"},
+        {"a language that is no tag",
+         [](const ScratchDir&) {
+             SetOn(ReadFile(CliDataPath("info_all_keys.pdf")), LanguageEdit("de]=x"));
+         },
+         Error::Kind::kBadArgument,
+         "'de]=x' is not a language tag"},
+        {"revert of standard input",
+         [](const ScratchDir& dir) {
+             pdfxmp::job::Revert("-", pdfxmp::job::SaveOptions::To(dir.File("out.pdf")));
+         },
+         Error::Kind::kBadArgument,
+         "standard input cannot be reverted; give the path of a file"},
         {"revert of a file pdfxmp did not update",
          [](const ScratchDir& dir) {
              pdfxmp::job::Revert(CliDataPath("info_all_keys.pdf"),
@@ -383,8 +472,13 @@ TEST(TheJobApi, ThrowsOneErrorTypeWithAKindForEachFailure) {
             row.call(dir);
             ADD_FAILURE() << "no error";
         } catch (Error& e) {
-            EXPECT_EQ(e.GetKind(), row.kind) << e.what();
-            EXPECT_NE(std::string(e.what()).find(row.text), std::string::npos) << e.what();
+            const std::string text = e.what();
+            EXPECT_EQ(e.GetKind(), row.kind) << text;
+            EXPECT_NE(text.find(row.text), std::string::npos) << text;
+            // The command line's words mean nothing to a program.
+            for (const char* word : {"--", "-o OUT", "VALUE"}) {
+                EXPECT_EQ(text.find(word), std::string::npos) << text;
+            }
         }
     }
 }
