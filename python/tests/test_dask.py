@@ -1,6 +1,7 @@
 """pdfxmp.dask on a local cluster of two worker processes: rows match the job layer's results
 one by one, and neither a bad file nor a file that ends its worker process stops the run."""
 
+import contextlib
 import os
 import shutil
 
@@ -8,6 +9,7 @@ import pandas as pd
 import pytest
 
 distributed = pytest.importorskip("distributed")
+import dask  # noqa: E402
 
 import pdfxmp  # noqa: E402
 import pdfxmp.dask  # noqa: E402
@@ -20,12 +22,25 @@ pytestmark = pytest.mark.dask
 CRASHING = "crash.pdf"
 
 
+@contextlib.contextmanager
+def local_client(n_workers, threads_per_worker):
+    """A client of a local cluster of worker processes that waits for a worker's restart however
+    long it takes. By default a cluster closes a worker's nanny for good when the restarted
+    process is not back 15 s after the old one ended (distributed.deploy.lost-worker-timeout);
+    the crash test ends a worker eight times, and on a loaded machine both nannies could be
+    closed, leaving its tasks to wait for ever. The dashboard takes a free port (None stands for
+    8787, which another run may hold)."""
+    with dask.config.set({"distributed.deploy.lost-worker-timeout": "1h"}):
+        with distributed.LocalCluster(n_workers=n_workers, threads_per_worker=threads_per_worker,
+                                      processes=True, dashboard_address=":0") as cluster:
+            with distributed.Client(cluster) as client:
+                yield client
+
+
 @pytest.fixture(scope="module")
 def client():
-    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                  dashboard_address=None) as cluster:
-        with distributed.Client(cluster) as client:
-            yield client
+    with local_client(n_workers=2, threads_per_worker=1) as client:
+        yield client
 
 
 def crash_or_fail(path):
@@ -134,10 +149,8 @@ def test_a_worker_of_several_threads_runs_its_files_in_turn(slow, tmp_path):
     for index in range(4):
         paths.append(str(tmp_path / f"slow{index}.pdf"))
         shutil.copyfile(slow, paths[-1])
-    with distributed.LocalCluster(n_workers=1, threads_per_worker=4, processes=True,
-                                  dashboard_address=None) as cluster:
-        with distributed.Client(cluster) as client:
-            rows = pdfxmp.dask.validate(paths, client=client, batch_size=1)
+    with local_client(n_workers=1, threads_per_worker=4) as client:
+        rows = pdfxmp.dask.validate(paths, client=client, batch_size=1)
     assert rows.read_error.isna().all(), rows.read_error.tolist()
 
 
