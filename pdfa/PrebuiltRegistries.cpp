@@ -8,6 +8,7 @@
 
 #include "pdfa/PrebuiltTemplates.h"
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,47 +54,59 @@ void ForEach(const Entry* array, const RegistryRange& range, Fn&& fn) {
     }
 }
 
+// A text in place: wxString has no move constructor, and a copy of a temporary would allocate
+// every text twice.
+std::tuple<const wchar_t*, std::size_t> TextArgs(const TableReader& in, const RegistryText& text) {
+    return {in.tables.texts + text.offset, text.size};
+}
+
 // The entries come in the order of the map they were written from, so each goes in at the end.
+template <class Map>
+typename Map::mapped_type& AppendEntry(const TableReader& in, Map& map, const RegistryText& key) {
+    return map
+        .emplace_hint(
+            map.end(), std::piecewise_construct, TextArgs(in, key), std::forward_as_tuple())
+        ->second;
+}
+
 void FillPairs(const TableReader& in, const RegistryRange& range, TextMap& map) {
     ForEach(in.tables.pairs, range, [&](const RegistryPair& pair) {
-        map.emplace_hint(map.end(), in.Text(pair.key), in.Text(pair.value));
+        map.emplace_hint(
+            map.end(), std::piecewise_construct, TextArgs(in, pair.key), TextArgs(in, pair.value));
     });
 }
 
 void FillNodes(const TableReader& in, const RegistryRange& range, NodeMap& map) {
     ForEach(in.tables.nodes, range, [&](const RegistryNode& entry) {
-        map.emplace_hint(map.end(), in.Text(entry.key), in.Node(entry.node));
+        AppendEntry(in, map, entry.key) = in.Node(entry.node);
     });
 }
 
-CPropertyDecl MakeDecl(const TableReader& in, const RegistryDecl& entry) {
-    CPropertyDecl decl;
-    decl.m_name = in.Text(entry.name);
-    decl.m_category = in.Text(entry.category);
-    decl.m_valueType = in.Text(entry.valueType);
+void FillDecl(const TableReader& in, const RegistryDecl& entry, CPropertyDecl& decl) {
+    decl.m_name.assign(in.tables.texts + entry.name.offset, entry.name.size);
+    decl.m_category.assign(in.tables.texts + entry.category.offset, entry.category.size);
+    decl.m_valueType.assign(in.tables.texts + entry.valueType.offset, entry.valueType.size);
     decl.m_predefined = entry.predefined;
     decl.m_outOfUse = entry.outOfUse;
     FillPairs(in, entry.attributes, decl.m_attributes);
     decl.m_node = in.Node(entry.node);
     decl.m_descriptionNode = in.Node(entry.descriptionNode);
-    return decl;
 }
 
-CValueTypeDecl MakeValueType(const TableReader& in, const RegistryValueType& entry) {
-    CValueTypeDecl type;
-    type.m_type = in.Text(entry.type);
-    type.m_prefix = in.Text(entry.prefix);
-    type.m_namespaceURI = in.Text(entry.namespaceURI);
+void FillValueType(const TableReader& in, const RegistryValueType& entry, CValueTypeDecl& type) {
+    type.m_type.assign(in.tables.texts + entry.type.offset, entry.type.size);
+    type.m_prefix.assign(in.tables.texts + entry.prefix.offset, entry.prefix.size);
+    type.m_namespaceURI.assign(in.tables.texts + entry.namespaceURI.offset,
+                               entry.namespaceURI.size);
     type.m_predefined = entry.predefined;
     type.m_outOfUse = entry.outOfUse;
     FillPairs(in, entry.attributes, type.m_attributes);
     type.m_node = in.Node(entry.node);
-    type.m_fields.reserve(entry.fields.count);
-    ForEach(in.tables.decls, entry.fields, [&](const RegistryDecl& field) {
-        type.m_fields.push_back(MakeDecl(in, field));
-    });
+    type.m_fields.resize(entry.fields.count);
+    for (std::uint32_t i = 0; i < entry.fields.count; ++i) {
+        FillDecl(in, in.tables.decls[entry.fields.first + i], type.m_fields[i]);
+    }
     type.m_descriptionNode = in.Node(entry.descriptionNode);
-    return type;
 }
 
 // A map of groups: each key to an owned map or list that `fill` fills from its entries.
@@ -103,24 +116,23 @@ void FillGroups(const TableReader& in,
                 std::map<wxString, DeepPtr<Owned>>& map,
                 Fill&& fill) {
     ForEach(in.tables.groups, range, [&](const RegistryGroup& group) {
-        DeepPtr<Owned> owned;
+        DeepPtr<Owned>& owned = AppendEntry(in, map, group.key);
         if (group.present) {
             owned = MakeDeep<Owned>();
             fill(group.entries, *owned);
         }
-        map.emplace_hint(map.end(), in.Text(group.key), std::move(owned));
     });
 }
 
 void FillDecls(const TableReader& in, const RegistryRange& range, PropertyMap& map) {
     ForEach(in.tables.decls, range, [&](const RegistryDecl& entry) {
-        map.emplace_hint(map.end(), in.Text(entry.name), MakeDecl(in, entry));
+        FillDecl(in, entry, AppendEntry(in, map, entry.name));
     });
 }
 
 void FillValueTypes(const TableReader& in, const RegistryRange& range, ValueTypeMap& map) {
     ForEach(in.tables.valueTypes, range, [&](const RegistryValueType& entry) {
-        map.emplace_hint(map.end(), in.Text(entry.type), MakeValueType(in, entry));
+        FillValueType(in, entry, AppendEntry(in, map, entry.type));
     });
 }
 
@@ -172,8 +184,8 @@ void FillRegistry(const TableReader& in, const RegistryPart& part, CSchemaRegist
     FillPairs(in, part.prefixByValueType, registry.m_prefixByValueType);
     registry.m_rdfRoot = in.Node(part.rdfRoot);
     ForEach(in.tables.pairs, part.undefinedValueTypes, [&](const RegistryPair& pair) {
-        registry.m_undefinedValueTypes.emplace_hint(registry.m_undefinedValueTypes.end(),
-                                                    in.Text(pair.key));
+        registry.m_undefinedValueTypes.emplace_hint(
+            registry.m_undefinedValueTypes.end(), in.tables.texts + pair.key.offset, pair.key.size);
     });
     FillPairs(in, part.customNamespaces, registry.m_customNamespaces);
 }
