@@ -145,9 +145,7 @@ void FillNodeList(const TableReader& in, const RegistryRange& range, NodeList& l
 
 void FillPresent(const TableReader& in, const RegistryRange& range, PresentPropertyMap& map) {
     ForEach(in.tables.present, range, [&](const RegistryPresent& entry) {
-        map.emplace_hint(map.end(),
-                         in.Text(entry.key),
-                         PresentProperty{in.Node(entry.node), entry.attributeForm});
+        AppendEntry(in, map, entry.key) = PresentProperty{in.Node(entry.node), entry.attributeForm};
     });
 }
 
