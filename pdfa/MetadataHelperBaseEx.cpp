@@ -4,6 +4,7 @@
 
 #include "core/PdfaModes.h"
 #include "host/Platform.h"
+#include "pdfa/PrebuiltRegistries.h"
 #include "pdfa/Repairs.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidationContext.h"
@@ -171,6 +172,11 @@ bool CMetadataHelperBaseEx::ValidateMetadata(bool finalRepairs) {
     m_registry->Clear();
     BindValidationContext();
     g_validationContext.FreeRemovedNodes();
+    // The repairs copy declarations out of the template's tree, and the walk records the nodes
+    // they are to copy: a template taken from tables gets its tree first.
+    if (g_validationContext.m_doFixing) {
+        pdfxmp::BindTemplateNodes(g_validationContext);
+    }
     const bool ok = RunValidationSteps();
     if (!finalRepairs || !ok) {
         return ok;

@@ -76,8 +76,10 @@ wxXmlAttribute* MakeAttributes(const PrebuiltTemplate& tables, const PrebuiltNod
     return first;
 }
 
-// The document node with every node of `tables` below it, or null when a depth skips a level.
-std::unique_ptr<wxXmlNode> BuildNodes(const PrebuiltTemplate& tables) {
+// The document node with every node of `tables` below it, or null when a depth skips a level;
+// `order`, when given, receives the nodes in document order.
+std::unique_ptr<wxXmlNode> BuildNodes(const PrebuiltTemplate& tables,
+                                      std::vector<wxXmlNode*>* order) {
     auto root = std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString());
     // The element each depth's nodes go into, and its last child so far.
     std::vector<wxXmlNode*> parents{root.get()};
@@ -95,11 +97,27 @@ std::unique_ptr<wxXmlNode> BuildNodes(const PrebuiltTemplate& tables) {
                                    entry.line);
         node->SetAttributes(MakeAttributes(tables, entry));
         parents.back()->InsertChildAfter(node, lastChildren.back());
+        if (order != nullptr) {
+            order->push_back(node);
+        }
         lastChildren.back() = node;
         parents.push_back(node);
         lastChildren.push_back(nullptr);
     }
     return root;
+}
+
+std::unique_ptr<wxXmlDocument> BuildDocument(const PrebuiltTemplate& tables,
+                                             std::vector<wxXmlNode*>* order) {
+    std::unique_ptr<wxXmlNode> root = BuildNodes(tables, order);
+    if (root == nullptr) {
+        return nullptr;
+    }
+    auto document = std::make_unique<wxXmlDocument>();
+    document->SetVersion(Text(tables, tables.version));
+    document->SetFileEncoding(Text(tables, tables.encoding));
+    document->SetDocumentNode(root.release());
+    return document;
 }
 
 } // namespace
@@ -133,18 +151,19 @@ std::unique_ptr<wxXmlDocument> PrebuiltTemplateTree(const std::string& bytes) {
             hash = TemplateBytesHash(bytes);
             hashed = true;
         }
-        if (tables.hash != hash) {
-            continue;
+        if (tables.hash == hash) {
+            return BuildDocument(tables, nullptr);
         }
-        std::unique_ptr<wxXmlNode> root = BuildNodes(tables);
-        if (root == nullptr) {
-            return nullptr;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<wxXmlDocument>
+PrebuiltTemplateTreeOf(std::size_t size, std::uint64_t hash, std::vector<wxXmlNode*>* order) {
+    for (const PrebuiltTemplate& tables : kPrebuiltTemplates) {
+        if (tables.nodes != nullptr && tables.size == size && tables.hash == hash) {
+            return BuildDocument(tables, order);
         }
-        auto document = std::make_unique<wxXmlDocument>();
-        document->SetVersion(Text(tables, tables.version));
-        document->SetFileEncoding(Text(tables, tables.encoding));
-        document->SetDocumentNode(root.release());
-        return document;
     }
     return nullptr;
 }

@@ -6,9 +6,11 @@
 
 #include <wx/xml/xml.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pdfxmp {
 
@@ -20,6 +22,11 @@ std::uint64_t TemplateBytesHash(const std::string& bytes);
 // The tree ParseXmlBytes makes of `bytes`, built from the tables of the template that has
 // these bytes; null when the build made no table of them.
 std::unique_ptr<wxXmlDocument> PrebuiltTemplateTree(const std::string& bytes);
+
+// The tree of the template of `size` bytes with `hash`, its nodes in document order in `order`
+// when given; null when the build made no table of it.
+std::unique_ptr<wxXmlDocument>
+PrebuiltTemplateTreeOf(std::size_t size, std::uint64_t hash, std::vector<wxXmlNode*>* order);
 
 // False for a build made without the tables (no Python at build time).
 bool HasPrebuiltTemplateTrees();

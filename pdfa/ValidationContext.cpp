@@ -10,6 +10,7 @@
 #include "core/PdfaModes.h"
 #include "core/XmlParsing.h"
 #include "host/Platform.h"
+#include "pdfa/PrebuiltRegistries.h"
 #include "pdfa/PrebuiltTemplates.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValueTypes.h"
@@ -69,6 +70,15 @@ void ForbidProperty(PropertyMap& properties, const wchar_t* name) {
     decl.m_attributes[L"status"] = L"prohibited";
     decl.m_outOfUse = true;
     decl.m_predefined = false;
+}
+
+// What the build made of a template of these bytes for the mode, when the walk would make the
+// same of it now: the validator's registry, which the walk writes into, is still empty.
+const PrebuiltRegistry* TablesFor(const CPdfaValidationContext& context, const std::string& bytes) {
+    if (context.m_documentRegistry == nullptr || !IsEmptyRegistry(*context.m_documentRegistry)) {
+        return nullptr;
+    }
+    return FindPrebuiltRegistry(bytes, context.m_lastMode);
 }
 
 } // namespace
@@ -141,8 +151,9 @@ bool ExtensionSchemasRequired(const CPdfaValidationContext& context) {
     return PdfaModeOf(context.m_lastMode).extensionSchemas;
 }
 
-bool LoadPdfaTemplate(const wchar_t* path) {
+bool ReadPdfaTemplate(const wchar_t* path, bool* walked) {
     CPdfaValidationContext& context = g_validationContext;
+    *walked = false;
     FillPdfaIdentificationTable();
     context.DropTemplate();
     context.FreeRemovedNodes();
@@ -157,6 +168,11 @@ bool LoadPdfaTemplate(const wchar_t* path) {
     std::string bytes;
     std::unique_ptr<wxXmlDocument> parsed;
     if (ReadFileBytes(path, bytes)) {
+        if (const PrebuiltRegistry* tables = TablesFor(context, bytes)) {
+            FillTemplateFromTables(context, *tables);
+            *walked = tables->walked;
+            return true;
+        }
         // The tree made at build time from a file of these very bytes, else the file's parse.
         parsed = PrebuiltTemplateTree(bytes);
         if (parsed == nullptr) {
@@ -169,9 +185,15 @@ bool LoadPdfaTemplate(const wchar_t* path) {
     if (context.m_pdfaTemplateDoc->GetRoot() == nullptr) {
         return false;
     }
-    const bool walked =
-        WalkPacket(context, context.m_pdfaTemplateDoc.get(), &context.m_templateRegistry);
-    ApplyPdfaIdentificationToTemplate();
+    *walked = WalkPacket(context, context.m_pdfaTemplateDoc.get(), &context.m_templateRegistry);
+    return true;
+}
+
+bool LoadPdfaTemplate(const wchar_t* path) {
+    bool walked = false;
+    if (ReadPdfaTemplate(path, &walked)) {
+        ApplyPdfaIdentificationToTemplate();
+    }
     return walked;
 }
 

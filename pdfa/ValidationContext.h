@@ -100,6 +100,9 @@ void ResetValidationContext();
 // declarations to m_lastMode. False when the file is missing, does not parse or its structure
 // is unusable; the unparsed document stays cached all the same.
 bool LoadPdfaTemplate(const wchar_t* path);
+// LoadPdfaTemplate without the adjustment to the mode: true when the template has a root
+// element (then `walked` is what its walk returned).
+bool ReadPdfaTemplate(const wchar_t* path, bool* walked);
 void FillPdfaIdentificationTable();
 // Makes the template's pdfaid:part and pdfaid:conformance accept exactly the mode's values.
 void ApplyPdfaIdentificationToTemplate();

@@ -2,6 +2,7 @@
 // the schemas, properties and value types of the predefined-schema reference tables.
 #include "fakes/TestDocument.h"
 #include "fakes/ValidatorFixture.h"
+#include "pdfa/PrebuiltRegistries.h"
 #include "pdfa/StructureWalk.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST_F(APdfaTemplate, ReadsWithoutAFinding) {
         pdfxmp::ResetValidationContext();
         RecordingValidator validator(&doc.db(), nullptr, tc.mode);
         ASSERT_NE(g_validationContext.m_pdfaTemplateDoc, nullptr);
+        BindTemplateNodes(g_validationContext); // a template taken from tables gets its tree
         // The first read happens while the registry is still empty, so the namespace
         // declarations of the block cannot resolve yet; walking the loaded template again,
         // now with a recording owner bound, shows it consistent in itself.
