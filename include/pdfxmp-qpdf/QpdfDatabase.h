@@ -71,6 +71,10 @@ public:
 
 protected:
     CPdfItem* LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation) override;
+    // An object the xref table places outside object streams, and not converted yet: the file's
+    // bytes from its offset on, when the database has them (SetFileBytes).
+    std::string_view ObjectBytesForWalk(std::uint32_t objectNumber,
+                                        std::uint16_t& generation) override;
     // An object not converted yet is converted for the walk alone, a stream without its data,
     // and not kept: the walk reads thousands of objects of which it keeps none.
     const CPdfItem* ObjectForWalk(std::uint32_t objectNumber,

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What kind of object a step of an object packet's place is.
@@ -138,6 +139,13 @@ protected:
     virtual const CPdfItem* ObjectForWalk(std::uint32_t objectNumber,
                                           std::uint16_t& generation,
                                           std::unique_ptr<CPdfItem>& storage);
+    // The bytes FindObjectPackets reads object `objectNumber` from first: the file's bytes from
+    // the object's "n g obj" on, with `generation` set, which the walk reads in place without
+    // building the object. Empty when the database has no such bytes for the object (the base
+    // form never has) or holds it already; the walk then reads it through ObjectForWalk, as it
+    // does when the bytes there are not that object or hold what its reader leaves alone.
+    virtual std::string_view ObjectBytesForWalk(std::uint32_t objectNumber,
+                                                std::uint16_t& generation);
 
 private:
     std::map<std::uint32_t, std::unique_ptr<CPdfIndirectObject>> m_objects;
