@@ -11,6 +11,7 @@
 // can reach it under no name.
 #include <pdfxmp/PdfDatabase.h>
 
+#include "host/PacketCandidates.h"
 #include "host/PdfItemAccess.h"
 #include "host/WalkObjects.h"
 
@@ -488,8 +489,57 @@ private:
 
 } // namespace
 
+namespace {
+
+bool NamedAs(const CPdfDictionary* dictionary, const char* key, std::string_view name) {
+    const auto* named = pdfxmp::As<CPdfNamedObject>(dictionary->GetDictionaryItem(key));
+    return named != nullptr && std::string_view(named->GetName()) == name;
+}
+
+// The number of the catalog's own packet, which the walk passes by; 0 for none.
+std::uint32_t DocumentPacketNumber(CPdfIndirectObject* root) {
+    const CPdfDictionary* catalog = root != nullptr ? AsDictionary(root->GetObject()) : nullptr;
+    const CPdfItem* entry = catalog != nullptr ? catalog->GetDictionaryItem("Metadata") : nullptr;
+    return entry != nullptr && entry->GetType() == kPdfReference
+               ? static_cast<const CPdfReference*>(entry)->GetObjectNumber()
+               : 0;
+}
+
+} // namespace
+
+// Most files hold no metadata stream but the catalog's: the look at the file's uncompressed
+// objects (see host/PacketCandidates.cpp) tells so without reading the object graph. Objects the
+// database holds count in the version it holds.
+bool CPdfMemoryDataBase::MayHoldObjectPackets() {
+    std::string_view bytes;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> offsets;
+    if (!UncompressedObjectsForWalk(bytes, offsets)) {
+        return true;
+    }
+    const std::uint32_t documentPacket = DocumentPacketNumber(GetRootObject());
+    for (const auto& [number, object] : m_objects) {
+        const auto* stream = pdfxmp::As<CPdfStreamObj>(object->GetObject());
+        const CPdfDictionary* dictionary = stream != nullptr ? stream->GetDictionary() : nullptr;
+        if (number != documentPacket && dictionary != nullptr &&
+            (NamedAs(dictionary, "Type", "Metadata") || NamedAs(dictionary, "Subtype", "XML"))) {
+            return true;
+        }
+    }
+    WalkObjects scratch;
+    for (const auto& [number, offset] : offsets) {
+        if (number != documentPacket && m_objects.count(number) == 0 &&
+            pdfxmp::MayBeMetadataStream(bytes, number, offset, scratch)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CPdfMemoryDataBase::FindObjectPackets(std::vector<PdfObjectPacket>& packets) {
     packets.clear();
+    if (!MayHoldObjectPackets()) {
+        return true;
+    }
     const BytesReader bytes = [this](std::uint32_t number, std::uint16_t& generation) {
         return ObjectBytesForWalk(number, generation);
     };
@@ -504,6 +554,12 @@ bool CPdfMemoryDataBase::FindObjectPackets(std::vector<PdfObjectPacket>& packets
         return (a.m_page - 1u) < (b.m_page - 1u);
     });
     return true;
+}
+
+bool CPdfMemoryDataBase::UncompressedObjectsForWalk(
+    std::string_view& /*bytes*/,
+    std::vector<std::pair<std::uint32_t, std::uint64_t>>& /*offsets*/) {
+    return false;
 }
 
 std::string_view CPdfMemoryDataBase::ObjectBytesForWalk(std::uint32_t /*objectNumber*/,

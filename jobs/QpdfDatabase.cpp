@@ -124,6 +124,8 @@ QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
             m_offsets.emplace(static_cast<std::uint32_t>(entry.first.getObj()),
                               std::make_pair(static_cast<std::uint64_t>(entry.second.getOffset()),
                                              entry.first.getGen()));
+        } else if (entry.second.getType() != 2) {
+            m_offsetsComplete = false;
         }
     }
     QPDFObjectHandle root = IndirectTrailerEntry(qpdf, "/Root", m_changedObjects);
@@ -187,6 +189,20 @@ std::string_view QpdfDatabase::ObjectBytesForWalk(std::uint32_t objectNumber,
     }
     generation = static_cast<std::uint16_t>(offset->second.second);
     return m_fileBytes.substr(static_cast<std::size_t>(offset->second.first));
+}
+
+bool QpdfDatabase::UncompressedObjectsForWalk(
+    std::string_view& bytes, std::vector<std::pair<std::uint32_t, std::uint64_t>>& offsets) {
+    if (m_fileBytes.empty() || !m_offsetsComplete) {
+        return false;
+    }
+    bytes = m_fileBytes;
+    offsets.clear();
+    offsets.reserve(m_offsets.size());
+    for (const auto& [number, place] : m_offsets) {
+        offsets.emplace_back(number, place.first);
+    }
+    return true;
 }
 
 const CPdfItem* QpdfDatabase::ObjectForWalk(std::uint32_t objectNumber,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What kind of object a step of an object packet's place is.
@@ -146,8 +147,18 @@ protected:
     // does when the bytes there are not that object or hold what its reader leaves alone.
     virtual std::string_view ObjectBytesForWalk(std::uint32_t objectNumber,
                                                 std::uint16_t& generation);
+    // For the look FindObjectPackets takes before it walks: the file's bytes in `bytes`, and in
+    // `offsets` the number and offset of every object the file stores outside object streams
+    // (where no stream can be). True only when that list is complete; the base form has no file
+    // and returns false, and the walk then always runs.
+    virtual bool
+    UncompressedObjectsForWalk(std::string_view& bytes,
+                               std::vector<std::pair<std::uint32_t, std::uint64_t>>& offsets);
 
 private:
+    // False when the document certainly has no metadata stream but the catalog's.
+    bool MayHoldObjectPackets();
+
     std::map<std::uint32_t, std::unique_ptr<CPdfIndirectObject>> m_objects;
     std::vector<std::uint32_t> m_created;
     std::uint32_t m_nextObjectNumber = 1;
