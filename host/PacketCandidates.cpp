@@ -61,6 +61,7 @@ struct Kinds {
         for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
             of[c] = 2;
         }
+        of[static_cast<unsigned char>('#')] = 3; // regular, but it starts an escape in a name
     }
 };
 
@@ -71,7 +72,8 @@ bool IsWhite(char c) {
 }
 
 bool IsRegular(char c) {
-    return kKinds.of[static_cast<unsigned char>(c)] == 0;
+    const unsigned char kind = kKinds.of[static_cast<unsigned char>(c)];
+    return kind == 0 || kind == 3;
 }
 
 bool IsPacketDictionary(const WalkObjects& objects, const WalkObject& object) {
@@ -220,12 +222,18 @@ private:
     void Name() {
         const char* start = m_at + 1;
         const char* end = start;
-        while (end < m_end && IsRegular(*end)) {
+        for (;;) {
+            while (end < m_end && kKinds.of[static_cast<unsigned char>(*end)] == 0) {
+                ++end;
+            }
+            if (end == m_end || *end != '#') {
+                break;
+            }
+            m_hint = true;
             ++end;
         }
         const std::string_view name(start, static_cast<std::size_t>(end - start));
-        m_hint = m_hint || name == "Metadata" || name == "XML" ||
-                 name.find('#') != std::string_view::npos;
+        m_hint = m_hint || name == "Metadata" || name == "XML";
         m_at = end - 1;
     }
 
