@@ -67,6 +67,32 @@ std::string DecodeName(std::string_view name) {
     return decoded;
 }
 
+// An item of the object model as the walk reads it; a container's items are filled later.
+WalkItem ConvertedItem(const CPdfItem* item, bool keepName) {
+    WalkItem converted;
+    switch (item != nullptr ? item->GetType() : kPdfNull) {
+    case kPdfReference:
+        converted.kind = WalkKind::kReference;
+        converted.number = static_cast<const CPdfReference*>(item)->GetObjectNumber();
+        break;
+    case kPdfName:
+        if (keepName) {
+            converted.kind = WalkKind::kName;
+            converted.name = static_cast<const CPdfNamedObject*>(item)->GetName();
+        }
+        break;
+    case kPdfDictionary:
+        converted.kind = WalkKind::kDictionary;
+        break;
+    case kPdfArray:
+        converted.kind = WalkKind::kArray;
+        break;
+    default:
+        break;
+    }
+    return converted;
+}
+
 } // namespace
 
 class ObjectScanner {
@@ -185,8 +211,9 @@ private:
         return false;
     }
 
-    // The name at the reading position (after its '/'), decoded; `full` is true when it could
-    // be cut by the object model, which ends a key at its first NUL.
+    // The name at the reading position, its #xx escapes decoded; `keepName` tells whether the
+    // walk reads the value of an entry of this key. A key is cut at its first NUL (#00), as the
+    // object model cuts the keys of the dictionaries it is given.
     std::string_view Name(bool asKey, bool& keepName) {
         const char* start = ++m_at;
         const char* end = start;
@@ -483,40 +510,6 @@ const WalkItem* WalkObjects::Entry(const WalkItem& dictionary, std::string_view 
     }
     return nullptr;
 }
-
-} // namespace pdfxmp
-
-namespace pdfxmp {
-
-namespace {
-
-// An item of the object model as the walk reads it; a container's items are filled later.
-WalkItem ConvertedItem(const CPdfItem* item, bool keepName) {
-    WalkItem converted;
-    switch (item != nullptr ? item->GetType() : kPdfNull) {
-    case kPdfReference:
-        converted.kind = WalkKind::kReference;
-        converted.number = static_cast<const CPdfReference*>(item)->GetObjectNumber();
-        break;
-    case kPdfName:
-        if (keepName) {
-            converted.kind = WalkKind::kName;
-            converted.name = static_cast<const CPdfNamedObject*>(item)->GetName();
-        }
-        break;
-    case kPdfDictionary:
-        converted.kind = WalkKind::kDictionary;
-        break;
-    case kPdfArray:
-        converted.kind = WalkKind::kArray;
-        break;
-    default:
-        break;
-    }
-    return converted;
-}
-
-} // namespace
 
 WalkObject WalkObjects::Convert(const CPdfItem* item) {
     WalkObject object;
