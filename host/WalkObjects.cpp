@@ -18,7 +18,8 @@ namespace pdfxmp {
 namespace {
 
 // The class of every byte: white space, delimiter or regular.
-enum ByteClass : unsigned char { kRegular, kWhite, kDelimiter };
+// '#' is regular, but opens an escape inside a name.
+enum ByteClass : unsigned char { kRegular, kWhite, kDelimiter, kHash };
 
 struct ByteClasses {
     ByteClass of[256] = {};
@@ -29,6 +30,7 @@ struct ByteClasses {
         for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
             of[c] = kDelimiter;
         }
+        of[static_cast<unsigned char>('#')] = kHash;
     }
 };
 
@@ -39,7 +41,8 @@ bool IsWhite(char c) {
 }
 
 bool IsRegular(char c) {
-    return kClasses.of[static_cast<unsigned char>(c)] == kRegular;
+    const ByteClass of = kClasses.of[static_cast<unsigned char>(c)];
+    return of == kRegular || of == kHash;
 }
 
 bool IsDigit(char c) {
@@ -133,17 +136,19 @@ private:
     }
 
     void SkipWhite() {
-        while (m_at < m_end) {
-            if (IsWhite(*m_at)) {
-                ++m_at;
-            } else if (*m_at == '%') {
-                while (m_at < m_end && *m_at != '\n' && *m_at != '\r') {
-                    ++m_at;
+        const char* at = m_at;
+        while (at < m_end) {
+            if (IsWhite(*at)) {
+                ++at;
+            } else if (*at == '%') {
+                while (at < m_end && *at != '\n' && *at != '\r') {
+                    ++at;
                 }
             } else {
-                return;
+                break;
             }
         }
+        m_at = at;
     }
 
     bool White() {
@@ -218,8 +223,14 @@ private:
         const char* start = ++m_at;
         const char* end = start;
         bool escaped = false;
-        while (end < m_end && IsRegular(*end)) {
-            escaped = escaped || *end == '#';
+        for (;;) {
+            while (end < m_end && kClasses.of[static_cast<unsigned char>(*end)] == kRegular) {
+                ++end;
+            }
+            if (end == m_end || *end != '#') {
+                break;
+            }
+            escaped = true;
             ++end;
         }
         m_at = end;
