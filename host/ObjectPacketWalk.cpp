@@ -11,7 +11,9 @@
 // can reach it under no name.
 #include <pdfxmp/PdfDatabase.h>
 
+#include "host/PacketCandidates.h"
 #include "host/PdfItemAccess.h"
+#include "host/WalkObjects.h"
 
 #include <algorithm>
 #include <deque>
@@ -25,10 +27,21 @@
 namespace {
 
 using pdfxmp::AsDictionary;
+using pdfxmp::WalkItem;
+using pdfxmp::WalkKind;
+using pdfxmp::WalkObject;
+using pdfxmp::WalkObjects;
 
-// Reads an object for the walk (CPdfMemoryDataBase::ObjectForWalk).
-using Reader =
+// The object's bytes in the file (CPdfMemoryDataBase::ObjectBytesForWalk), and the object as the
+// object model gives it (CPdfMemoryDataBase::ObjectForWalk), for one the bytes do not give.
+using BytesReader = std::function<std::string_view(std::uint32_t, std::uint16_t&)>;
+using TreeReader =
     std::function<const CPdfItem*(std::uint32_t, std::uint16_t&, std::unique_ptr<CPdfItem>&)>;
+
+struct Readers {
+    const BytesReader& bytes;
+    const TreeReader& tree;
+};
 
 // What an object is to the walk: which of its entries lead to named places.
 enum class Role {
@@ -66,17 +79,26 @@ struct Work {
     std::uint16_t holderGeneration = 0;
 };
 
-// A direct object inside the indirect object being read.
+// A container inside the indirect object being read.
 struct Nested {
-    const CPdfItem* item = nullptr;
+    std::uint32_t item = 0;
     Role role = Role::kOther;
     std::size_t place = 0;
+    bool isStream = false; // the object's own dictionary, when the object is a stream
 };
 
-// Names compare as views: their lengths first, which settles most comparisons of the walk.
-bool NameIs(const CPdfItem* item, std::string_view name) {
-    const CPdfNamedObject* named = pdfxmp::As<CPdfNamedObject>(item);
-    return named != nullptr && std::string_view(named->GetName()) == name;
+// An object read for the walk; its items stay until it is released (`release` is false for one
+// kept from the page tree's walk, whose items lie below those read since).
+struct Read {
+    bool found = false;
+    bool release = true;
+    WalkObject object;
+    std::uint16_t generation = 0;
+    WalkObjects::Mark mark;
+};
+
+bool NameIs(const WalkItem* item, std::string_view name) {
+    return item != nullptr && item->kind == WalkKind::kName && item->name == name;
 }
 
 bool KeyIn(std::string_view key, std::initializer_list<std::string_view> keys) {
@@ -88,17 +110,13 @@ bool KeyIn(std::string_view key, std::initializer_list<std::string_view> keys) {
     return false;
 }
 
-// The dictionary of a dictionary or a stream.
-const CPdfDictionary* DictionaryPart(const CPdfItem* item) {
-    if (const CPdfStreamObj* stream = pdfxmp::As<CPdfStreamObj>(item)) {
-        return stream->GetDictionary();
-    }
-    return pdfxmp::As<CPdfDictionary>(item);
+std::uint32_t ReferenceNumber(const WalkItem* item) {
+    return item != nullptr && item->kind == WalkKind::kReference ? item->number : 0;
 }
 
 class PacketWalk {
 public:
-    PacketWalk(CPdfMemoryDataBase& db, std::vector<PdfObjectPacket>& packets, const Reader& read)
+    PacketWalk(CPdfMemoryDataBase& db, std::vector<PdfObjectPacket>& packets, Readers read)
         : m_db(db), m_packets(packets), m_read(read) {
         m_places.emplace_back();
     }
@@ -164,6 +182,35 @@ private:
         return true;
     }
 
+    // Object `number`: from the file's bytes where the database has them and they read, else
+    // from the object model.
+    Read ReadObject(std::uint32_t number) {
+        Read read;
+        read.mark = m_objects.GetMark();
+        const std::string_view bytes = m_read.bytes(number, read.generation);
+        if (!bytes.empty() && m_objects.Scan(bytes, number, read.object)) {
+            read.found = true;
+            return read;
+        }
+        std::unique_ptr<CPdfItem> storage;
+        const CPdfItem* item = m_read.tree(number, read.generation, storage);
+        if (item != nullptr) {
+            read.object = m_objects.Convert(item);
+            read.found = true;
+        }
+        return read;
+    }
+
+    void Release(const Read& read) {
+        if (read.found && read.release) {
+            m_objects.Release(read.mark);
+        }
+    }
+
+    const WalkItem& Top(const Read& read) const {
+        return m_objects[read.object.top];
+    }
+
     // The page tree in page order: each node read once, kids taken from a stack.
     void SeedPages(const CPdfItem* pagesEntry) {
         std::vector<std::uint32_t> stack;
@@ -174,31 +221,35 @@ private:
         while (!stack.empty()) {
             const std::uint32_t number = stack.back();
             stack.pop_back();
-            if (!nodes.insert(number).second) {
-                continue;
-            }
-            std::unique_ptr<CPdfItem> storage;
-            std::unique_ptr<CPdfItem> kidsStorage;
-            std::uint16_t generation = 0;
-            const CPdfDictionary* node = AsDictionaryConst(m_read(number, generation, storage));
-            if (node == nullptr) {
-                continue;
-            }
-            const CPdfArray* kids = ArrayOf(node->GetDictionaryItem("Kids"), kidsStorage);
-            if (kids == nullptr || NameIs(node->GetDictionaryItem("Type"), "Page")) {
-                SeedPage(number);
-                // Kept for its visit, which would read it again otherwise.
-                if (storage != nullptr) {
-                    m_kept.emplace(number, Kept{std::move(storage), generation});
-                }
-                continue;
-            }
-            for (std::size_t i = kids->GetCount(); i-- > 0;) {
-                if (std::uint32_t kid = NumberOf(kids->GetItem(i))) {
-                    stack.push_back(kid);
-                }
+            if (nodes.insert(number).second) {
+                SeedNode(number, stack);
             }
         }
+    }
+
+    void SeedNode(std::uint32_t number, std::vector<std::uint32_t>& stack) {
+        Read node = ReadObject(number);
+        if (!node.found || node.object.isStream || Top(node).kind != WalkKind::kDictionary) {
+            Release(node);
+            return;
+        }
+        Read kidsObject;
+        const WalkItem* kids = ArrayOf(m_objects.Entry(Top(node), "Kids"), kidsObject);
+        if (kids == nullptr || NameIs(m_objects.Entry(Top(node), "Type"), "Page")) {
+            Release(kidsObject);
+            SeedPage(number);
+            // Kept for its visit, which would read it again otherwise.
+            node.release = false;
+            m_kept.emplace(number, node);
+            return;
+        }
+        for (std::uint32_t i = kids->count; i-- > 0;) {
+            if (std::uint32_t kid = ReferenceNumber(&m_objects[kids->number + i])) {
+                stack.push_back(kid);
+            }
+        }
+        Release(kidsObject);
+        Release(node);
     }
 
     void SeedPage(std::uint32_t number) {
@@ -208,67 +259,66 @@ private:
         Enqueue(number, Role::kPage, m_places.size() - 1);
     }
 
-    static const CPdfDictionary* AsDictionaryConst(const CPdfItem* item) {
-        return pdfxmp::As<CPdfDictionary>(item);
-    }
-
-    // An array given directly or by reference (a /Kids array may be an object of its own).
-    const CPdfArray* ArrayOf(const CPdfItem* item, std::unique_ptr<CPdfItem>& storage) {
-        if (const CPdfArray* array = pdfxmp::As<CPdfArray>(item)) {
-            return array;
+    // An array given directly or by reference (a /Kids array may be an object of its own, read
+    // into `object`).
+    const WalkItem* ArrayOf(const WalkItem* item, Read& object) {
+        if (item != nullptr && item->kind == WalkKind::kArray) {
+            return item;
         }
-        std::uint16_t generation = 0;
-        const std::uint32_t number = NumberOf(item);
-        return number != 0 ? pdfxmp::As<CPdfArray>(m_read(number, generation, storage)) : nullptr;
+        const std::uint32_t number = ReferenceNumber(item);
+        if (number == 0) {
+            return nullptr;
+        }
+        object = ReadObject(number);
+        if (!object.found || object.object.isStream || Top(object).kind != WalkKind::kArray) {
+            return nullptr;
+        }
+        return &Top(object);
     }
 
-    const CPdfItem*
-    Read(std::uint32_t number, std::uint16_t& generation, std::unique_ptr<CPdfItem>& storage) {
+    Read ReadForVisit(std::uint32_t number) {
         auto kept = m_kept.find(number);
         if (kept == m_kept.end()) {
-            return m_read(number, generation, storage);
+            return ReadObject(number);
         }
-        storage = std::move(kept->second.object);
-        generation = kept->second.generation;
+        Read read = kept->second;
         m_kept.erase(kept);
-        return storage.get();
+        return read;
     }
 
     void Visit(const Work& work) {
-        std::unique_ptr<CPdfItem> storage;
-        std::uint16_t generation = 0;
-        const CPdfItem* object = Read(work.number, generation, storage);
-        if (object == nullptr) {
+        const Read read = ReadForVisit(work.number);
+        if (!read.found) {
+            Release(read);
             return;
         }
-        if (RecordPacket(work, generation, object)) {
-            return;
+        if (!RecordPacket(work, read)) {
+            Work self = work;
+            self.holderGeneration = read.generation;
+            NameXObject(work, Top(read));
+            ReadNested(self, read);
         }
-        Work self = work;
-        self.holderGeneration = generation;
-        NameXObject(work, object);
-        ReadNested(self, object);
+        Release(read);
     }
 
     // A metadata stream ends the way: its dictionary leads nowhere that matters.
-    bool RecordPacket(const Work& work, std::uint16_t generation, const CPdfItem* object) {
-        const CPdfStreamObj* stream = pdfxmp::As<CPdfStreamObj>(object);
-        if (stream == nullptr || stream->GetDictionary() == nullptr) {
+    bool RecordPacket(const Work& work, const Read& read) {
+        if (!read.object.isStream) {
             return false;
         }
-        const CPdfDictionary* dictionary = stream->GetDictionary();
-        const bool byType = NameIs(dictionary->GetDictionaryItem("Type"), "Metadata");
+        const WalkItem& dictionary = Top(read);
+        const bool byType = NameIs(m_objects.Entry(dictionary, "Type"), "Metadata");
         const bool byEntry =
-            work.role == Role::kMetadata && NameIs(dictionary->GetDictionaryItem("Subtype"), "XML");
+            work.role == Role::kMetadata && NameIs(m_objects.Entry(dictionary, "Subtype"), "XML");
         if (!byType && !byEntry) {
             return false;
         }
         PdfObjectPacket packet;
         packet.m_streamNumber = work.number;
-        packet.m_streamGeneration = generation;
+        packet.m_streamGeneration = read.generation;
         packet.m_holderNumber = work.role == Role::kMetadata ? work.holder : work.number;
         packet.m_holderGeneration =
-            work.role == Role::kMetadata ? work.holderGeneration : generation;
+            work.role == Role::kMetadata ? work.holderGeneration : read.generation;
         NamePlace(work.place, packet);
         m_packets.push_back(std::move(packet));
         return true;
@@ -287,13 +337,11 @@ private:
     }
 
     // An entry of /XObject is named for what it is, which only its own dictionary says.
-    void NameXObject(const Work& work, const CPdfItem* object) {
+    void NameXObject(const Work& work, const WalkItem& object) {
         if (work.role != Role::kXObject || !m_places[work.place].hasStep) {
             return;
         }
-        const CPdfDictionary* dictionary = DictionaryPart(object);
-        const CPdfItem* subtype =
-            dictionary != nullptr ? dictionary->GetDictionaryItem("Subtype") : nullptr;
+        const WalkItem* subtype = m_objects.Entry(object, "Subtype");
         PdfHolderStep& step = m_places[work.place].step;
         if (NameIs(subtype, "Image")) {
             step.m_kind = ePdfHolderKind::kImage;
@@ -302,54 +350,53 @@ private:
         }
     }
 
-    void ReadNested(const Work& work, const CPdfItem* object) {
+    // A container's entries are followed in order, and the containers nested in it after them,
+    // the last one first.
+    void ReadNested(const Work& work, const Read& read) {
         std::vector<Nested>& stack = m_nested;
-        stack.assign(1, {object, work.role, work.place});
+        stack.assign(1, {read.object.top, work.role, work.place, read.object.isStream});
         while (!stack.empty()) {
             const Nested nested = stack.back();
             stack.pop_back();
-            if (const CPdfDictionary* dictionary = DictionaryPart(nested.item)) {
-                ReadDictionary(work, nested, *dictionary, stack);
-            } else if (const CPdfArray* array = pdfxmp::As<CPdfArray>(nested.item)) {
-                ReadArray(nested, *array, stack);
+            const WalkItem& item = m_objects[nested.item];
+            if (item.kind == WalkKind::kDictionary) {
+                ReadDictionary(work, nested, item, stack);
+            } else if (item.kind == WalkKind::kArray) {
+                ReadArray(nested, item, stack);
             }
         }
     }
 
     void ReadDictionary(const Work& work,
                         const Nested& nested,
-                        const CPdfDictionary& dictionary,
+                        const WalkItem& dictionary,
                         std::vector<Nested>& stack) {
-        const bool isStream = nested.item->GetType() == kPdfStream;
-        for (std::size_t i = 0; i < dictionary.GetCount(); ++i) {
-            const std::string_view key = dictionary.GetKeyAt(i);
-            const CPdfItem* value = dictionary.GetItemAt(i);
-            if (key == "Metadata") {
-                Enqueue(NumberOf(value), Role::kMetadata, nested.place, &work);
+        for (std::uint32_t i = dictionary.number; i < dictionary.number + dictionary.count; ++i) {
+            const WalkItem& value = m_objects[i];
+            if (value.key == "Metadata") {
+                Enqueue(ReferenceNumber(&value), Role::kMetadata, nested.place, &work);
                 continue;
             }
             std::size_t place = nested.place;
-            const Role role = EntryRole(nested.role, isStream, key, place);
-            Follow(value, role, place, stack);
+            const Role role = EntryRole(nested.role, nested.isStream, value.key, place);
+            Follow(i, role, place, stack);
         }
     }
 
-    void ReadArray(const Nested& nested, const CPdfArray& array, std::vector<Nested>& stack) {
-        for (std::size_t i = 0; i < array.GetCount(); ++i) {
+    void ReadArray(const Nested& nested, const WalkItem& array, std::vector<Nested>& stack) {
+        for (std::uint32_t i = 0; i < array.count; ++i) {
             std::size_t place = nested.place;
             const Role role = ItemRole(nested.role, i, place);
-            Follow(array.GetItem(i), role, place, stack);
+            Follow(array.number + i, role, place, stack);
         }
     }
 
-    void Follow(const CPdfItem* value, Role role, std::size_t place, std::vector<Nested>& stack) {
-        if (value == nullptr) {
-            return;
-        }
-        if (value->GetType() == kPdfReference) {
-            Enqueue(NumberOf(value), role, place);
-        } else if (value->GetType() == kPdfDictionary || value->GetType() == kPdfArray) {
-            stack.push_back({value, role, place});
+    void Follow(std::uint32_t index, Role role, std::size_t place, std::vector<Nested>& stack) {
+        const WalkItem& value = m_objects[index];
+        if (value.kind == WalkKind::kReference) {
+            Enqueue(value.number, role, place);
+        } else if (value.kind == WalkKind::kDictionary || value.kind == WalkKind::kArray) {
+            stack.push_back({index, role, place, false});
         }
     }
 
@@ -426,7 +473,8 @@ private:
 
     CPdfMemoryDataBase& m_db;
     std::vector<PdfObjectPacket>& m_packets;
-    const Reader& m_read;
+    Readers m_read;
+    WalkObjects m_objects;
     std::vector<Place> m_places;
     std::deque<Work> m_queue;
     static constexpr std::uint32_t kMaxBitNumber = 1u << 24;
@@ -434,30 +482,89 @@ private:
     std::unordered_set<std::uint32_t> m_seenHigh;
     // The stack of ReadNested, kept from object to object.
     std::vector<Nested> m_nested;
-    // The lighter forms of pages read by the page tree's walk, until their visit.
-    struct Kept {
-        std::unique_ptr<CPdfItem> object;
-        std::uint16_t generation = 0;
-    };
-    std::unordered_map<std::uint32_t, Kept> m_kept;
+    // The pages read by the page tree's walk, until their visit.
+    std::unordered_map<std::uint32_t, Read> m_kept;
     std::uint32_t m_pageCount = 0;
 };
 
 } // namespace
 
+namespace {
+
+bool NamedAs(const CPdfDictionary* dictionary, const char* key, std::string_view name) {
+    const auto* named = pdfxmp::As<CPdfNamedObject>(dictionary->GetDictionaryItem(key));
+    return named != nullptr && std::string_view(named->GetName()) == name;
+}
+
+// The number of the catalog's own packet, which the walk passes by; 0 for none.
+std::uint32_t DocumentPacketNumber(CPdfIndirectObject* root) {
+    const CPdfDictionary* catalog = root != nullptr ? AsDictionary(root->GetObject()) : nullptr;
+    const CPdfItem* entry = catalog != nullptr ? catalog->GetDictionaryItem("Metadata") : nullptr;
+    return entry != nullptr && entry->GetType() == kPdfReference
+               ? static_cast<const CPdfReference*>(entry)->GetObjectNumber()
+               : 0;
+}
+
+} // namespace
+
+// Most files hold no metadata stream but the catalog's: the look at the file's uncompressed
+// objects (see host/PacketCandidates.cpp) tells so without reading the object graph. Objects the
+// database holds count in the version it holds.
+bool CPdfMemoryDataBase::MayHoldObjectPackets() {
+    std::string_view bytes;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> offsets;
+    if (!UncompressedObjectsForWalk(bytes, offsets)) {
+        return true;
+    }
+    const std::uint32_t documentPacket = DocumentPacketNumber(GetRootObject());
+    for (const auto& [number, object] : m_objects) {
+        const auto* stream = pdfxmp::As<CPdfStreamObj>(object->GetObject());
+        const CPdfDictionary* dictionary = stream != nullptr ? stream->GetDictionary() : nullptr;
+        if (number != documentPacket && dictionary != nullptr &&
+            (NamedAs(dictionary, "Type", "Metadata") || NamedAs(dictionary, "Subtype", "XML"))) {
+            return true;
+        }
+    }
+    WalkObjects scratch;
+    for (const auto& [number, offset] : offsets) {
+        if (number != documentPacket && m_objects.count(number) == 0 &&
+            pdfxmp::MayBeMetadataStream(bytes, number, offset, scratch)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CPdfMemoryDataBase::FindObjectPackets(std::vector<PdfObjectPacket>& packets) {
     packets.clear();
-    const Reader read = [this](std::uint32_t number,
-                               std::uint16_t& generation,
-                               std::unique_ptr<CPdfItem>& storage) {
+    if (!MayHoldObjectPackets()) {
+        return true;
+    }
+    const BytesReader bytes = [this](std::uint32_t number, std::uint16_t& generation) {
+        return ObjectBytesForWalk(number, generation);
+    };
+    const TreeReader tree = [this](std::uint32_t number,
+                                   std::uint16_t& generation,
+                                   std::unique_ptr<CPdfItem>& storage) {
         return ObjectForWalk(number, generation, storage);
     };
-    PacketWalk(*this, packets, read).Run();
+    PacketWalk(*this, packets, Readers{bytes, tree}).Run();
     // Page order, those of no page last; within a page, the order of the walk.
     std::stable_sort(packets.begin(), packets.end(), [](const auto& a, const auto& b) {
         return (a.m_page - 1u) < (b.m_page - 1u);
     });
     return true;
+}
+
+bool CPdfMemoryDataBase::UncompressedObjectsForWalk(
+    std::string_view& /*bytes*/,
+    std::vector<std::pair<std::uint32_t, std::uint64_t>>& /*offsets*/) {
+    return false;
+}
+
+std::string_view CPdfMemoryDataBase::ObjectBytesForWalk(std::uint32_t /*objectNumber*/,
+                                                        std::uint16_t& /*generation*/) {
+    return {};
 }
 
 const CPdfItem* CPdfMemoryDataBase::ObjectForWalk(std::uint32_t objectNumber,

@@ -6,8 +6,6 @@
 // content qpdf cannot decode is kept as stored, for the library's own decoder to try.
 #include <pdfxmp-qpdf/QpdfDatabase.h>
 
-#include "RawObjects.h"
-
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 
@@ -126,6 +124,8 @@ QpdfDatabase::QpdfDatabase(QPDF& qpdf) : m_qpdf(qpdf) {
             m_offsets.emplace(static_cast<std::uint32_t>(entry.first.getObj()),
                               std::make_pair(static_cast<std::uint64_t>(entry.second.getOffset()),
                                              entry.first.getGen()));
+        } else if (entry.second.getType() != 2) {
+            m_offsetsComplete = false;
         }
     }
     QPDFObjectHandle root = IndirectTrailerEntry(qpdf, "/Root", m_changedObjects);
@@ -178,6 +178,33 @@ CPdfItem* QpdfDatabase::LoadIndirectObject(std::uint32_t objectNumber, std::uint
     }
 }
 
+std::string_view QpdfDatabase::ObjectBytesForWalk(std::uint32_t objectNumber,
+                                                  std::uint16_t& generation) {
+    if (m_fileBytes.empty() || GetObjects().count(objectNumber) != 0) {
+        return {};
+    }
+    auto offset = m_offsets.find(objectNumber);
+    if (offset == m_offsets.end() || offset->second.first >= m_fileBytes.size()) {
+        return {};
+    }
+    generation = static_cast<std::uint16_t>(offset->second.second);
+    return m_fileBytes.substr(static_cast<std::size_t>(offset->second.first));
+}
+
+bool QpdfDatabase::UncompressedObjectsForWalk(
+    std::string_view& bytes, std::vector<std::pair<std::uint32_t, std::uint64_t>>& offsets) {
+    if (m_fileBytes.empty() || !m_offsetsComplete) {
+        return false;
+    }
+    bytes = m_fileBytes;
+    offsets.clear();
+    offsets.reserve(m_offsets.size());
+    for (const auto& [number, place] : m_offsets) {
+        offsets.emplace_back(number, place.first);
+    }
+    return true;
+}
+
 const CPdfItem* QpdfDatabase::ObjectForWalk(std::uint32_t objectNumber,
                                             std::uint16_t& generation,
                                             std::unique_ptr<CPdfItem>& storage) {
@@ -188,14 +215,6 @@ const CPdfItem* QpdfDatabase::ObjectForWalk(std::uint32_t objectNumber,
     }
     if (objectNumber > m_highestObject) {
         return nullptr;
-    }
-    auto offset = m_offsets.find(objectNumber);
-    if (!m_fileBytes.empty() && offset != m_offsets.end()) {
-        storage = ReadRawObject(m_fileBytes, offset->second.first, objectNumber);
-        if (storage != nullptr) {
-            generation = static_cast<std::uint16_t>(offset->second.second);
-            return storage.get();
-        }
     }
     try {
         const int gen = GenerationOf(objectNumber);

@@ -71,6 +71,15 @@ public:
 
 protected:
     CPdfItem* LoadIndirectObject(std::uint32_t objectNumber, std::uint16_t& generation) override;
+    // An object the xref table places outside object streams, and not converted yet: the file's
+    // bytes from its offset on, when the database has them (SetFileBytes).
+    std::string_view ObjectBytesForWalk(std::uint32_t objectNumber,
+                                        std::uint16_t& generation) override;
+    // The objects the xref table places outside object streams, when the table gives an offset
+    // in the file for each of them.
+    bool UncompressedObjectsForWalk(
+        std::string_view& bytes,
+        std::vector<std::pair<std::uint32_t, std::uint64_t>>& offsets) override;
     // An object not converted yet is converted for the walk alone, a stream without its data,
     // and not kept: the walk reads thousands of objects of which it keeps none.
     const CPdfItem* ObjectForWalk(std::uint32_t objectNumber,
@@ -103,6 +112,9 @@ private:
     // streams.
     std::unordered_map<std::uint32_t, std::pair<std::uint64_t, int>> m_offsets;
     std::string_view m_fileBytes;
+    // False when an entry of the xref table is neither an offset in the file nor a place in an
+    // object stream.
+    bool m_offsetsComplete = true;
     // The highest object number of the file; above it there is nothing to read.
     std::uint32_t m_highestObject = 0;
     std::uint32_t m_originalInfo = 0;

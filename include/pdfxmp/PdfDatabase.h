@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // What kind of object a step of an object packet's place is.
@@ -138,8 +140,25 @@ protected:
     virtual const CPdfItem* ObjectForWalk(std::uint32_t objectNumber,
                                           std::uint16_t& generation,
                                           std::unique_ptr<CPdfItem>& storage);
+    // The bytes FindObjectPackets reads object `objectNumber` from first: the file's bytes from
+    // the object's "n g obj" on, with `generation` set, which the walk reads in place without
+    // building the object. Empty when the database has no such bytes for the object (the base
+    // form never has) or holds it already; the walk then reads it through ObjectForWalk, as it
+    // does when the bytes there are not that object or hold what its reader leaves alone.
+    virtual std::string_view ObjectBytesForWalk(std::uint32_t objectNumber,
+                                                std::uint16_t& generation);
+    // For the look FindObjectPackets takes before it walks: the file's bytes in `bytes`, and in
+    // `offsets` the number and offset of every object the file stores outside object streams
+    // (where no stream can be). True only when that list is complete; the base form has no file
+    // and returns false, and the walk then always runs.
+    virtual bool
+    UncompressedObjectsForWalk(std::string_view& bytes,
+                               std::vector<std::pair<std::uint32_t, std::uint64_t>>& offsets);
 
 private:
+    // False when the document certainly has no metadata stream but the catalog's.
+    bool MayHoldObjectPackets();
+
     std::map<std::uint32_t, std::unique_ptr<CPdfIndirectObject>> m_objects;
     std::vector<std::uint32_t> m_created;
     std::uint32_t m_nextObjectNumber = 1;
