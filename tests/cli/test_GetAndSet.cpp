@@ -255,6 +255,47 @@ TEST(TheSetCommand, StampsTheChangedDocumentAsSyncDoes) {
     EXPECT_EQ(InfoValue(dir.File("dated.pdf"), "modificationDate"), "D:20240301120000Z");
 }
 
+// A description the field record does not understand stops its walk; the properties after it
+// are still the packet's, and the stamp writes them in place, named in the change list, never a
+// second time beside them.
+TEST(TheSetCommand, StampsThePropertiesBeyondADescriptionNotUnderstood) {
+    const std::string stamped = Description("xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                                            "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\"",
+                                            "<xmp:ModifyDate>2020-01-01T00:00:00Z</xmp:ModifyDate>"
+                                            "<xmpMM:InstanceID>uuid:old</xmpMM:InstanceID>");
+    const struct {
+        const char* name;
+        std::string first;
+    } rows[] = {
+        {"a PDF/A part no mode has",
+         "<rdf:Description rdf:about=\"\" " + kPdfaid +
+             " pdfaid:part=\"0\" pdfaid:conformance=\"B\"/>\n"},
+        {"an empty dc:description", Description(kDc, "<dc:description/>")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        WriteFile(dir.File("in.pdf"), WithInfo(row.first + stamped, {}));
+        const RunResult set = RunCli(
+            {"set", dir.File("in.pdf"), "dc:subject+=x", "-o", dir.File("out.pdf"), "--json"});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+        std::vector<std::string> named;
+        Member(FirstFile(set), "changes").forEachArrayItem([&](JSON change) {
+            named.push_back(Text(Member(change, "name")));
+        });
+        for (const char* name : {"xmp:ModifyDate", "xmp:MetadataDate", "xmpMM:InstanceID"}) {
+            EXPECT_NE(std::find(named.begin(), named.end(), name), named.end()) << name;
+        }
+        const std::string raw = RunCli({"show", "--raw", dir.File("out.pdf")}).out;
+        for (const char* element : {"<xmp:ModifyDate>", "<xmpMM:InstanceID>"}) {
+            const std::size_t first = raw.find(element);
+            ASSERT_NE(first, std::string::npos) << raw;
+            EXPECT_EQ(raw.find(element, first + 1), std::string::npos) << "written twice: " << raw;
+        }
+        EXPECT_EQ(raw.find("uuid:old"), std::string::npos) << raw;
+    }
+}
+
 struct RefusedRow {
     const char* name;
     std::string argument;
