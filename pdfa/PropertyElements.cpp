@@ -439,6 +439,10 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
     }
     check.preferred = *preferred;
     if (!CheckElementValue(check)) {
+        if (!context.m_doFixing) {
+            // Left in place, it is still the packet's property, as one with content is.
+            RecordPresentProperty(context, check.preferred, check.local, {element, false});
+        }
         return true;
     }
     if (!check.marked) {

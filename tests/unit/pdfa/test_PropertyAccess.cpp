@@ -193,13 +193,14 @@ TEST_F(APropertyAccess, FindsAnAttributeWrittenWithAnotherPrefixOfItsNamespace) 
     validator.reset();
 }
 
-// An attribute-form property the walk finds fault with (a namespace nothing declares, a value
-// its type refuses) stays in the packet without fixing, so it is found as an element is, and the
-// required-property step does not also call it missing.
-TEST_F(APropertyAccess, FindsAnAttributeFormPropertyTheWalkFaulted) {
+// A property the walk finds fault with (a namespace nothing declares, a value its type refuses),
+// in attribute form or as an element without content, stays in the packet without fixing, so
+// it is found as any other, and the required-property step does not also call it missing.
+TEST_F(APropertyAccess, FindsAPropertyTheWalkFaultedAndLeftInPlace) {
     const struct {
         const char* name;
         const char* attributes;
+        const char* body;
         const char* property;
         const wchar_t* prefix;
         const wchar_t* local;
@@ -207,6 +208,7 @@ TEST_F(APropertyAccess, FindsAnAttributeFormPropertyTheWalkFaulted) {
     } rows[] = {
         {"namespace nothing declares",
          " xmlns:a=\"http://example.org/a/\" a:Shelf=\"A-12\"",
+         "",
          "a:Shelf",
          L"a",
          L"Shelf",
@@ -214,10 +216,25 @@ TEST_F(APropertyAccess, FindsAnAttributeFormPropertyTheWalkFaulted) {
         {"value its type refuses",
          " xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"X\""
          " pdfaid:conformance=\"B\"",
+         "",
          "pdfaid:part",
          L"pdfaid",
          L"part",
          Got({"X", 1})},
+        {"a URI in rdf:resource, of a namespace nothing declares",
+         " xmlns:a=\"http://example.org/a/\"",
+         "<a:Link rdf:resource=\"http://example.org/l\"/>",
+         "a:Link",
+         L"a",
+         L"Link",
+         Got({"http://example.org/l", 20})},
+        {"an empty element its type refuses",
+         " xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:conformance=\"B\"",
+         "<pdfaid:part/>",
+         "pdfaid:part",
+         L"pdfaid",
+         L"part",
+         Got({"", 0})},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,7 +244,8 @@ TEST_F(APropertyAccess, FindsAnAttributeFormPropertyTheWalkFaulted) {
                                                  "xmlns:rdf=\"http://www.w3.org/1999/02/"
                                                  "22-rdf-syntax-ns#\"><rdf:Description "
                                                  "rdf:about=\"\"") +
-                                     row.attributes + "/></rdf:RDF></x:xmpmeta>"));
+                                     row.attributes + ">" + row.body +
+                                     "</rdf:Description></rdf:RDF></x:xmpmeta>"));
         validator = std::make_unique<RecordingValidator>(&other.db(), nullptr, PdfA2b);
         ASSERT_TRUE(validator->LoadMetaData(other.catalog()->GetDictionaryItem("Metadata")));
         validator->ValidateMetadata(true); // with the required-property step
