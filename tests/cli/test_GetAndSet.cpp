@@ -296,6 +296,37 @@ TEST(TheSetCommand, StampsThePropertiesBeyondADescriptionNotUnderstood) {
     }
 }
 
+// A prefix the packet declares on rdf:RDF or x:xmpmeta, which no property uses yet, names a
+// namespace a new property can take.
+TEST(TheSetCommand, CreatesAPropertyOfAPrefixDeclaredAboveTheDescriptions) {
+    const struct {
+        const char* name;
+        const char* xmpmeta; // attributes of x:xmpmeta
+        const char* rdf;     // attributes of rdf:RDF
+    } rows[] = {
+        {"declared on rdf:RDF", "", " xmlns:arc=\"http://example.org/archive/ns/\""},
+        {"declared on x:xmpmeta", " xmlns:arc=\"http://example.org/archive/ns/\"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        DocumentContent document;
+        document.packet =
+            std::string("<?xpacket begin=\"\xEF\xBB\xBF\" "
+                        "id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"") +
+            row.xmpmeta + "><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"" +
+            row.rdf + ">" + Description(kDc, "<dc:format>application/pdf</dc:format>") +
+            "</rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+        WriteFile(dir.File("in.pdf"), MakeDocument(document));
+        const RunResult set =
+            RunCli({"set", dir.File("in.pdf"), "arc:ShelfMark=A-12", "-o", dir.File("out.pdf")});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+        EXPECT_EQ(GetJson(dir.File("out.pdf"), {"arc:ShelfMark"}),
+                  std::vector<std::string>{"\"A-12\""});
+    }
+}
+
 struct RefusedRow {
     const char* name;
     std::string argument;
