@@ -88,6 +88,11 @@ public:
         }
         if (form == ePropertyForm::kText) {
             property.value = Get(name);
+            // A date that does not read as one has no PDF date to give: it is there all the
+            // same, and shown as stored rather than as absent.
+            if (!property.value && items.size() == 1) {
+                property.value = items.front().text;
+            }
             return property;
         }
         property.form = form;

@@ -124,6 +124,18 @@ TEST(TheGetCommand, ReadsAnAttributeBesideAStructure) {
               (std::vector<std::string>{"\"True\"", "{\"stRef:documentID\":\"uuid:d1\"}"}));
 }
 
+// Dates come as PDF dates; one that does not read as a date is there all the same, as stored.
+TEST(TheGetCommand, ShowsADateThatDoesNotReadAsStored) {
+    XmpFields fields;
+    fields.createDate = "2016-02-01T13:19:21+01:00";
+    fields.modifyDate = "last Tuesday";
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), WithInfo(XmpDescriptions(fields), {}));
+    EXPECT_EQ(GetJson(dir.File("in.pdf"), {"xmp:CreateDate", "xmp:ModifyDate"}),
+              (std::vector<std::string>{"\"D:20160201131921+01'00'\"", "\"last Tuesday\""}));
+    EXPECT_EQ(RunCli({"get", dir.File("in.pdf"), "xmp:ModifyDate"}).exitCode, 0);
+}
+
 struct SetRow {
     const char* name;
     std::string pdf;
