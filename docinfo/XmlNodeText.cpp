@@ -2,11 +2,34 @@
 // empty text, writers do nothing.
 #include "docinfo/XmlNodeText.h"
 
+#include "core/QualifiedName.h"
 #include "core/QualifiedValue.h"
+#include "core/WellKnownProperties.h"
+#include "core/XmlNamespaces.h"
 
 #include <wx/xml/xml.h>
 
 namespace pdfxmp {
+
+namespace {
+
+// A simple value that is a URI may be written as the element's rdf:resource attribute, the
+// element left empty (`<xmpRights:WebStatement rdf:resource="http://..."/>`): that attribute
+// is the value, read and written in the form it has.
+wxXmlAttribute* ResourceAttribute(const wxXmlNode* node) {
+    if (node->GetChildren() != nullptr) {
+        return nullptr;
+    }
+    for (wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (GetLocalName(a->GetName()) == L"resource" &&
+            AttributeNamespace(node, a->GetName()) == kRdfNamespace) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 wxString GetNodeText(const wxXmlNode* node) {
     if (node == nullptr) {
@@ -14,6 +37,9 @@ wxString GetNodeText(const wxXmlNode* node) {
     }
     if (const wxXmlNode* value = QualifiedValueOf(node)) {
         node = value;
+    }
+    if (const wxXmlAttribute* resource = ResourceAttribute(node)) {
+        return resource->GetValue();
     }
     const wxXmlNode* child = node->GetChildren();
     // The reader names its text nodes "text"; an element that happens to be called "text" is
@@ -50,6 +76,10 @@ void SetNodeText(wxXmlNode* node, const wxString& text) {
     // A qualified value changes, its qualifiers stay.
     if (wxXmlNode* value = QualifiedValueOf(node)) {
         node = value;
+    }
+    if (wxXmlAttribute* resource = ResourceAttribute(node)) {
+        resource->SetValue(text);
+        return;
     }
     while (wxXmlNode* child = node->GetChildren()) {
         node->RemoveChild(child);

@@ -12,9 +12,12 @@
 #include "Validation.h"
 
 #include "core/WellKnownProperties.h"
+#include "core/XmlNamespaces.h"
 #include "host/Utf8.h"
 
 #include <pdfxmp/IssueIds.h>
+
+#include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <iterator>
@@ -36,6 +39,7 @@ public:
         // packet is parsed once.
         bool found = false;
         SelectMode(ModeOfFields(*GetMetadataFields(), found));
+        ParseRecord();
         m_before = TakeSnapshot(*this);
     }
     PacketState State() const {
@@ -56,7 +60,8 @@ public:
     }
     // What changed since the packet was loaded, once the changes have been written.
     std::vector<Change> Changes() {
-        return DiffSnapshots(m_before, TakeSnapshotAfterWrite(*this));
+        ParseRecord();
+        return DiffSnapshots(m_before, TakeSnapshot(*this));
     }
     std::optional<std::string> Get(const std::string& name) {
         std::vector<char> buffer(256);
@@ -83,14 +88,34 @@ public:
         }
         if (form == ePropertyForm::kText) {
             property.value = Get(name);
+            // A date that does not read as one has no PDF date to give: it is there all the
+            // same, and shown as stored rather than as absent.
+            if (!property.value && items.size() == 1) {
+                property.value = items.front().text;
+            }
             return property;
         }
         property.form = form;
         property.items = std::move(items);
         return property;
     }
+    // The field record's walk stops at a description it does not understand (a PDF/A
+    // identification no mode has, say), leaving the properties after it unseen. set writes into
+    // such a packet all the same, so the record is filled from every description: otherwise the
+    // stamp would add a second modification date or instance identifier beside one the walk did
+    // not reach, and the change list would not name it.
     void ParseRecord() {
-        ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr);
+        if (ParseMetadata(m_metadataDoc, &m_metadataFields, nullptr) == 1 ||
+            m_metadataFields.m_rdfNode == nullptr) {
+            return;
+        }
+        CDescriptionFields found; // the identification stays as the walk read it
+        for (wxXmlNode* c = m_metadataFields.m_rdfNode->GetChildren(); c != nullptr;
+             c = c->GetNext()) {
+            if (IsElementNamed(c, kRdfNamespace, L"Description")) {
+                CheckRDFDescription(&m_metadataFields, c, found);
+            }
+        }
     }
     void SetInfo(const char* key, const std::string& value) {
         const std::wstring text = DecodeUtf8(value);

@@ -160,6 +160,7 @@ const std::vector<MessageText> kMessages = {
     {kPacketNotUtf8, 1, "The XMP packet is written in {1}; only UTF-8 is allowed."},
     {kDocInfoWithoutPieceInfo, 0, "The trailer has a document information dictionary (/Info), which is allowed only when the catalog has /PieceInfo."},
     {kDocInfoKeyNotAllowed, 1, "/Info holds {1}; it may hold ModDate only (the value belongs in XMP)."},
+    {kPacketNotUnicode, 1, "The XMP packet's bytes are not UTF-8, UTF-16 or UTF-32, so XMP readers cannot read it; it was read as {1}."},
 };
 // clang-format on
 

@@ -47,10 +47,31 @@ bool IsArray(const wxXmlNode* node) {
     return IsElement(node, L"Bag") || IsElement(node, L"Seq") || IsElement(node, L"Alt");
 }
 
-// Attributes that carry no value of their own: structure and declarations.
+// Attributes that carry no value of their own: structure and declarations. (rdf:resource is
+// the value of the element it stands on.)
 bool IsStructural(const wxString& name) {
     return name.StartsWith(L"xmlns") || name == L"rdf:about" || name == L"rdf:parseType" ||
-           name == L"rdf:nodeID";
+           name == L"rdf:nodeID" || name == L"rdf:resource";
+}
+
+// An empty element whose attributes are the fields of a structure: the same value as the
+// rdf:parseType="Resource" form, which has no text of its own.
+bool HoldsFieldAttributes(const wxXmlNode* element) {
+    for (const wxXmlAttribute* a = element->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (!IsStructural(a->GetName()) && !a->GetName().StartsWith(L"xml:")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text of a simple value, or the URI it names with rdf:resource.
+std::wstring SimpleValueOf(const wxXmlNode* element) {
+    wxString resource;
+    if (element->GetChildren() == nullptr && element->GetAttribute(L"rdf:resource", &resource)) {
+        return Name(resource);
+    }
+    return TextOf(element);
 }
 
 class Reader {
@@ -94,7 +115,9 @@ public:
     void Property(const std::wstring& path, const wxXmlNode* element) {
         const wxXmlNode* content = FirstElement(element);
         if (content == nullptr) {
-            m_values[path] = TextOf(element);
+            if (!TextOf(element).empty() || !HoldsFieldAttributes(element)) {
+                m_values[path] = SimpleValueOf(element);
+            }
             Fields(path + L"/", element); // qualifiers such as xml:lang, attribute fields
             return;
         }

@@ -35,8 +35,9 @@ const pdfxmp::SchemaDefinition* KnownSchemaOfPrefix(const wxString& prefix) {
 }
 
 // The namespace of `prefix`: the template's, the document's extension schemas', the one the
-// description has in scope, or that of a well-known schema (a template without schema tables,
-// PDF/A-4's, declares none of them). Empty when none of them knows the prefix.
+// description (or, for a new description, rdf:RDF) has in scope, up to x:xmpmeta, or that of a
+// well-known schema (a template without schema tables, PDF/A-4's, declares none of them).
+// Empty when none of them knows the prefix.
 wxString NamespaceFor(const wxString& prefix, const wxXmlNode* description) {
     wxString uri = Lookup(g_validationContext.m_templateRegistry.m_namespaceByPrefix, prefix);
     if (uri.empty() && g_validationContext.m_documentRegistry != nullptr) {
@@ -146,7 +147,7 @@ wxXmlNode* BuildMissedProperty(const wxString& qualifiedName,
     }
     bool langAlt = false;
     const wxString container = ContainerOf(prefix, local, langAlt);
-    const wxString uri = NamespaceFor(prefix, description);
+    const wxString uri = NamespaceFor(prefix, description != nullptr ? description : rdfRoot);
     if (uri.empty() || (description == nullptr && rdfRoot == nullptr)) {
         return nullptr;
     }

@@ -235,6 +235,11 @@ bool CheckAttributeProperty(DescriptionWalk& walk, wxXmlAttribute* a) {
     wxString value = a->GetValue();
     if (!CheckProperty(context, *preferred, local, valueContext, value, walk.description, a)) {
         walk.attributeNames.erase(local);
+        if (!context.m_doFixing) {
+            // Left in place, it is still the packet's property, as an element would be: get
+            // finds it, and the required-property step does not call it missing.
+            RecordPresentProperty(context, *preferred, local, {walk.description, true});
+        }
         return context.m_doFixing;
     }
     walk.attributeForm = true;

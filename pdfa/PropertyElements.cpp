@@ -16,6 +16,9 @@
 
 #include <wx/xml/xml.h>
 
+#include <utility>
+#include <vector>
+
 namespace pdfxmp {
 namespace {
 
@@ -57,6 +60,42 @@ bool ReportIncorrectProperty(CPdfaValidationContext& context, const wxXmlNode* e
 
 bool IsEmpty(const wxXmlNode* node) {
     return FirstNonCommentChild(node) == nullptr;
+}
+
+// An attribute of a property element or array item that is a field of its value: qualified,
+// and neither RDF's own, xml:lang nor a namespace declaration.
+bool IsFieldAttribute(const wxString& name) {
+    wxString prefix;
+    wxString local;
+    return SplitQualifiedName(name, prefix, local) && prefix != L"rdf" && prefix != L"xml" &&
+           prefix != L"xmlns";
+}
+
+// A structure may be written as an empty element whose fields are its attributes
+// (`<xmpMM:DerivedFrom stRef:documentID="..." stRef:instanceID="..."/>`, and history items
+// `<rdf:li stEvt:action="saved" .../>`, as Adobe applications write them). It is the same value
+// as the rdf:parseType="Resource" form, which the checks read; the fields are moved into
+// elements of their own, in every mode, so that nothing reads the structure as an empty text.
+void ExpandFieldAttributes(wxXmlNode* element) {
+    if (element->GetChildren() != nullptr || element->HasAttribute("rdf:resource")) {
+        return;
+    }
+    std::vector<std::pair<wxString, wxString>> fields;
+    for (const wxXmlAttribute* a = element->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (IsFieldAttribute(a->GetName())) {
+            fields.emplace_back(a->GetName(), a->GetValue());
+        }
+    }
+    if (fields.empty()) {
+        return;
+    }
+    for (const auto& [name, value] : fields) {
+        auto* field = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+        field->AddChild(new wxXmlNode(wxXML_TEXT_NODE, "text", value));
+        element->AddChild(field);
+        element->DeleteAttribute(name);
+    }
+    SetAttributeText(element, "rdf:parseType", "Resource");
 }
 
 // The outcome of a field check. `parent` holds the field element (or the text node in a
@@ -244,6 +283,9 @@ void CheckArray(ElementCheck& check, wxXmlNode* array, ValueContext& valueContex
     }
     for (wxXmlNode* item = FirstNonCommentChild(array); item != nullptr && !check.stop;) {
         wxXmlNode* following = item->GetNext();
+        if (item->GetType() == wxXML_ELEMENT_NODE) {
+            ExpandFieldAttributes(item);
+        }
         wxXmlNode* content = FirstNonCommentChild(item);
         if (const wxXmlNode* valueElement = QualifiedValueOf(item)) {
             CheckQualifiedValue(check, valueElement, valueContext);
@@ -438,7 +480,12 @@ bool CheckElement(DescriptionWalk& walk, wxXmlNode* element) {
         return ReportIncorrectProperty(context, element);
     }
     check.preferred = *preferred;
+    ExpandFieldAttributes(element);
     if (!CheckElementValue(check)) {
+        if (!context.m_doFixing) {
+            // Left in place, it is still the packet's property, as one with content is.
+            RecordPresentProperty(context, check.preferred, check.local, {element, false});
+        }
         return true;
     }
     if (!check.marked) {

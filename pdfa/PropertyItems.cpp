@@ -49,10 +49,31 @@ bool IsResource(const wxXmlNode* node) {
     return false;
 }
 
-// The element that holds a structure's fields: the node itself (rdf:parseType="Resource") or
-// its nested rdf:Description. Null when `node` holds no structure.
+// An attribute that is a field of the structure its element holds: not a namespace
+// declaration, not RDF's own, not a language.
+bool IsFieldAttribute(const wxXmlNode* holder, const wxString& name) {
+    return !IsNamespaceDeclaration(name) && name != kLanguageAttribute &&
+           AttributeNamespace(holder, name) != kRdfNamespace;
+}
+
+// An empty element whose attributes are the fields of a structure (`<xmpMM:DerivedFrom
+// stRef:documentID="..."/>`, as Adobe applications write it).
+bool HoldsFieldAttributes(const wxXmlNode* node) {
+    if (node->GetChildren() != nullptr) {
+        return false;
+    }
+    for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (IsFieldAttribute(node, a->GetName())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The element that holds a structure's fields: the node itself (rdf:parseType="Resource", or
+// fields as its attributes) or its nested rdf:Description. Null when `node` holds no structure.
 const wxXmlNode* FieldHolder(const wxXmlNode* node) {
-    if (IsResource(node)) {
+    if (IsResource(node) || HoldsFieldAttributes(node)) {
         return node;
     }
     const wxXmlNode* content = FirstNonCommentChild(node);
@@ -75,16 +96,14 @@ void ReadValue(const wxXmlNode* node,
                int depth,
                std::vector<PropertyItem>& items);
 
-// The fields of a structure: its element children and, on a nested description, its
-// attributes other than namespace declarations and RDF's own.
+// The fields of a structure: its element children and its field attributes.
 void ReadFields(const wxXmlNode* holder,
                 const std::string& path,
                 unsigned index,
                 int depth,
                 std::vector<PropertyItem>& items) {
     for (const wxXmlAttribute* a = holder->GetAttributes(); a != nullptr; a = a->GetNext()) {
-        if (!IsNamespaceDeclaration(a->GetName()) &&
-            AttributeNamespace(holder, a->GetName()) != kRdfNamespace) {
+        if (IsFieldAttribute(holder, a->GetName())) {
             items.push_back({Utf8(a->GetValue()), "", path + Utf8(a->GetName()), index});
         }
     }

@@ -8,6 +8,7 @@
 
 #include "core/PdfaModes.h"
 #include "core/QualifiedName.h"
+#include "core/TextConversion.h"
 #include "pdfa/ExtensionSchemas.h"
 #include "pdfa/PropertyChecks.h"
 #include "pdfa/ValidatorReport.h"
@@ -259,12 +260,25 @@ void ReadDescriptions(CPdfaValidationContext& context,
     }
 }
 
-// A part that allows UTF-8 alone: the loader leaves the encoding of a packet written otherwise
-// on its document. The packet is written again in UTF-8, so there is nothing to repair here.
+// The loader leaves the encoding of a packet written otherwise than in UTF-8 on its document.
+// XMP is stored in UTF-8, UTF-16 or UTF-32; bytes that are none of them are read as Latin-1 so
+// that nothing is lost, but no XMP reader takes such a packet, whatever the part (a part that
+// allows UTF-8 alone says so in its own words). The packet is written again in UTF-8, so there
+// is nothing to repair here.
 void CheckPacketEncoding(CPdfaValidationContext& context, const wxXmlDocument* document) {
     const PdfaModeRow& row = PdfaModeOf(context.m_lastMode);
     const wxString encoding = document->GetFileEncoding();
-    if (*row.plainPacketClause == L'\0' || encoding.empty() || encoding.CmpNoCase(L"UTF-8") == 0) {
+    if (encoding.empty() || encoding.CmpNoCase(L"UTF-8") == 0) {
+        return;
+    }
+    if (*row.plainPacketClause == L'\0') {
+        if (encoding == kLatin1Reading) {
+            Report(context,
+                   kSeverityError,
+                   check::kXMPPacketStructure,
+                   message::kPacketNotUnicode,
+                   encoding);
+        }
         return;
     }
     ReportWithRule(context,

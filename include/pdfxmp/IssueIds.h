@@ -112,7 +112,9 @@
     /* The trailer has /Info while the catalog has no /PieceInfo. */ \
     X(kDocInfoWithoutPieceInfo, L"PDFA_LOG_MSG_Metadata_DocInfoWithoutPieceInfo", 0) \
     /* An /Info key other than ModDate, which is all /Info may hold: key. */ \
-    X(kDocInfoKeyNotAllowed, L"PDFA_LOG_MSG_Metadata_DocInfoKeyNotAllowed", 1)
+    X(kDocInfoKeyNotAllowed, L"PDFA_LOG_MSG_Metadata_DocInfoKeyNotAllowed", 1) \
+    /* The packet's bytes are neither UTF-8, UTF-16 nor UTF-32: the encoding it was read in. */ \
+    X(kPacketNotUnicode, L"PDFA_LOG_MSG_Metadata_PacketNotUnicode", 1)
 // clang-format on
 
 namespace pdfxmp {

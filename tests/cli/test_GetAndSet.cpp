@@ -124,6 +124,18 @@ TEST(TheGetCommand, ReadsAnAttributeBesideAStructure) {
               (std::vector<std::string>{"\"True\"", "{\"stRef:documentID\":\"uuid:d1\"}"}));
 }
 
+// Dates come as PDF dates; one that does not read as a date is there all the same, as stored.
+TEST(TheGetCommand, ShowsADateThatDoesNotReadAsStored) {
+    XmpFields fields;
+    fields.createDate = "2016-02-01T13:19:21+01:00";
+    fields.modifyDate = "last Tuesday";
+    ScratchDir dir;
+    WriteFile(dir.File("in.pdf"), WithInfo(XmpDescriptions(fields), {}));
+    EXPECT_EQ(GetJson(dir.File("in.pdf"), {"xmp:CreateDate", "xmp:ModifyDate"}),
+              (std::vector<std::string>{"\"D:20160201131921+01'00'\"", "\"last Tuesday\""}));
+    EXPECT_EQ(RunCli({"get", dir.File("in.pdf"), "xmp:ModifyDate"}).exitCode, 0);
+}
+
 struct SetRow {
     const char* name;
     std::string pdf;
@@ -253,6 +265,78 @@ TEST(TheSetCommand, StampsTheChangedDocumentAsSyncDoes) {
     EXPECT_EQ(GetJson(dir.File("dated.pdf"), {"xmp:ModifyDate"}),
               std::vector<std::string>{"\"D:20240301120000Z\""});
     EXPECT_EQ(InfoValue(dir.File("dated.pdf"), "modificationDate"), "D:20240301120000Z");
+}
+
+// A description the field record does not understand stops its walk; the properties after it
+// are still the packet's, and the stamp writes them in place, named in the change list, never a
+// second time beside them.
+TEST(TheSetCommand, StampsThePropertiesBeyondADescriptionNotUnderstood) {
+    const std::string stamped = Description("xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                                            "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\"",
+                                            "<xmp:ModifyDate>2020-01-01T00:00:00Z</xmp:ModifyDate>"
+                                            "<xmpMM:InstanceID>uuid:old</xmpMM:InstanceID>");
+    const struct {
+        const char* name;
+        std::string first;
+    } rows[] = {
+        {"a PDF/A part no mode has",
+         "<rdf:Description rdf:about=\"\" " + kPdfaid +
+             " pdfaid:part=\"0\" pdfaid:conformance=\"B\"/>\n"},
+        {"an empty dc:description", Description(kDc, "<dc:description/>")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        WriteFile(dir.File("in.pdf"), WithInfo(row.first + stamped, {}));
+        const RunResult set = RunCli(
+            {"set", dir.File("in.pdf"), "dc:subject+=x", "-o", dir.File("out.pdf"), "--json"});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+        std::vector<std::string> named;
+        Member(FirstFile(set), "changes").forEachArrayItem([&](JSON change) {
+            named.push_back(Text(Member(change, "name")));
+        });
+        for (const char* name : {"xmp:ModifyDate", "xmp:MetadataDate", "xmpMM:InstanceID"}) {
+            EXPECT_NE(std::find(named.begin(), named.end(), name), named.end()) << name;
+        }
+        const std::string raw = RunCli({"show", "--raw", dir.File("out.pdf")}).out;
+        for (const char* element : {"<xmp:ModifyDate>", "<xmpMM:InstanceID>"}) {
+            const std::size_t first = raw.find(element);
+            ASSERT_NE(first, std::string::npos) << raw;
+            EXPECT_EQ(raw.find(element, first + 1), std::string::npos) << "written twice: " << raw;
+        }
+        EXPECT_EQ(raw.find("uuid:old"), std::string::npos) << raw;
+    }
+}
+
+// A prefix the packet declares on rdf:RDF or x:xmpmeta, which no property uses yet, names a
+// namespace a new property can take.
+TEST(TheSetCommand, CreatesAPropertyOfAPrefixDeclaredAboveTheDescriptions) {
+    const struct {
+        const char* name;
+        const char* xmpmeta; // attributes of x:xmpmeta
+        const char* rdf;     // attributes of rdf:RDF
+    } rows[] = {
+        {"declared on rdf:RDF", "", " xmlns:arc=\"http://example.org/archive/ns/\""},
+        {"declared on x:xmpmeta", " xmlns:arc=\"http://example.org/archive/ns/\"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        DocumentContent document;
+        document.packet =
+            std::string("<?xpacket begin=\"\xEF\xBB\xBF\" "
+                        "id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"") +
+            row.xmpmeta + "><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"" +
+            row.rdf + ">" + Description(kDc, "<dc:format>application/pdf</dc:format>") +
+            "</rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+        WriteFile(dir.File("in.pdf"), MakeDocument(document));
+        const RunResult set =
+            RunCli({"set", dir.File("in.pdf"), "arc:ShelfMark=A-12", "-o", dir.File("out.pdf")});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+        EXPECT_EQ(GetJson(dir.File("out.pdf"), {"arc:ShelfMark"}),
+                  std::vector<std::string>{"\"A-12\""});
+    }
 }
 
 struct RefusedRow {

@@ -71,6 +71,16 @@ std::vector<Row> Rows() {
               "<xmpTPg:MaxPageSize rdf:parseType=\"Resource\"><stDim:w>1</stDim:w>"
               "</xmpTPg:MaxPageSize>"),
          ""},
+        {"a structure as the attributes of an empty element or with rdf:parseType",
+         Desc(kTPg, "<xmpTPg:MaxPageSize stDim:w=\"1\" stDim:h=\"2\"/>"),
+         Desc(kTPg,
+              "<xmpTPg:MaxPageSize rdf:parseType=\"Resource\"><stDim:w>1</stDim:w>"
+              "<stDim:h>2</stDim:h></xmpTPg:MaxPageSize>"),
+         ""},
+        {"a URI in rdf:resource removed is named with its value",
+         Desc(kDc, "<dc:source rdf:resource=\"http://example.org/s\"/>"),
+         Desc(kDc),
+         "dc:source: http://example.org/s > -\n"},
         {"an array of another kind with the same items",
          Desc(kDc, kSubject),
          Desc(kDc,

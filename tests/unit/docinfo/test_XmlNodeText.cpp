@@ -6,6 +6,8 @@
 
 namespace {
 
+#define RDF_NS "http://www.w3.org/1999/02/22-rdf-syntax-ns#"
+
 struct TextRow {
     const char* name;
     const char* xml;
@@ -33,6 +35,10 @@ const TextRow kTextRows[] = {
     {"qualified array item",     "<p><rdf:Alt><rdf:li rdf:parseType=\"Resource\">"
                                  "<rdf:value>Item</rdf:value></rdf:li></rdf:Alt></p>", "", "Item"},
     {"structure, no rdf:value",  "<p rdf:parseType=\"Resource\"><q:S>s</q:S></p>", "", ""},
+    // A URI may stand in rdf:resource, the element left empty.
+    {"URI in rdf:resource",      "<p xmlns:rdf=\"" RDF_NS "\" rdf:resource=\"http://e.org/\"/>",
+                                 "http://e.org/", ""},
+    {"resource of another namespace", "<p xmlns:r=\"http://e.org/r\" r:resource=\"u\"/>", "", ""},
 };
 // clang-format on
 
@@ -81,6 +87,13 @@ TEST(ANodeText, WritesAQualifiedValueIntoItsRdfValueAndKeepsTheQualifiers) {
         pdfxmp::SetNodeText(doc->GetRoot(), "new");
         EXPECT_EQ(Dump(doc->GetRoot()), row.after);
     }
+}
+
+TEST(ANodeText, WritesAUriIntoTheRdfResourceItStandsIn) {
+    auto doc = LoadXml("<p xmlns:rdf=\"" RDF_NS "\" rdf:resource=\"http://old/\"/>");
+    ASSERT_NE(doc, nullptr);
+    pdfxmp::SetNodeText(doc->GetRoot(), "http://new/");
+    EXPECT_EQ(Dump(doc->GetRoot()), "<p xmlns:rdf=\"" RDF_NS "\" rdf:resource=\"http://new/\"/>");
 }
 
 TEST(ANodeText, GivesAnEmptyElementItsText) {

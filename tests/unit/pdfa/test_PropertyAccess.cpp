@@ -4,6 +4,8 @@
 #include "fakes/ValidatorFixture.h"
 #include "unit/XmlSnippet.h"
 
+#include <pdfxmp/IssueIds.h>
+
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
 
@@ -189,6 +191,75 @@ TEST_F(APropertyAccess, FindsAnAttributeWrittenWithAnotherPrefixOfItsNamespace) 
     EXPECT_TRUE(validator->SetPropertyValue("xmp:CreatorTool", nullptr));
     EXPECT_EQ(DumpPacket().find("CreatorTool"), std::string::npos) << DumpPacket();
     validator.reset();
+}
+
+// A property the walk finds fault with (a namespace nothing declares, a value its type refuses),
+// in attribute form or as an element without content, stays in the packet without fixing, so
+// it is found as any other, and the required-property step does not also call it missing.
+TEST_F(APropertyAccess, FindsAPropertyTheWalkFaultedAndLeftInPlace) {
+    const struct {
+        const char* name;
+        const char* attributes;
+        const char* body;
+        const char* property;
+        const wchar_t* prefix;
+        const wchar_t* local;
+        Got expected;
+    } rows[] = {
+        {"namespace nothing declares",
+         " xmlns:a=\"http://example.org/a/\" a:Shelf=\"A-12\"",
+         "",
+         "a:Shelf",
+         L"a",
+         L"Shelf",
+         Got({"A-12", 4})},
+        {"value its type refuses",
+         " xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"X\""
+         " pdfaid:conformance=\"B\"",
+         "",
+         "pdfaid:part",
+         L"pdfaid",
+         L"part",
+         Got({"X", 1})},
+        {"a URI in rdf:resource, of a namespace nothing declares",
+         " xmlns:a=\"http://example.org/a/\"",
+         "<a:Link rdf:resource=\"http://example.org/l\"/>",
+         "a:Link",
+         L"a",
+         L"Link",
+         Got({"http://example.org/l", 20})},
+        {"an empty element its type refuses",
+         " xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:conformance=\"B\"",
+         "<pdfaid:part/>",
+         "pdfaid:part",
+         L"pdfaid",
+         L"part",
+         Got({"", 0})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pdfxmp::ResetValidationContext();
+        TestDocument other;
+        other.SetMetadata(WrapPacket(std::string("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                                                 "xmlns:rdf=\"http://www.w3.org/1999/02/"
+                                                 "22-rdf-syntax-ns#\"><rdf:Description "
+                                                 "rdf:about=\"\"") +
+                                     row.attributes + ">" + row.body +
+                                     "</rdf:Description></rdf:RDF></x:xmpmeta>"));
+        validator = std::make_unique<RecordingValidator>(&other.db(), nullptr, PdfA2b);
+        ASSERT_TRUE(validator->LoadMetaData(other.catalog()->GetDictionaryItem("Metadata")));
+        validator->ValidateMetadata(true); // with the required-property step
+        EXPECT_EQ(Get(row.property), row.expected);
+        const Finding missing{pdfxmp::kSeverityError,
+                              pdfxmp::check::kSchemaEmbedding,
+                              pdfxmp::message::kMissedRequiredPropertyOfTheSchema.text,
+                              {row.local, row.prefix}};
+        for (const Finding& f : validator->findings) {
+            EXPECT_FALSE(f == missing) << f;
+        }
+        EXPECT_NE(DumpPacket().find(row.property), std::string::npos) << "left in place";
+        validator.reset();
+    }
 }
 
 TEST_F(APropertyAccess, CreatesAPropertyInTheShapeThePacketsOwnSchemaDeclares) {

@@ -78,3 +78,36 @@ TEST_F(APropertyReadWhole, ReplacesAWholeListAndRefusesWhatItsFormCannotHold) {
 }
 
 } // namespace
+
+// Every property as the packet stands, unvalidated (show --all): a structure whose fields are
+// the attributes of an empty element or item, as Adobe applications write it, is read as that
+// structure, and a language is no field.
+class AllPropertiesAsStored : public ValidatorTest {};
+
+TEST_F(AllPropertiesAsStored, ReadAStructureWrittenAsAttributes) {
+    TestDocument doc;
+    doc.SetMetadata(WrapPacket(
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\""
+        " xmlns:stRef=\"http://ns.adobe.com/xap/1.0/sType/ResourceRef#\""
+        " xmlns:stEvt=\"http://ns.adobe.com/xap/1.0/sType/ResourceEvent#\">"
+        "<xmpMM:DerivedFrom stRef:documentID=\"d1\" stRef:instanceID=\"i1\"/>"
+        "<xmpMM:History><rdf:Seq><rdf:li stEvt:action=\"saved\" xml:lang=\"en\"/></rdf:Seq>"
+        "</xmpMM:History></rdf:Description></rdf:RDF></x:xmpmeta>"));
+    RecordingValidator validator(&doc.db(), nullptr, PdfA2b);
+    ASSERT_TRUE(validator.LoadMetaData(doc.catalog()->GetDictionaryItem("Metadata")));
+    validator.ParseMetadata(validator.m_metadataDoc, validator.GetMetadataFields(), nullptr);
+    std::vector<std::string> read;
+    for (const PropertyRead& property : validator.GetAllProperties()) {
+        std::string text = property.name + " " + std::to_string(static_cast<int>(property.form));
+        for (const PropertyItem& item : property.items) {
+            text += " " + item.text + "{" + item.field + "}#" + std::to_string(item.index);
+        }
+        read.push_back(text);
+    }
+    EXPECT_EQ(read,
+              (std::vector<std::string>{
+                  "xmpMM:DerivedFrom 5 d1{stRef:documentID}#0 i1{stRef:instanceID}#0",
+                  "xmpMM:History 1 saved{stEvt:action}#1"}));
+}

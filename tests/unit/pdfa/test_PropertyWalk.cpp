@@ -137,6 +137,40 @@ std::vector<Row> Rows() {
              EXPECT_TRUE(Has(dump, "odf:about=\"\"")) << dump;
              EXPECT_FALSE(Has(dump, "<odf:about")) << dump;
          }},
+        // Adobe applications write structures as the attributes of an empty element: the same
+        // value as the rdf:parseType="Resource" form, and checked as that.
+        {"a structure written as the attributes of an empty element",
+         Description(
+             "<xmpMM:DerivedFrom stRef:documentID=\"uuid:d\" stRef:instanceID=\"uuid:i\"/>"),
+         Mode::kNotFixing,
+         {},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(
+                 Has(dump,
+                     "<xmpMM:DerivedFrom rdf:parseType=\"Resource\"><stRef:documentID>"
+                     "uuid:d</stRef:documentID><stRef:instanceID>uuid:i</stRef:instanceID>"))
+                 << dump;
+         }},
+        {"array items written as the attributes of empty items",
+         Description("<xmpMM:History><rdf:Seq><rdf:li stEvt:action=\"saved\" "
+                     "stEvt:when=\"2020-01-01T00:00:00Z\"/></rdf:Seq></xmpMM:History>"),
+         Mode::kFixing,
+         {},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump,
+                             "<rdf:li rdf:parseType=\"Resource\"><stEvt:action>saved</stEvt:action>"
+                             "<stEvt:when>2020-01-01T00:00:00Z</stEvt:when></rdf:li>"))
+                 << dump;
+         }},
+        {"a URI in rdf:resource stays as it is written",
+         Description("<xmpRights:WebStatement rdf:resource=\"http://example.org/r\"/>"),
+         Mode::kFixing,
+         {},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(
+                 Has(dump, "<xmpRights:WebStatement rdf:resource=\"http://example.org/r\"/>"))
+                 << dump;
+         }},
         {"a structure with another rdf:parseType has it replaced once, not once per field",
          Description("<xmpMM:DerivedFrom rdf:parseType=\"Bogus\"><stRef:documentID>d"
                      "</stRef:documentID><stRef:instanceID>i</stRef:instanceID>"

@@ -1,7 +1,9 @@
 // The document walk's structure findings and repairs, with fixing on, off and refused.
 #include "pdfa/StructureWalk.h"
 
+#include "fakes/TestDocument.h"
 #include "fakes/ValidatorFixture.h"
+#include "support/TestPackets.h"
 #include "unit/XmlSnippet.h"
 
 #include <pdfxmp/IssueIds.h>
@@ -258,6 +260,55 @@ TEST_F(AStructureWalk, WithoutAnOwnerAcceptsEveryFinding) {
     g_validationContext.m_doFixing = true;
     ASSERT_TRUE(WalkPacket(g_validationContext, doc.get(), &registry));
     EXPECT_EQ(doc->GetRoot()->GetName(), "x:xmpmeta");
+}
+
+// XMP is stored in UTF-8, UTF-16 or UTF-32. A packet whose bytes are none of them is read as
+// Latin-1 so that nothing is lost, and refused in every part; PDF/A-4 allows UTF-8 alone.
+TEST_F(AStructureWalk, JudgesThePacketsEncodingByPart) {
+    const std::string body =
+        Packet("<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+               "<dc:format>caf\xC3\xA9</dc:format></rdf:Description>");
+    const std::string utf8 = WrapPacket(body);
+    std::string latin1 = utf8;
+    latin1.replace(latin1.find("caf\xC3\xA9"), 5, "caf\xE9");
+    std::string utf16 = "\xFE\xFF";
+    for (char c : WrapPacket(Packet(kDescription))) {
+        utf16 += '\0';
+        utf16 += c;
+    }
+    const std::wstring none;
+    const struct {
+        const char* name;
+        const std::string& packet;
+        eFileValidationMode mode;
+        std::wstring expected; // the encoding finding, or none
+    } rows[] = {
+        {"UTF-8", utf8, PdfA1b, none},
+        {"UTF-16", utf16, PdfA2b, none},
+        {"Latin-1, PDF/A-1", latin1, PdfA1b, msg::kPacketNotUnicode},
+        {"Latin-1, PDF/A-3", latin1, PdfA3u, msg::kPacketNotUnicode},
+        {"Latin-1, PDF/A-4", latin1, PdfA4, msg::kPacketNotUtf8},
+        {"UTF-16, PDF/A-4", utf16, PdfA4, msg::kPacketNotUtf8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pdfxmp::ResetValidationContext();
+        TestDocument doc;
+        CPdfItem* item = doc.SetMetadata(row.packet);
+        RecordingValidator validator(&doc.db(), nullptr, row.mode);
+        ASSERT_TRUE(validator.LoadMetaData(item));
+        validator.ValidateMetadata(true);
+        std::vector<std::wstring> encoding;
+        for (const Finding& f : validator.findings) {
+            if (f.messageId == msg::kPacketNotUnicode || f.messageId == msg::kPacketNotUtf8) {
+                EXPECT_EQ(f.severity, kSeverityError);
+                encoding.push_back(f.messageId);
+            }
+        }
+        EXPECT_EQ(encoding,
+                  row.expected.empty() ? std::vector<std::wstring>{}
+                                       : std::vector<std::wstring>{row.expected});
+    }
 }
 
 TEST(AnXmpMetaElement, CarriesTheNamespaceAndToolkitInOrder) {
