@@ -151,15 +151,17 @@ public:
     }
 };
 
-// The validator of one mode, built the same way; it also reads and writes properties by name.
+// The validator of one mode, built the same way (validate and the readers never build a packet
+// from the template, so most runs never read it); it also reads and writes properties by name.
 class ValidatingHelper : public RecordingHelper<CMetadataHelperBaseEx> {
 public:
     ValidatingHelper(IPdfObjectDataBase* db, eFileValidationMode mode)
-        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, mode) {
+        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, DeferTemplate{}) {
+        SelectMode(mode);
     }
     // No mode yet: SelectMode chooses it, after the packet is loaded if it comes from there.
     explicit ValidatingHelper(IPdfObjectDataBase* db)
-        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr) {
+        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, DeferTemplate{}) {
     }
     // Serialises the packet into the document's metadata stream; true when written.
     bool WriteBack() {
