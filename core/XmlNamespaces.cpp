@@ -6,19 +6,25 @@
 
 #include <wx/xml/xml.h>
 
+#include <string_view>
+
 namespace pdfxmp {
 
 namespace {
 
 const wxString kXmlns = L"xmlns";
 
+std::wstring_view ViewOf(const wxString& text) {
+    return std::wstring_view(text.wc_str(), text.length());
+}
+
 // The usual namespace of a well-known prefix that no declaration binds, or empty.
-wxString UsualNamespace(const wxString& prefix) {
+const wchar_t* UsualNamespace(std::wstring_view prefix) {
     if (prefix == L"rdf") {
         return kRdfNamespace;
     }
     if (prefix == L"x") {
-        return "adobe:ns:meta/";
+        return L"adobe:ns:meta/";
     }
     for (const SchemaDefinition* schema : kKnownSchemas) {
         if (prefix == schema->preferredPrefix ||
@@ -26,7 +32,39 @@ wxString UsualNamespace(const wxString& prefix) {
             return schema->namespaceUri;
         }
     }
-    return wxString();
+    return L"";
+}
+
+// True when the attribute `name` is "xmlns:" + `prefix`, or "xmlns" for an empty one.
+bool DeclaresPrefix(std::wstring_view attribute, std::wstring_view prefix) {
+    if (prefix.empty()) {
+        return attribute == L"xmlns";
+    }
+    return attribute.size() == prefix.size() + 6 && attribute.substr(0, 6) == L"xmlns:" &&
+           attribute.substr(6) == prefix;
+}
+
+// The value of the nearest declaration of `prefix` at `node` (the first on one element), or
+// empty; a view into the tree.
+std::wstring_view DeclaredNamespaceView(const wxXmlNode* node, std::wstring_view prefix) {
+    for (; node != nullptr; node = node->GetParent()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE) {
+            continue;
+        }
+        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (DeclaresPrefix(ViewOf(a->GetName()), prefix)) {
+                return ViewOf(a->GetValue());
+            }
+        }
+    }
+    return std::wstring_view();
+}
+
+// NamespaceOfPrefix as a view, into the tree or a fixed text: these lookups run for every
+// element the field record and the validator look at, and need no copy.
+std::wstring_view NamespaceView(const wxXmlNode* node, std::wstring_view prefix) {
+    const std::wstring_view uri = DeclaredNamespaceView(node, prefix);
+    return uri.empty() && !prefix.empty() ? std::wstring_view(UsualNamespace(prefix)) : uri;
 }
 
 } // namespace
@@ -42,13 +80,13 @@ wxString DeclaredPrefix(const wxString& attributeName) {
 }
 
 wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
-    const wxString uri = DeclaredNamespaceOfPrefix(node, prefix);
-    return uri.empty() && !prefix.empty() ? UsualNamespace(prefix) : uri;
+    const std::wstring_view uri = NamespaceView(node, ViewOf(prefix));
+    return wxString(uri.data(), uri.size());
 }
 
 wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
-    const wxXmlAttribute* declaration = DeclarationOfPrefix(node, prefix);
-    return declaration != nullptr ? declaration->GetValue() : wxString();
+    const std::wstring_view uri = DeclaredNamespaceView(node, ViewOf(prefix));
+    return wxString(uri.data(), uri.size());
 }
 
 wxXmlAttribute*
@@ -86,8 +124,17 @@ wxString AttributeNamespace(const wxXmlNode* owner, const wxString& name) {
 }
 
 bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* localName) {
-    return node != nullptr && node->GetType() == wxXML_ELEMENT_NODE &&
-           GetLocalName(node->GetName()) == localName && ElementNamespace(node) == uri;
+    if (node == nullptr || node->GetType() != wxXML_ELEMENT_NODE) {
+        return false;
+    }
+    // Split as SplitQualifiedName splits: at the first colon, unless it stands first.
+    const std::wstring_view name = ViewOf(node->GetName());
+    const std::size_t colon = name.find(L':');
+    const bool prefixed = colon != std::wstring_view::npos && colon != 0;
+    const std::wstring_view local = prefixed ? name.substr(colon + 1) : name;
+    const std::wstring_view prefix = prefixed ? name.substr(0, colon) : std::wstring_view();
+    return local == std::wstring_view(localName != nullptr ? localName : L"") &&
+           NamespaceView(node, prefix) == std::wstring_view(uri != nullptr ? uri : L"");
 }
 
 namespace {
@@ -96,17 +143,6 @@ namespace {
 std::wstring_view PrefixView(const wxString& declaration) {
     const std::wstring_view name(declaration.wc_str(), declaration.length());
     return name.size() > kXmlns.length() ? name.substr(kXmlns.length() + 1) : std::wstring_view();
-}
-
-// True when the attribute `name` is "xmlns:" + `prefix`, or "xmlns" for an empty one.
-bool DeclaresPrefix(const wxString& name, const wxString& prefix) {
-    const std::wstring_view attribute(name.wc_str(), name.length());
-    const std::wstring_view declared(prefix.wc_str(), prefix.length());
-    if (declared.empty()) {
-        return attribute == L"xmlns";
-    }
-    return attribute.size() == declared.size() + 6 && attribute.substr(0, 6) == L"xmlns:" &&
-           attribute.substr(6) == declared;
 }
 
 } // namespace
@@ -132,7 +168,7 @@ wxString NamespaceScope::DeclaredNamespaceOf(const wxString& prefix) const {
 
 wxString NamespaceScope::NamespaceOf(const wxString& prefix) const {
     const wxString uri = DeclaredNamespaceOf(prefix);
-    return uri.empty() && !prefix.empty() ? UsualNamespace(prefix) : uri;
+    return uri.empty() && !prefix.empty() ? wxString(UsualNamespace(ViewOf(prefix))) : uri;
 }
 
 wxString NamespaceScope::AttributeNamespace(const wxString& name) const {
@@ -151,9 +187,10 @@ wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
     for (const wxXmlNode* node = element; node != nullptr && node != m_node;
          node = node->GetParent()) {
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            if (DeclaresPrefix(a->GetName(), prefix)) {
-                return a->GetValue().empty() && !prefix.empty() ? UsualNamespace(prefix)
-                                                                : a->GetValue();
+            if (DeclaresPrefix(ViewOf(a->GetName()), ViewOf(prefix))) {
+                return a->GetValue().empty() && !prefix.empty()
+                           ? wxString(UsualNamespace(ViewOf(prefix)))
+                           : a->GetValue();
             }
         }
     }
