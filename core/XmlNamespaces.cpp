@@ -127,20 +127,38 @@ bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* lo
     if (node == nullptr || node->GetType() != wxXML_ELEMENT_NODE) {
         return false;
     }
-    // Split as SplitQualifiedName splits: at the first colon, unless it stands first.
-    const std::wstring_view name = ViewOf(node->GetName());
+    return LocalNameView(node->GetName()) ==
+               std::wstring_view(localName != nullptr ? localName : L"") &&
+           NamespaceView(node, PrefixView(node->GetName())) ==
+               std::wstring_view(uri != nullptr ? uri : L"");
+}
+
+namespace {
+
+// The colon that ends the prefix: the first one, unless it stands first; npos for none.
+std::size_t PrefixColon(std::wstring_view name) {
     const std::size_t colon = name.find(L':');
-    const bool prefixed = colon != std::wstring_view::npos && colon != 0;
-    const std::wstring_view local = prefixed ? name.substr(colon + 1) : name;
-    const std::wstring_view prefix = prefixed ? name.substr(0, colon) : std::wstring_view();
-    return local == std::wstring_view(localName != nullptr ? localName : L"") &&
-           NamespaceView(node, prefix) == std::wstring_view(uri != nullptr ? uri : L"");
+    return colon == 0 ? std::wstring_view::npos : colon;
+}
+
+} // namespace
+
+std::wstring_view PrefixView(const wxString& name) {
+    const std::wstring_view view = ViewOf(name);
+    const std::size_t colon = PrefixColon(view);
+    return colon == std::wstring_view::npos ? std::wstring_view() : view.substr(0, colon);
+}
+
+std::wstring_view LocalNameView(const wxString& name) {
+    const std::wstring_view view = ViewOf(name);
+    const std::size_t colon = PrefixColon(view);
+    return colon == std::wstring_view::npos ? view : view.substr(colon + 1);
 }
 
 namespace {
 
 // The prefix a namespace declaration declares, as a view into its name: "" for xmlns.
-std::wstring_view PrefixView(const wxString& declaration) {
+std::wstring_view DeclaredPrefixView(const wxString& declaration) {
     const std::wstring_view name(declaration.wc_str(), declaration.length());
     return name.size() > kXmlns.length() ? name.substr(kXmlns.length() + 1) : std::wstring_view();
 }
@@ -155,46 +173,66 @@ NamespaceScope::NamespaceScope(const wxXmlNode* node) : m_node(node) {
         }
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
             if (IsNamespaceDeclaration(a->GetName())) {
-                m_declared.emplace(PrefixView(a->GetName()), &a->GetValue());
+                m_declared.emplace(DeclaredPrefixView(a->GetName()), &a->GetValue());
             }
         }
     }
+}
+
+std::wstring_view NamespaceScope::DeclaredNamespaceView(std::wstring_view prefix) const {
+    auto found = m_declared.find(prefix);
+    return found != m_declared.end() ? ViewOf(*found->second) : std::wstring_view();
+}
+
+std::wstring_view NamespaceScope::NamespaceView(std::wstring_view prefix) const {
+    const std::wstring_view uri = DeclaredNamespaceView(prefix);
+    return uri.empty() && !prefix.empty() ? std::wstring_view(UsualNamespace(prefix)) : uri;
 }
 
 wxString NamespaceScope::DeclaredNamespaceOf(const wxString& prefix) const {
-    auto found = m_declared.find(std::wstring_view(prefix.wc_str(), prefix.length()));
-    return found != m_declared.end() ? *found->second : wxString();
+    const std::wstring_view uri = DeclaredNamespaceView(ViewOf(prefix));
+    return wxString(uri.data(), uri.size());
 }
 
 wxString NamespaceScope::NamespaceOf(const wxString& prefix) const {
-    const wxString uri = DeclaredNamespaceOf(prefix);
-    return uri.empty() && !prefix.empty() ? wxString(UsualNamespace(ViewOf(prefix))) : uri;
+    const std::wstring_view uri = NamespaceView(ViewOf(prefix));
+    return wxString(uri.data(), uri.size());
+}
+
+std::wstring_view NamespaceScope::AttributeNamespaceView(const wxString& name) const {
+    const std::wstring_view prefix = PrefixView(name);
+    if (prefix.empty() || prefix == L"xmlns") {
+        return std::wstring_view();
+    }
+    return NamespaceView(prefix);
 }
 
 wxString NamespaceScope::AttributeNamespace(const wxString& name) const {
-    const wxString prefix = GetNamePrefix(name);
-    if (prefix.empty() || prefix == kXmlns) {
-        return wxString();
-    }
-    return NamespaceOf(prefix);
+    const std::wstring_view uri = AttributeNamespaceView(name);
+    return wxString(uri.data(), uri.size());
 }
 
-wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
+std::wstring_view NamespaceScope::ElementNamespaceView(const wxXmlNode* element) const {
     if (element == nullptr) {
-        return wxString();
+        return std::wstring_view();
     }
-    const wxString prefix = GetNamePrefix(element->GetName());
+    const std::wstring_view prefix = PrefixView(element->GetName());
     for (const wxXmlNode* node = element; node != nullptr && node != m_node;
          node = node->GetParent()) {
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            if (DeclaresPrefix(ViewOf(a->GetName()), ViewOf(prefix))) {
+            if (DeclaresPrefix(ViewOf(a->GetName()), prefix)) {
                 return a->GetValue().empty() && !prefix.empty()
-                           ? wxString(UsualNamespace(ViewOf(prefix)))
-                           : a->GetValue();
+                           ? std::wstring_view(UsualNamespace(prefix))
+                           : ViewOf(a->GetValue());
             }
         }
     }
-    return NamespaceOf(prefix);
+    return NamespaceView(prefix);
+}
+
+wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
+    const std::wstring_view uri = ElementNamespaceView(element);
+    return wxString(uri.data(), uri.size());
 }
 
 } // namespace pdfxmp
