@@ -18,6 +18,10 @@ std::wstring_view ViewOf(const wxString& text) {
     return std::wstring_view(text.wc_str(), text.length());
 }
 
+wxString TextOf(std::wstring_view view) {
+    return view.empty() ? wxString() : wxString(view.data(), view.size());
+}
+
 // The usual namespace of a well-known prefix that no declaration binds, or empty.
 const wchar_t* UsualNamespace(std::wstring_view prefix) {
     if (prefix == L"rdf") {
@@ -81,12 +85,12 @@ wxString DeclaredPrefix(const wxString& attributeName) {
 
 wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
     const std::wstring_view uri = NamespaceView(node, ViewOf(prefix));
-    return wxString(uri.data(), uri.size());
+    return TextOf(uri);
 }
 
 wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
     const std::wstring_view uri = DeclaredNamespaceView(node, ViewOf(prefix));
-    return wxString(uri.data(), uri.size());
+    return TextOf(uri);
 }
 
 wxXmlAttribute*
@@ -191,12 +195,12 @@ std::wstring_view NamespaceScope::NamespaceView(std::wstring_view prefix) const 
 
 wxString NamespaceScope::DeclaredNamespaceOf(const wxString& prefix) const {
     const std::wstring_view uri = DeclaredNamespaceView(ViewOf(prefix));
-    return wxString(uri.data(), uri.size());
+    return TextOf(uri);
 }
 
 wxString NamespaceScope::NamespaceOf(const wxString& prefix) const {
     const std::wstring_view uri = NamespaceView(ViewOf(prefix));
-    return wxString(uri.data(), uri.size());
+    return TextOf(uri);
 }
 
 std::wstring_view NamespaceScope::AttributeNamespaceView(const wxString& name) const {
@@ -209,7 +213,7 @@ std::wstring_view NamespaceScope::AttributeNamespaceView(const wxString& name) c
 
 wxString NamespaceScope::AttributeNamespace(const wxString& name) const {
     const std::wstring_view uri = AttributeNamespaceView(name);
-    return wxString(uri.data(), uri.size());
+    return TextOf(uri);
 }
 
 std::wstring_view NamespaceScope::ElementNamespaceView(const wxXmlNode* element) const {
@@ -232,7 +236,7 @@ std::wstring_view NamespaceScope::ElementNamespaceView(const wxXmlNode* element)
 
 wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
     const std::wstring_view uri = ElementNamespaceView(element);
-    return wxString(uri.data(), uri.size());
+    return TextOf(uri);
 }
 
 } // namespace pdfxmp
