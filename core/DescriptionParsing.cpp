@@ -99,7 +99,7 @@ bool TakeValue(const wxString& value, bool (*accepted)(const wxString&), wchar_t
 
 // Takes pdfaid:part or pdfaid:conformance (by local name); false for a value not accepted.
 // Other pdfaid properties (rev, amd, corr) are ignored here.
-bool TakeIdentification(const wxString& local, const wxString& value, PdfaIdentity& identity) {
+bool TakeIdentification(std::wstring_view local, const wxString& value, PdfaIdentity& identity) {
     if (local == L"part") {
         return TakeValue(value, IsAcceptedPart, identity.part, identity.partFound);
     }
@@ -131,7 +131,9 @@ public:
         for (const wxXmlAttribute* a = m_description->GetAttributes(); a != nullptr;
              a = a->GetNext()) {
             if (pdfxmp::IsNamespaceDeclaration(a->GetName())) {
-                m_declared |= SchemaBit(pdfxmp::FindSchema(a->GetValue().ToStdWstring()));
+                const wxString& uri = a->GetValue();
+                m_declared |=
+                    SchemaBit(pdfxmp::FindSchema(std::wstring_view(uri.wc_str(), uri.length())));
             } else if (!ReadPropertyAttribute(*a)) {
                 return false;
             }
@@ -172,8 +174,8 @@ public:
 private:
     bool ReadPropertyAttribute(const wxXmlAttribute& attribute) {
         const wxString& name = attribute.GetName();
-        const wxString uri = m_scope.AttributeNamespace(name);
-        const wxString local = pdfxmp::GetLocalName(name);
+        const std::wstring_view uri = m_scope.AttributeNamespaceView(name);
+        const std::wstring_view local = pdfxmp::LocalNameView(name);
         if (uri == pdfxmp::kPdfaidSchema.namespaceUri) {
             m_held |= SchemaBit(&pdfxmp::kPdfaidSchema);
             return TakeIdentification(local, attribute.GetValue(), m_identity);
@@ -186,8 +188,8 @@ private:
     }
 
     bool ReadPropertyElement(wxXmlNode* element) {
-        const wxString uri = m_scope.ElementNamespace(element);
-        const wxString local = pdfxmp::GetLocalName(element->GetName());
+        const std::wstring_view uri = m_scope.ElementNamespaceView(element);
+        const std::wstring_view local = pdfxmp::LocalNameView(element->GetName());
         if (uri == pdfxmp::kPdfaidSchema.namespaceUri) {
             m_held |= SchemaBit(&pdfxmp::kPdfaidSchema);
             return TakeIdentification(local, ElementValue(element), m_identity);
@@ -206,9 +208,8 @@ private:
         return true;
     }
 
-    static const WellKnownProperty* Find(const wxString& uri, const wxString& local) {
-        return uri.empty() ? nullptr
-                           : pdfxmp::FindProperty(uri.ToStdWstring(), local.ToStdWstring());
+    static const WellKnownProperty* Find(std::wstring_view uri, std::wstring_view local) {
+        return uri.empty() ? nullptr : pdfxmp::FindProperty(uri, local);
     }
 
     MetadataNodesToSet& m_fields;

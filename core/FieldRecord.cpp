@@ -4,6 +4,8 @@
 
 #include "core/WellKnownProperties.h"
 
+#include <array>
+
 MetadataNodeEntry::MetadataNodeEntry() : m_propertyNode(nullptr), m_ownerDescription(nullptr) {
 }
 
@@ -24,12 +26,30 @@ MetadataNodeEntry& MetadataNodeEntry::operator=(const MetadataNodeEntry& other) 
 
 MetadataNodeEntry::~MetadataNodeEntry() = default;
 
+namespace {
+
+// The entries' names, made once: a record is made for every packet loaded and parsed, and
+// copying a name is cheaper than building it.
+const std::array<std::wstring, pdfxmp::kWellKnownPropertyCount>& EntryNames() {
+    static const std::array<std::wstring, pdfxmp::kWellKnownPropertyCount> names = [] {
+        std::array<std::wstring, pdfxmp::kWellKnownPropertyCount> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i] = pdfxmp::QualifiedNameOf(pdfxmp::kWellKnownProperties[i]);
+        }
+        return made;
+    }();
+    return names;
+}
+
+} // namespace
+
 MetadataNodesToSet::MetadataNodesToSet()
     : m_hasPdfaId(false), m_pdfaPart(L' '), m_pdfaConformance(L' '), m_rdfNode(nullptr),
       m_xmpDescription(nullptr), m_dcDescription(nullptr), m_pdfDescription(nullptr),
       m_xmpMMDescription(nullptr), m_pdfaidDescription(nullptr) {
-    for (const pdfxmp::WellKnownProperty& property : pdfxmp::kWellKnownProperties) {
-        (this->*property.entry).m_qualifiedName = pdfxmp::QualifiedNameOf(property);
+    const auto& names = EntryNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        (this->*pdfxmp::kWellKnownProperties[i].entry).m_qualifiedName = names[i];
     }
 }
 

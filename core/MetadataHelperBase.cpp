@@ -65,7 +65,20 @@ void CMetadataHelperBase::LoadDeferredTemplate() {
     wchar_t path[kPathCapacity] = {};
     osal_Directory_GetSupportResourcesDirectory(path, kPathCapacity);
     osal_Path_Combine(path, L"metadata.xml", kPathCapacity, path);
+    const TemplateCorrection pending = m_pendingCorrection;
     LoadMetadataTemplate(path);
+    if (pending != nullptr) {
+        pending(m_templateFields, m_pendingCorrectionValue);
+    }
+}
+
+void CMetadataHelperBase::CorrectTemplateOnceRead(TemplateCorrection correction, int value) {
+    if (!m_templateDeferred) {
+        correction(m_templateFields, value);
+        return;
+    }
+    m_pendingCorrection = correction;
+    m_pendingCorrectionValue = value;
 }
 
 CMetadataHelperBase::CMetadataHelperBase(IPdfObjectDataBase* db, bool /*unused*/)
@@ -90,7 +103,8 @@ CMetadataHelperBase::CMetadataHelperBase(const CMetadataHelperBase& other)
       m_templateDoc(other.m_templateDoc), m_templateFields(other.m_templateFields),
       m_metadataObject(other.m_metadataObject), m_doFixing(other.m_doFixing),
       m_objectName(other.m_objectName), m_modified(other.m_modified),
-      m_templateDeferred(other.m_templateDeferred) {
+      m_templateDeferred(other.m_templateDeferred), m_pendingCorrection(other.m_pendingCorrection),
+      m_pendingCorrectionValue(other.m_pendingCorrectionValue) {
     ShareDocuments(other);
 }
 
@@ -110,6 +124,8 @@ CMetadataHelperBase& CMetadataHelperBase::operator=(const CMetadataHelperBase& o
     m_objectName = other.m_objectName;
     m_modified = other.m_modified;
     m_templateDeferred = other.m_templateDeferred;
+    m_pendingCorrection = other.m_pendingCorrection;
+    m_pendingCorrectionValue = other.m_pendingCorrectionValue;
     ShareDocuments(other);
     return *this;
 }

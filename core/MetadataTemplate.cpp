@@ -27,7 +27,10 @@ void ForgetNodes(MetadataNodesToSet& fields) {
 bool CMetadataHelperBase::LoadMetadataTemplate(const wchar_t* path) {
     // The previous template goes first, whatever becomes of the new one: a template that is
     // missing or does not parse leaves no template at all rather than an old one.
+    // A template read here replaces whatever change to the deferred one was pending, as it
+    // replaces a template changed already.
     m_templateDeferred = false;
+    m_pendingCorrection = nullptr;
     ReplaceTemplateDoc(nullptr);
     ForgetNodes(m_templateFields);
     if (path == nullptr || osal_File_Exists(path) == 0) {

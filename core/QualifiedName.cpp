@@ -55,10 +55,16 @@ bool SplitQualifiedName(const wxString& name, wxString& prefix, wxString& local)
         local = name;
         return false;
     }
-    // Copy through a temporary: `name` may be the same object as `prefix` or `local`.
-    const wxString whole = name;
-    prefix = whole.substr(0, colon);
-    local = whole.substr(colon + 1);
+    if (&name == &prefix || &name == &local) {
+        // Copy through a temporary: `name` is one of the outputs.
+        const wxString whole = name;
+        prefix = whole.substr(0, colon);
+        local = whole.substr(colon + 1);
+        return true;
+    }
+    // In place otherwise: the outputs keep their storage from call to call.
+    prefix.assign(name, 0, colon);
+    local.assign(name, colon + 1, wxString::npos);
     return true;
 }
 

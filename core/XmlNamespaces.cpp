@@ -6,19 +6,29 @@
 
 #include <wx/xml/xml.h>
 
+#include <string_view>
+
 namespace pdfxmp {
 
 namespace {
 
 const wxString kXmlns = L"xmlns";
 
+std::wstring_view ViewOf(const wxString& text) {
+    return std::wstring_view(text.wc_str(), text.length());
+}
+
+wxString TextOf(std::wstring_view view) {
+    return view.empty() ? wxString() : wxString(view.data(), view.size());
+}
+
 // The usual namespace of a well-known prefix that no declaration binds, or empty.
-wxString UsualNamespace(const wxString& prefix) {
+const wchar_t* UsualNamespace(std::wstring_view prefix) {
     if (prefix == L"rdf") {
         return kRdfNamespace;
     }
     if (prefix == L"x") {
-        return "adobe:ns:meta/";
+        return L"adobe:ns:meta/";
     }
     for (const SchemaDefinition* schema : kKnownSchemas) {
         if (prefix == schema->preferredPrefix ||
@@ -26,7 +36,39 @@ wxString UsualNamespace(const wxString& prefix) {
             return schema->namespaceUri;
         }
     }
-    return wxString();
+    return L"";
+}
+
+// True when the attribute `name` is "xmlns:" + `prefix`, or "xmlns" for an empty one.
+bool DeclaresPrefix(std::wstring_view attribute, std::wstring_view prefix) {
+    if (prefix.empty()) {
+        return attribute == L"xmlns";
+    }
+    return attribute.size() == prefix.size() + 6 && attribute.substr(0, 6) == L"xmlns:" &&
+           attribute.substr(6) == prefix;
+}
+
+// The value of the nearest declaration of `prefix` at `node` (the first on one element), or
+// empty; a view into the tree.
+std::wstring_view DeclaredNamespaceView(const wxXmlNode* node, std::wstring_view prefix) {
+    for (; node != nullptr; node = node->GetParent()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE) {
+            continue;
+        }
+        for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (DeclaresPrefix(ViewOf(a->GetName()), prefix)) {
+                return ViewOf(a->GetValue());
+            }
+        }
+    }
+    return std::wstring_view();
+}
+
+// NamespaceOfPrefix as a view, into the tree or a fixed text: these lookups run for every
+// element the field record and the validator look at, and need no copy.
+std::wstring_view NamespaceView(const wxXmlNode* node, std::wstring_view prefix) {
+    const std::wstring_view uri = DeclaredNamespaceView(node, prefix);
+    return uri.empty() && !prefix.empty() ? std::wstring_view(UsualNamespace(prefix)) : uri;
 }
 
 } // namespace
@@ -42,13 +84,13 @@ wxString DeclaredPrefix(const wxString& attributeName) {
 }
 
 wxString NamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
-    const wxString uri = DeclaredNamespaceOfPrefix(node, prefix);
-    return uri.empty() && !prefix.empty() ? UsualNamespace(prefix) : uri;
+    const std::wstring_view uri = NamespaceView(node, ViewOf(prefix));
+    return TextOf(uri);
 }
 
 wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix) {
-    const wxXmlAttribute* declaration = DeclarationOfPrefix(node, prefix);
-    return declaration != nullptr ? declaration->GetValue() : wxString();
+    const std::wstring_view uri = DeclaredNamespaceView(node, ViewOf(prefix));
+    return TextOf(uri);
 }
 
 wxXmlAttribute*
@@ -86,27 +128,43 @@ wxString AttributeNamespace(const wxXmlNode* owner, const wxString& name) {
 }
 
 bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* localName) {
-    return node != nullptr && node->GetType() == wxXML_ELEMENT_NODE &&
-           GetLocalName(node->GetName()) == localName && ElementNamespace(node) == uri;
+    if (node == nullptr || node->GetType() != wxXML_ELEMENT_NODE) {
+        return false;
+    }
+    return LocalNameView(node->GetName()) ==
+               std::wstring_view(localName != nullptr ? localName : L"") &&
+           NamespaceView(node, PrefixView(node->GetName())) ==
+               std::wstring_view(uri != nullptr ? uri : L"");
+}
+
+namespace {
+
+// The colon that ends the prefix: the first one, unless it stands first; npos for none.
+std::size_t PrefixColon(std::wstring_view name) {
+    const std::size_t colon = name.find(L':');
+    return colon == 0 ? std::wstring_view::npos : colon;
+}
+
+} // namespace
+
+std::wstring_view PrefixView(const wxString& name) {
+    const std::wstring_view view = ViewOf(name);
+    const std::size_t colon = PrefixColon(view);
+    return colon == std::wstring_view::npos ? std::wstring_view() : view.substr(0, colon);
+}
+
+std::wstring_view LocalNameView(const wxString& name) {
+    const std::wstring_view view = ViewOf(name);
+    const std::size_t colon = PrefixColon(view);
+    return colon == std::wstring_view::npos ? view : view.substr(colon + 1);
 }
 
 namespace {
 
 // The prefix a namespace declaration declares, as a view into its name: "" for xmlns.
-std::wstring_view PrefixView(const wxString& declaration) {
+std::wstring_view DeclaredPrefixView(const wxString& declaration) {
     const std::wstring_view name(declaration.wc_str(), declaration.length());
     return name.size() > kXmlns.length() ? name.substr(kXmlns.length() + 1) : std::wstring_view();
-}
-
-// True when the attribute `name` is "xmlns:" + `prefix`, or "xmlns" for an empty one.
-bool DeclaresPrefix(const wxString& name, const wxString& prefix) {
-    const std::wstring_view attribute(name.wc_str(), name.length());
-    const std::wstring_view declared(prefix.wc_str(), prefix.length());
-    if (declared.empty()) {
-        return attribute == L"xmlns";
-    }
-    return attribute.size() == declared.size() + 6 && attribute.substr(0, 6) == L"xmlns:" &&
-           attribute.substr(6) == declared;
 }
 
 } // namespace
@@ -119,45 +177,66 @@ NamespaceScope::NamespaceScope(const wxXmlNode* node) : m_node(node) {
         }
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
             if (IsNamespaceDeclaration(a->GetName())) {
-                m_declared.emplace(PrefixView(a->GetName()), &a->GetValue());
+                m_declared.emplace(DeclaredPrefixView(a->GetName()), &a->GetValue());
             }
         }
     }
+}
+
+std::wstring_view NamespaceScope::DeclaredNamespaceView(std::wstring_view prefix) const {
+    auto found = m_declared.find(prefix);
+    return found != m_declared.end() ? ViewOf(*found->second) : std::wstring_view();
+}
+
+std::wstring_view NamespaceScope::NamespaceView(std::wstring_view prefix) const {
+    const std::wstring_view uri = DeclaredNamespaceView(prefix);
+    return uri.empty() && !prefix.empty() ? std::wstring_view(UsualNamespace(prefix)) : uri;
 }
 
 wxString NamespaceScope::DeclaredNamespaceOf(const wxString& prefix) const {
-    auto found = m_declared.find(std::wstring_view(prefix.wc_str(), prefix.length()));
-    return found != m_declared.end() ? *found->second : wxString();
+    const std::wstring_view uri = DeclaredNamespaceView(ViewOf(prefix));
+    return TextOf(uri);
 }
 
 wxString NamespaceScope::NamespaceOf(const wxString& prefix) const {
-    const wxString uri = DeclaredNamespaceOf(prefix);
-    return uri.empty() && !prefix.empty() ? UsualNamespace(prefix) : uri;
+    const std::wstring_view uri = NamespaceView(ViewOf(prefix));
+    return TextOf(uri);
+}
+
+std::wstring_view NamespaceScope::AttributeNamespaceView(const wxString& name) const {
+    const std::wstring_view prefix = PrefixView(name);
+    if (prefix.empty() || prefix == L"xmlns") {
+        return std::wstring_view();
+    }
+    return NamespaceView(prefix);
 }
 
 wxString NamespaceScope::AttributeNamespace(const wxString& name) const {
-    const wxString prefix = GetNamePrefix(name);
-    if (prefix.empty() || prefix == kXmlns) {
-        return wxString();
-    }
-    return NamespaceOf(prefix);
+    const std::wstring_view uri = AttributeNamespaceView(name);
+    return TextOf(uri);
 }
 
-wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
+std::wstring_view NamespaceScope::ElementNamespaceView(const wxXmlNode* element) const {
     if (element == nullptr) {
-        return wxString();
+        return std::wstring_view();
     }
-    const wxString prefix = GetNamePrefix(element->GetName());
+    const std::wstring_view prefix = PrefixView(element->GetName());
     for (const wxXmlNode* node = element; node != nullptr && node != m_node;
          node = node->GetParent()) {
         for (const wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            if (DeclaresPrefix(a->GetName(), prefix)) {
-                return a->GetValue().empty() && !prefix.empty() ? UsualNamespace(prefix)
-                                                                : a->GetValue();
+            if (DeclaresPrefix(ViewOf(a->GetName()), prefix)) {
+                return a->GetValue().empty() && !prefix.empty()
+                           ? std::wstring_view(UsualNamespace(prefix))
+                           : ViewOf(a->GetValue());
             }
         }
     }
-    return NamespaceOf(prefix);
+    return NamespaceView(prefix);
+}
+
+wxString NamespaceScope::ElementNamespace(const wxXmlNode* element) const {
+    const std::wstring_view uri = ElementNamespaceView(element);
+    return TextOf(uri);
 }
 
 } // namespace pdfxmp

@@ -40,6 +40,10 @@ wxString ElementNamespace(const wxXmlNode* element);
 wxString AttributeNamespace(const wxXmlNode* owner, const wxString& name);
 // True when `node` is an element of namespace `uri` with local name `localName`.
 bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* localName);
+// The prefix and the local name of the qualified name `name`, split as SplitQualifiedName
+// splits it, as views into it.
+std::wstring_view PrefixView(const wxString& name);
+std::wstring_view LocalNameView(const wxString& name);
 
 // The namespace declarations in scope at one element, gathered in one pass over it and its
 // ancestors, so that the names of its many attributes and children resolve in constant time
@@ -57,8 +61,15 @@ public:
     // As ElementNamespace(element), for an element at or below the scope's node: declarations
     // on the way up from the element to that node are looked at first.
     wxString ElementNamespace(const wxXmlNode* element) const;
+    // The same as views, into the tree or a fixed text: no copy is made. Valid while the tree
+    // is unchanged.
+    std::wstring_view AttributeNamespaceView(const wxString& name) const;
+    std::wstring_view ElementNamespaceView(const wxXmlNode* element) const;
 
 private:
+    std::wstring_view DeclaredNamespaceView(std::wstring_view prefix) const;
+    std::wstring_view NamespaceView(std::wstring_view prefix) const;
+
     const wxXmlNode* m_node;
     // Prefix ("" for xmlns) to URI, both held by the declaring attribute.
     std::unordered_map<std::wstring_view, const wxString*> m_declared;

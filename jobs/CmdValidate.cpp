@@ -34,8 +34,7 @@ namespace {
 // What makes two findings the same report; ordered, so that merging the findings of the two
 // validations is a lookup per finding rather than a search of all the others (a packet of tens
 // of thousands of language items gives as many findings).
-using FindingKey =
-    std::tuple<int, std::wstring, std::wstring, std::vector<std::optional<std::wstring>>>;
+using FindingKey = std::tuple<int, std::wstring, std::wstring, FindingArgs>;
 
 FindingKey KeyOf(const Finding& finding) {
     return {finding.severity, finding.checkId, finding.messageId, finding.args};

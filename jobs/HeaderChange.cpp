@@ -35,7 +35,7 @@ std::optional<Change> ReadingChange(const Finding& finding) {
         !finding.args[0] || !finding.args[1]) {
         return std::nullopt;
     }
-    const std::wstring& written = *finding.args[1];
+    const std::wstring written = *finding.args[1];
     const std::wstring stored = broken ? std::wstring(written.size() / 4, L'\uFFFD') : L"";
     return Change{nullptr, false, written, stored, "property", ToUtf8(*finding.args[0])};
 }

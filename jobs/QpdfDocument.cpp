@@ -105,7 +105,10 @@ bool Prepare(const std::string& path, std::string& bytes, std::unique_ptr<Mapped
 } // namespace
 
 std::string Printable(std::string_view bytes) {
-    return EncodeUtf8(DecodeUtf8(std::string(bytes)));
+    std::string text(bytes);
+    // Well-formed UTF-8 (the usual file name) reads back as it is: no round trip through wide
+    // text for every file opened.
+    return IsValidUtf8(text) ? text : EncodeUtf8(DecodeUtf8(text));
 }
 
 std::string ShownName(const std::string& path) {

@@ -7,16 +7,7 @@
 
 namespace pdfxmp::cli {
 
-namespace {
-
-std::optional<std::wstring> Optional(const wchar_t* text) {
-    if (text == nullptr) {
-        return std::nullopt;
-    }
-    return std::wstring(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 bool LeavesFieldOutOfStep(const Finding& finding) {
     return finding.messageId == pdfxmp::msg::kDocInfoWrongValueShape ||
@@ -26,16 +17,15 @@ bool LeavesFieldOutOfStep(const Finding& finding) {
 Finding MakeFinding(int severity,
                     const wchar_t* checkId,
                     const wchar_t* messageId,
-                    std::vector<const wchar_t*> args,
+                    std::initializer_list<const wchar_t*> args,
                     const wchar_t* clause,
                     const wchar_t* standard) {
     Finding finding;
     finding.severity = severity;
     finding.checkId = InternedText(checkId);
     finding.messageId = InternedText(messageId);
-    finding.args.reserve(args.size());
     for (const wchar_t* arg : args) {
-        finding.args.push_back(Optional(arg));
+        finding.args.push_back(arg);
     }
     if (clause != nullptr) {
         finding.clause = InternedText(clause);

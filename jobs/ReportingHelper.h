@@ -2,6 +2,7 @@
 // line to print: one over the plain helper, one over the validator.
 #pragma once
 
+#include "FindingArgs.h"
 #include "InternedText.h"
 
 #include <pdfxmp/MetadataHelperBase.h>
@@ -15,13 +16,15 @@
 
 namespace pdfxmp::cli {
 
-// The identifiers and rule texts are interned: they repeat from finding to finding.
+// The identifiers and rule texts are interned: they repeat from finding to finding. The
+// arguments are kept compactly (a finding of a large packet is often one of hundreds of
+// thousands).
 struct Finding {
     int severity = 0;
     InternedText checkId;
     InternedText messageId;
     // A null argument is recorded as no value.
-    std::vector<std::optional<std::wstring>> args;
+    FindingArgs args;
     std::optional<InternedText> clause;
     std::optional<InternedText> standard;
     // The object whose packet it is about ("page 3, image Im1"); none for the document's packet.
@@ -49,7 +52,7 @@ bool LeavesFieldOutOfStep(const Finding& finding);
 Finding MakeFinding(int severity,
                     const wchar_t* checkId,
                     const wchar_t* messageId,
-                    std::vector<const wchar_t*> args,
+                    std::initializer_list<const wchar_t*> args,
                     const wchar_t* clause,
                     const wchar_t* standard);
 
@@ -151,15 +154,17 @@ public:
     }
 };
 
-// The validator of one mode, built the same way; it also reads and writes properties by name.
+// The validator of one mode, built the same way (validate and the readers never build a packet
+// from the template, so most runs never read it); it also reads and writes properties by name.
 class ValidatingHelper : public RecordingHelper<CMetadataHelperBaseEx> {
 public:
     ValidatingHelper(IPdfObjectDataBase* db, eFileValidationMode mode)
-        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, mode) {
+        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, DeferTemplate{}) {
+        SelectMode(mode);
     }
     // No mode yet: SelectMode chooses it, after the packet is loaded if it comes from there.
     explicit ValidatingHelper(IPdfObjectDataBase* db)
-        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr) {
+        : RecordingHelper<CMetadataHelperBaseEx>(db, nullptr, DeferTemplate{}) {
     }
     // Serialises the packet into the document's metadata stream; true when written.
     bool WriteBack() {

@@ -1,6 +1,7 @@
 // The validation run of the validate and fix commands.
 #include "Validation.h"
 
+#include "MemoryRelease.h"
 #include "ObjectPackets.h"
 #include "PdfFile.h"
 #include "core/PdfaModes.h"
@@ -168,6 +169,7 @@ Verdict ValidateDocument(qpdfhost::Document& document,
         AppendFindings(findings, helper.TakeFindings());
     }
     // After the document's validator is gone: one validator is bound at a time.
+    ReleaseFreeMemory();
     ValidateObjectPackets(document.Database(), mode, findings);
     verdict.passed = !verdict.reason && !HasErrors(findings);
     return verdict;

@@ -17,9 +17,19 @@ namespace {
 
 constexpr std::size_t kShownValueLength = 76;
 
+// A declaration has a handful of attributes, looked up for every value checked: they are
+// compared in place, in their order, rather than through a key made for each lookup.
 const wxString* Find(const TextMap& attributes, const wchar_t* key) {
-    auto found = attributes.find(key);
-    return found != attributes.end() ? &found->second : nullptr;
+    for (const auto& [name, value] : attributes) {
+        const int order = name.compare(key);
+        if (order == 0) {
+            return &value;
+        }
+        if (order > 0) {
+            break;
+        }
+    }
+    return nullptr;
 }
 
 // Alternatives of a list body: empty ones are kept except at the end.

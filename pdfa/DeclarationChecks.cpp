@@ -342,16 +342,16 @@ bool CheckProperty(CPdfaValidationContext& context,
         !CheckValueAgainstType(context, *documented, valueContext, value, node, attribute)) {
         return false;
     }
-    const wxString q = prefix + L":" + local;
+    // The qualified name is made only for a finding: most properties give none.
     if (outOfUse) {
         return !Report(context,
                        kSeverityError,
                        check::kXMPValueCheck,
                        message::kPropertyProhibitedOrDeprecated,
-                       q);
+                       prefix + L":" + local);
     }
     if (declared != nullptr && !declared->m_predefined && documented == nullptr) {
-        ReportUnembeddedDeclaration(context, *declared, q);
+        ReportUnembeddedDeclaration(context, *declared, prefix + L":" + local);
         return true;
     }
     if (declared == nullptr && documented == nullptr && ExtensionSchemasRequired(context)) {

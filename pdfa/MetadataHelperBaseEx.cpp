@@ -80,6 +80,27 @@ void SetOrRemovePdfaid(wxXmlNode* description, const wchar_t* name, const wxStri
     }
 }
 
+// Writes the part and conformance of `mode` into the pdfaid properties of a metadata
+// template's record.
+void WriteTemplateIdentification(MetadataNodesToSet& templateFields, int modeValue) {
+    wxXmlNode* description = templateFields.m_pdfaidDescription;
+    if (description == nullptr) {
+        return;
+    }
+    const auto mode = static_cast<eFileValidationMode>(modeValue);
+    // operator[] on purpose: a mode outside the table reads as empty texts.
+    const std::pair<wxString, wxString>& identification = g_pdfaIdentificationByMode[mode];
+    SetPdfaidTexts(description, L"pdfaid:part", identification.first);
+    if (identification.first.empty()) {
+        SetPdfaidTexts(description, L"pdfaid:conformance", identification.second);
+        return;
+    }
+    // A level without a letter (PDF/A-4's base level) writes no conformance; a part with a
+    // revision year writes it as pdfaid:rev.
+    SetOrRemovePdfaid(description, L"pdfaid:conformance", identification.second);
+    SetOrRemovePdfaid(description, L"pdfaid:rev", pdfxmp::PdfaModeOf(mode).revision);
+}
+
 } // namespace
 
 CMetadataHelperBaseEx::CMetadataHelperBaseEx(IPdfObjectDataBase* db,
@@ -91,6 +112,14 @@ CMetadataHelperBaseEx::CMetadataHelperBaseEx(IPdfObjectDataBase* db,
 
 CMetadataHelperBaseEx::CMetadataHelperBaseEx(IPdfObjectDataBase* db, CPdfItem* metadataItem)
     : CMetadataHelperBase(db, metadataItem), m_registry(std::make_unique<CSchemaRegistry>()) {
+    BindValidationContext();
+}
+
+CMetadataHelperBaseEx::CMetadataHelperBaseEx(IPdfObjectDataBase* db,
+                                             CPdfItem* metadataItem,
+                                             DeferTemplate defer)
+    : CMetadataHelperBase(db, metadataItem, defer),
+      m_registry(std::make_unique<CSchemaRegistry>()) {
     BindValidationContext();
 }
 
@@ -141,21 +170,7 @@ void CMetadataHelperBaseEx::DoFixing(bool enable) {
 }
 
 void CMetadataHelperBaseEx::CorrectMetadataTemplate(eFileValidationMode mode) {
-    wxXmlNode* description = m_templateFields.m_pdfaidDescription;
-    if (description == nullptr) {
-        return;
-    }
-    // operator[] on purpose: a mode outside the table reads as empty texts.
-    const std::pair<wxString, wxString>& identification = g_pdfaIdentificationByMode[mode];
-    SetPdfaidTexts(description, L"pdfaid:part", identification.first);
-    if (identification.first.empty()) {
-        SetPdfaidTexts(description, L"pdfaid:conformance", identification.second);
-        return;
-    }
-    // A level without a letter (PDF/A-4's base level) writes no conformance; a part with a
-    // revision year writes it as pdfaid:rev.
-    SetOrRemovePdfaid(description, L"pdfaid:conformance", identification.second);
-    SetOrRemovePdfaid(description, L"pdfaid:rev", pdfxmp::PdfaModeOf(mode).revision);
+    CorrectTemplateOnceRead(&WriteTemplateIdentification, static_cast<int>(mode));
 }
 
 bool CMetadataHelperBaseEx::RunValidationSteps() {

@@ -184,7 +184,8 @@ void RepointAttributeEntries(CSchemaRegistry& registry, const wxXmlNode* descrip
             if (!entry.m_attributeForm || entry.m_node != description) {
                 continue;
             }
-            wxXmlNode* element = LastChildNamed(description, MakeQualifiedName(prefix, local));
+            wxXmlNode* element =
+                LastChildNamed(description, MakeQualifiedName(prefix, PresentPropertyName(local)));
             if (element != nullptr) {
                 entry = {element, false};
             }

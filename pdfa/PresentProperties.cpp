@@ -39,7 +39,7 @@ bool FindPresentProperty(const wxString& name, FoundProperty& found) {
         if (!map || (!found.prefix.empty() && prefix != found.prefix)) {
             continue;
         }
-        auto entry = map->find(found.local);
+        auto entry = map->find(PresentPropertyKey(found.local));
         if (entry == map->end()) {
             continue;
         }

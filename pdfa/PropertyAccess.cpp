@@ -99,7 +99,7 @@ bool RemoveProperty(const wxString& name) {
     } else {
         RemoveNode(g_validationContext, found.entry.m_node);
     }
-    found.map->erase(found.local);
+    found.map->erase(PresentPropertyKey(found.local));
     return true;
 }
 

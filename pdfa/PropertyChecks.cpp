@@ -347,7 +347,7 @@ void RecordPresentProperty(CPdfaValidationContext& context,
     if (!used) {
         used = MakeDeep<PresentPropertyMap>();
     }
-    (*used)[local] = entry;
+    (*used)[PresentPropertyKey(local)] = entry;
 }
 
 // True for an attribute of a description that names no property: the walk checks every

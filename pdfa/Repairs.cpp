@@ -54,7 +54,7 @@ void AddSubstitute(CPdfaValidationContext& context,
     wxString local;
     SplitQualifiedName(name, prefix, local);
     PresentPropertyMap* used = UsedOf(registry, prefix);
-    if ((used != nullptr && used->count(local) != 0) || !context.m_doFixing) {
+    if ((used != nullptr && used->count(PresentPropertyKey(local)) != 0) || !context.m_doFixing) {
         return;
     }
     wxXmlNode* description = used != nullptr ? HoldingDescription(context, *used) : nullptr;
@@ -259,7 +259,8 @@ bool CheckUsedSchema(CPdfaValidationContext& context,
     for (const auto& [name, listed] : required) {
         const CPropertyDecl& decl = Current(context, prefix, listed);
         bool accepted = false;
-        if (used.count(name) != 0 || !ReportMissing(context, prefix, decl, accepted)) {
+        if (used.count(PresentPropertyKey(name)) != 0 ||
+            !ReportMissing(context, prefix, decl, accepted)) {
             continue;
         }
         wxXmlNode* description = HoldingDescription(context, used);

@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 class wxXmlNode;
@@ -77,7 +78,10 @@ struct StructuredValue {
 
 using PropertyMap = std::map<wxString, CPropertyDecl>;
 using ValueTypeMap = std::map<wxString, CValueTypeDecl>;
-using PresentPropertyMap = std::map<wxString, PresentProperty>;
+// Keyed by the local name in UTF-8 (PresentPropertyKey): a packet of a few hundred thousand
+// properties has as many entries, and a short name then needs no allocation of its own. The
+// order is that of the wide names, code point by code point.
+using PresentPropertyMap = std::map<std::string, PresentProperty>;
 using NodeList = std::vector<wxXmlNode*>;
 using NodeMap = std::map<wxString, wxXmlNode*>;
 
@@ -113,6 +117,11 @@ public:
     TextMap m_customNamespaces;
     std::map<wxString, CustomProperty> m_customProperties;
 };
+
+// The key of the local name `local` in a PresentPropertyMap, and back. A name of the packet
+// holds only Unicode scalar values; anything else would read as U+FFFD.
+std::string PresentPropertyKey(const wxString& local);
+wxString PresentPropertyName(const std::string& key);
 
 // The entry of `key` in `map`; null when `map` is null or holds no such key.
 template <class Map, class Key>

@@ -12,6 +12,8 @@
 #include <wx/xml/xml.h>
 
 #include <map>
+#include <set>
+#include <string_view>
 #include <vector>
 
 namespace pdfxmp {
@@ -25,18 +27,26 @@ bool IsStructuralPrefix(const wxString& prefix) {
 // element that uses it. An extension-schema block is left to its own reader.
 std::map<wxString, wxXmlNode*> UsedPrefixes(wxXmlNode* description) {
     std::map<wxString, wxXmlNode*> used;
+    // The prefixes met so far, as views into the names: most names repeat a prefix, and
+    // nothing is made for those.
+    std::set<std::wstring_view> seen;
     std::vector<wxXmlNode*> pending{description};
     while (!pending.empty()) {
         wxXmlNode* node = pending.back();
         pending.pop_back();
         if (node->GetType() != wxXML_ELEMENT_NODE ||
-            (node != description && GetLocalName(node->GetName()) == L"schemas")) {
+            (node != description && LocalNameView(node->GetName()) == L"schemas")) {
             continue;
         }
         const auto note = [&](const wxString& name) {
-            const wxString prefix = GetNamePrefix(name);
-            if (!IsStructuralPrefix(prefix)) {
-                used.emplace(prefix, node);
+            const std::wstring_view prefix = PrefixView(name);
+            if (!seen.insert(prefix).second) {
+                return;
+            }
+            const wxString text =
+                prefix.empty() ? wxString() : wxString(prefix.data(), prefix.size());
+            if (!IsStructuralPrefix(text)) {
+                used.emplace(text, node);
             }
         };
         if (node != description) {

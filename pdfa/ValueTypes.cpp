@@ -1,6 +1,7 @@
 // Normalisation and analysis of value type texts.
 #include "pdfa/ValueTypes.h"
 
+#include <string_view>
 #include <vector>
 
 namespace pdfxmp {
@@ -9,20 +10,15 @@ namespace {
 constexpr std::size_t kMaxValueTypeWords = 6;
 
 std::vector<wxString> SplitWords(const wxString& text) {
+    // Taken whole, not character by character: every value checked has its type split.
+    const std::wstring_view all(text.wc_str(), text.length());
+    constexpr std::wstring_view kBlanks = L" \t\r\n";
     std::vector<wxString> words;
-    wxString word;
-    for (wxUniChar c : text) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(word);
+    for (std::size_t start = all.find_first_not_of(kBlanks); start != std::wstring_view::npos;) {
+        const std::size_t end = all.find_first_of(kBlanks, start);
+        const std::wstring_view word = all.substr(start, end - start);
+        words.emplace_back(word.data(), word.size());
+        start = end == std::wstring_view::npos ? end : all.find_first_not_of(kBlanks, end);
     }
     return words;
 }

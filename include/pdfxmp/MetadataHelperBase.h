@@ -287,12 +287,23 @@ private:
     // Holds the documents `other` holds, its records attached to them.
     PDFXMP_LOCAL void ShareDocuments(const CMetadataHelperBase& other);
     PDFXMP_LOCAL void ReleaseDocuments();
-    // Reads "metadata.xml" when the constructor deferred it and nothing has been read since.
+    // Reads "metadata.xml" when the constructor deferred it and nothing has been read since,
+    // then makes the change to it that CorrectTemplateOnceRead left pending.
     PDFXMP_LOCAL void LoadDeferredTemplate();
 
+protected:
+    // A change to the template's record, given the value it was asked with.
+    using TemplateCorrection = void (*)(MetadataNodesToSet& templateFields, int value);
+    // Makes `correction` now when the template is read (or none is deferred), else when the
+    // deferred template is first read: a helper that never needs the template never reads it.
+    PDFXMP_LOCAL void CorrectTemplateOnceRead(TemplateCorrection correction, int value);
+
+private:
     std::shared_ptr<pdfxmp::detail::SharedDocument> m_metadataDocOwner;
     std::shared_ptr<pdfxmp::detail::SharedDocument> m_templateDocOwner;
     bool m_templateDeferred = false;
+    TemplateCorrection m_pendingCorrection = nullptr;
+    int m_pendingCorrectionValue = 0;
 };
 
 // Loads the document's packet, reconciles it with /Info and writes the packet back, all in one

@@ -66,6 +66,11 @@ public:
     // As above, but no mode is chosen yet: for a validator whose mode is read from the packet
     // it loads. Call SelectMode once the mode is known, before validating.
     CMetadataHelperBaseEx(IPdfObjectDataBase* db, CPdfItem* metadataItem);
+    // As above, except that the metadata template is read only when an operation first needs
+    // it (see the base constructor of the same form); the mode's part and conformance are
+    // written into it then. For a validator that mostly validates and reads, never building a
+    // packet from the template.
+    CMetadataHelperBaseEx(IPdfObjectDataBase* db, CPdfItem* metadataItem, DeferTemplate defer);
     // Binds to `db` and loads and parses the document's packet. No PDF/A template is loaded:
     // the instance validates against whatever template the process has cached, or none.
     CMetadataHelperBaseEx(IPdfObjectDataBase* db, bool unused);
@@ -179,7 +184,8 @@ private:
     friend class pdfxmp::ValidatorAccess;
 
     // Writes the part and conformance of `mode` into the pdfaid properties of the metadata
-    // template, so that a packet generated from it carries them.
+    // template, so that a packet generated from it carries them; into a deferred template once
+    // it is read.
     PDFXMP_LOCAL void CorrectMetadataTemplate(eFileValidationMode mode);
     PDFXMP_LOCAL void CheckInfoHoldsModDateOnly(const pdfxmp::PdfaModeRow& row);
     PDFXMP_LOCAL void BindValidationContext();

@@ -40,6 +40,17 @@ TEST(AnInputOrOutputError, EndsWithOneLineNamingTheFileAndLeavesNothingBehind) {
              return std::vector<std::string>{"sync", dir.File("in.pdf"), "-o", dir.File("out.pdf")};
          },
          "in.pdf: No such file or directory"},
+        // The name as it is when it is UTF-8, each malformed byte as U+FFFD when it is not.
+        {"missing input named in UTF-8",
+         [](const ScratchDir& dir) {
+             return std::vector<std::string>{"show", dir.File("J\xC3\xB6rg \xE4\xB8\xAD.pdf")};
+         },
+         "J\xC3\xB6rg \xE4\xB8\xAD.pdf: No such file or directory"},
+        {"missing input whose name is not UTF-8",
+         [](const ScratchDir& dir) {
+             return std::vector<std::string>{"show", dir.File("J\xFF\xED\xA0\x80.pdf")};
+         },
+         "J\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.pdf: No such file or directory"},
         {"directory as input",
          [](const ScratchDir& dir) {
              mkdir(dir.File("sub").c_str(), 0755);

@@ -123,6 +123,54 @@ TEST_F(APropertyAccess, WritesTextsInPlaceAndDeletes) {
     EXPECT_FALSE(validator->SetPropertyValue("pdf:Keywords", "")) << "already gone";
 }
 
+// Names beyond ASCII are found and written by their own name, each apart from the others (the
+// record of properties met keeps them in UTF-8). The whole-value calls take UTF-8 names.
+TEST_F(APropertyAccess, FindsAndWritesPropertiesWhoseNamesAreNotAscii) {
+    TestDocument doc;
+    CPdfItem* item = doc.SetMetadata(
+        WrapPacket("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                   "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                   "<rdf:Description rdf:about=\"\" xmlns:ex=\"http://ns.example.com/x/\">"
+                   "<ex:Gr\xC3\xB6\xC3\x9F"
+                   "e>42</ex:Gr\xC3\xB6\xC3\x9F"
+                   "e><ex:Gr\xC3\xB6sse>7</ex:Gr\xC3\xB6sse>"
+                   "<ex:\xE4\xB8\xAD>mid</ex:\xE4\xB8\xAD><ex:\xCE\xA9>omega</ex:\xCE\xA9>"
+                   "</rdf:Description></rdf:RDF></x:xmpmeta>"));
+    // The fixture's validator, over this document until the end of the test.
+    validator = std::make_unique<RecordingValidator>(&doc.db(), nullptr, PdfA2b);
+    ASSERT_TRUE(validator->LoadMetaData(item));
+    Validate();
+    auto text = [this](const char* name) -> std::optional<std::string> {
+        ePropertyForm form = ePropertyForm::kText;
+        std::vector<PropertyItem> items;
+        if (!validator->GetPropertyItems(name, form, items) || items.empty()) {
+            return std::nullopt;
+        }
+        return items[0].text;
+    };
+    const std::pair<const char*, std::optional<std::string>> rows[] = {
+        {"ex:Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "42"},
+        {"ex:Gr\xC3\xB6sse", "7"},
+        {"ex:\xE4\xB8\xAD", "mid"},
+        {"\xCE\xA9", "omega"},
+        {"ex:Gr\xC3\xB6", std::nullopt},
+    };
+    for (const auto& [name, expected] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(text(name), expected);
+    }
+    PropertyItem eight;
+    eight.text = "8";
+    EXPECT_TRUE(validator->SetPropertyItems("ex:Gr\xC3\xB6sse", {eight}));
+    EXPECT_EQ(text("ex:Gr\xC3\xB6sse"), "8");
+    EXPECT_EQ(text("ex:Gr\xC3\xB6\xC3\x9F"
+                   "e"),
+              "42");
+    validator.reset();
+}
+
 // A qualified value is read and written through its rdf:value; its qualifiers stay.
 TEST_F(APropertyAccess, ReadsAndWritesAQualifiedValueThroughItsRdfValue) {
     const std::string qualified =

@@ -194,10 +194,19 @@ TEST_F(AValidatorObject, WritesTheModesIdentificationIntoTheMetadataTemplate) {
     for (const auto& [mode, part, conformance, rev] : rows) {
         SCOPED_TRACE(mode);
         RecordingValidator validator(&doc.db(), nullptr, static_cast<eFileValidationMode>(mode));
-        ASSERT_NE(validator.m_templateFields.m_pdfaidDescription, nullptr);
-        EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:part"), part);
-        EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:conformance"), conformance);
-        EXPECT_EQ(TemplatePdfaid(validator, L"pdfaid:rev"), rev);
+        // A validator that defers the template writes the same once it reads it; a mode chosen
+        // before that read replaces the one chosen earlier.
+        RecordingValidator deferred(&doc.db(), nullptr, CMetadataHelperBase::DeferTemplate{});
+        deferred.SelectMode(PdfA4);
+        deferred.SelectMode(static_cast<eFileValidationMode>(mode));
+        EXPECT_EQ(deferred.m_templateFields.m_pdfaidDescription, nullptr) << "read too early";
+        deferred.GetTemplateMetadataFields();
+        for (RecordingValidator* v : {&validator, &deferred}) {
+            ASSERT_NE(v->m_templateFields.m_pdfaidDescription, nullptr);
+            EXPECT_EQ(TemplatePdfaid(*v, L"pdfaid:part"), part);
+            EXPECT_EQ(TemplatePdfaid(*v, L"pdfaid:conformance"), conformance);
+            EXPECT_EQ(TemplatePdfaid(*v, L"pdfaid:rev"), rev);
+        }
     }
     // One validator whose mode changes from the base level of part 4 to a lettered one: the
     // template's conformance comes back, its revision goes.
