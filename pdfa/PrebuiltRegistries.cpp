@@ -145,7 +145,9 @@ void FillNodeList(const TableReader& in, const RegistryRange& range, NodeList& l
 
 void FillPresent(const TableReader& in, const RegistryRange& range, PresentPropertyMap& map) {
     ForEach(in.tables.present, range, [&](const RegistryPresent& entry) {
-        AppendEntry(in, map, entry.key) = PresentProperty{in.Node(entry.node), entry.attributeForm};
+        map.emplace_hint(map.end(),
+                         PresentPropertyKey(in.Text(entry.key)),
+                         PresentProperty{in.Node(entry.node), entry.attributeForm});
     });
 }
 
@@ -204,7 +206,7 @@ void Bind(const TableReader& in, wxXmlNode*& slot, std::uint32_t index) {
     }
 }
 
-template <class Map> typename Map::mapped_type* Find(Map& map, const wxString& key) {
+template <class Map, class Key> typename Map::mapped_type* Find(Map& map, const Key& key) {
     auto found = map.find(key);
     return found != map.end() ? &found->second : nullptr;
 }
@@ -252,7 +254,7 @@ void BindNodeList(const TableReader& in, const RegistryRange& range, NodeList& l
 
 void BindPresent(const TableReader& in, const RegistryRange& range, PresentPropertyMap& map) {
     ForEach(in.tables.present, range, [&](const RegistryPresent& entry) {
-        if (PresentProperty* present = Find(map, in.Text(entry.key))) {
+        if (PresentProperty* present = Find(map, PresentPropertyKey(in.Text(entry.key)))) {
             Bind(in, present->m_node, entry.node);
         }
     });

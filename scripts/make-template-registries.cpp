@@ -172,8 +172,8 @@ public:
     std::string Present(const PresentPropertyMap& map) {
         const std::size_t first = m_present.size();
         for (const auto& [key, entry] : map) {
-            m_present.push_back("{" + Text(key) + ", " + Node(entry.m_node) + ", " +
-                                Bool(entry.m_attributeForm) + "}");
+            m_present.push_back("{" + Text(PresentPropertyName(key)) + ", " + Node(entry.m_node) +
+                                ", " + Bool(entry.m_attributeForm) + "}");
         }
         return Range(first, map.size());
     }
