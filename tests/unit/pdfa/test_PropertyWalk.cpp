@@ -106,6 +106,15 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, kTitle)) << dump;
          }},
+        {"an empty element before a property's array is dropped, not wrapped in a second array",
+         Description("<dc:creator><dc:x/><rdf:Seq><rdf:li>A</rdf:li></rdf:Seq></dc:creator>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"dc:x"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(
+                 Has(dump, "<dc:creator><rdf:Seq><rdf:li>A</rdf:li></rdf:Seq></dc:creator>"))
+                 << dump;
+         }},
         {"an instruction before a property's array is no value of it",
          Description("<dc:title><?pi x?>" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
                      "</dc:title>"),
