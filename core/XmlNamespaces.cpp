@@ -6,6 +6,9 @@
 
 #include <wx/xml/xml.h>
 
+#include <cstddef>
+#include <string_view>
+
 namespace pdfxmp {
 
 namespace {
@@ -27,6 +30,46 @@ wxString UsualNamespace(const wxString& prefix) {
         }
     }
     return wxString();
+}
+
+// The prefix a namespace declaration declares, as a view into its name: "" for xmlns.
+std::wstring_view PrefixView(const wxString& declaration) {
+    const std::wstring_view name(declaration.wc_str(), declaration.length());
+    return name.size() > kXmlns.length() ? name.substr(kXmlns.length() + 1) : std::wstring_view();
+}
+
+// True when the attribute `name` is "xmlns:" + `declared`, or "xmlns" for an empty one.
+bool DeclaresPrefix(const wxString& name, std::wstring_view declared) {
+    const std::wstring_view attribute(name.wc_str(), name.length());
+    if (declared.empty()) {
+        return attribute == L"xmlns";
+    }
+    return attribute.size() == declared.size() + 6 && attribute.substr(0, 6) == L"xmlns:" &&
+           attribute.substr(6) == declared;
+}
+
+bool DeclaresPrefix(const wxString& name, const wxString& prefix) {
+    return DeclaresPrefix(name, std::wstring_view(prefix.wc_str(), prefix.length()));
+}
+
+// The nearest declaration of `prefix` at or above `node`, the first on its element; `holder`
+// (when given) is set to the element that holds it.
+wxXmlAttribute*
+NearestDeclaration(const wxXmlNode* node, std::wstring_view prefix, const wxXmlNode** holder) {
+    for (; node != nullptr; node = node->GetParent()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE) {
+            continue;
+        }
+        for (wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (DeclaresPrefix(a->GetName(), prefix)) {
+                if (holder != nullptr) {
+                    *holder = node;
+                }
+                return a;
+            }
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -53,21 +96,7 @@ wxString DeclaredNamespaceOfPrefix(const wxXmlNode* node, const wxString& prefix
 
 wxXmlAttribute*
 DeclarationOfPrefix(const wxXmlNode* node, const wxString& prefix, const wxXmlNode** holder) {
-    const wxString declaration = prefix.empty() ? kXmlns : kXmlns + L":" + prefix;
-    for (; node != nullptr; node = node->GetParent()) {
-        if (node->GetType() != wxXML_ELEMENT_NODE) {
-            continue;
-        }
-        for (wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            if (a->GetName() == declaration) {
-                if (holder != nullptr) {
-                    *holder = node;
-                }
-                return a;
-            }
-        }
-    }
-    return nullptr;
+    return NearestDeclaration(node, std::wstring_view(prefix.wc_str(), prefix.length()), holder);
 }
 
 wxString ElementNamespace(const wxXmlNode* element) {
@@ -85,31 +114,30 @@ wxString AttributeNamespace(const wxXmlNode* owner, const wxString& name) {
     return NamespaceOfPrefix(owner, prefix);
 }
 
+// Compared in place, without a copy of the name or of the namespace: the readers and the
+// matching ask this of every description and array they pass.
 bool IsElementNamed(const wxXmlNode* node, const wchar_t* uri, const wchar_t* localName) {
-    return node != nullptr && node->GetType() == wxXML_ELEMENT_NODE &&
-           GetLocalName(node->GetName()) == localName && ElementNamespace(node) == uri;
-}
-
-namespace {
-
-// The prefix a namespace declaration declares, as a view into its name: "" for xmlns.
-std::wstring_view PrefixView(const wxString& declaration) {
-    const std::wstring_view name(declaration.wc_str(), declaration.length());
-    return name.size() > kXmlns.length() ? name.substr(kXmlns.length() + 1) : std::wstring_view();
-}
-
-// True when the attribute `name` is "xmlns:" + `prefix`, or "xmlns" for an empty one.
-bool DeclaresPrefix(const wxString& name, const wxString& prefix) {
-    const std::wstring_view attribute(name.wc_str(), name.length());
-    const std::wstring_view declared(prefix.wc_str(), prefix.length());
-    if (declared.empty()) {
-        return attribute == L"xmlns";
+    if (node == nullptr || node->GetType() != wxXML_ELEMENT_NODE) {
+        return false;
     }
-    return attribute.size() == declared.size() + 6 && attribute.substr(0, 6) == L"xmlns:" &&
-           attribute.substr(6) == declared;
+    const std::wstring_view name(node->GetName().wc_str(), node->GetName().length());
+    const std::size_t colon = name.find(L':');
+    const bool prefixed = colon != std::wstring_view::npos && colon != 0;
+    const std::wstring_view prefix = prefixed ? name.substr(0, colon) : std::wstring_view();
+    if ((prefixed ? name.substr(colon + 1) : name) != localName) {
+        return false;
+    }
+    // As NamespaceOfPrefix: an empty or missing declaration of a prefix means its usual
+    // namespace.
+    const wxXmlAttribute* declaration = NearestDeclaration(node, prefix, nullptr);
+    if (declaration != nullptr && !declaration->GetValue().empty()) {
+        return declaration->GetValue() == uri;
+    }
+    if (prefix.empty()) {
+        return *uri == L'\0';
+    }
+    return UsualNamespace(wxString(prefix.data(), prefix.size())) == uri;
 }
-
-} // namespace
 
 NamespaceScope::NamespaceScope(const wxXmlNode* node) : m_node(node) {
     // The nearest declaration wins, and on one element the first: inserted first, kept.

@@ -168,13 +168,19 @@ constexpr std::array<std::uint8_t, 0x80> kPlainAscii = PlainAsciiTable();
 // one byte each. Most of a packet is such runs: they are found by a table rather than by the
 // character-by-character tests below.
 std::size_t PlainAsciiRun(std::wstring_view text, Escaping escaping) {
-    const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(escaping));
-    std::size_t n = 0;
-    while (n < text.size() && static_cast<std::uint32_t>(text[n]) < kPlainAscii.size() &&
-           (kPlainAscii[static_cast<std::size_t>(text[n])] & bit) != 0) {
-        ++n;
+    const auto bit = static_cast<unsigned>(1u << static_cast<unsigned>(escaping));
+    const wchar_t* const begin = text.data();
+    const wchar_t* const end = begin + text.size();
+    const wchar_t* at = begin;
+    // One test per character: zero for a character below U+0080 whose table entry has the bit.
+    while (at != end) {
+        const auto c = static_cast<std::uint32_t>(*at);
+        if (((c >> 7) | ((kPlainAscii[c & 0x7F] & bit) ^ bit)) != 0) {
+            break;
+        }
+        ++at;
     }
-    return n;
+    return static_cast<std::size_t>(at - begin);
 }
 
 // Adds `text` escaped as given. False at a character that cannot be written: one no UTF-8
