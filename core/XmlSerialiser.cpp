@@ -91,14 +91,16 @@ std::size_t Utf8Length(std::uint32_t c) {
 }
 
 // Where the text goes: into a string, or nowhere with only its length counted, so that the
-// string can be given its exact size before it is written.
+// string can be given its exact size before it is written. A string given a limit takes the
+// text until the next piece would pass it; from there on the length alone is counted.
 class Output {
 public:
-    explicit Output(std::string* text) : m_text(text) {
+    explicit Output(std::string* text, std::size_t limit = std::string::npos)
+        : m_text(text), m_limit(limit) {
     }
 
     void Add(std::string_view piece) {
-        if (m_text != nullptr) {
+        if (Takes(piece.size())) {
             m_text->append(piece);
         }
         m_length += piece.size();
@@ -109,7 +111,7 @@ public:
     }
 
     void Add(std::size_t count, char c) {
-        if (m_text != nullptr) {
+        if (Takes(count)) {
             m_text->append(count, c);
         }
         m_length += count;
@@ -117,7 +119,7 @@ public:
 
     // Characters below U+0080, one byte each.
     void AddAscii(std::wstring_view ascii) {
-        if (m_text != nullptr) {
+        if (Takes(ascii.size())) {
             const std::size_t start = m_text->size();
             m_text->resize(start + ascii.size());
             std::copy(
@@ -127,7 +129,7 @@ public:
     }
 
     void AddCharacter(std::uint32_t c) {
-        if (m_text != nullptr) {
+        if (Takes(Utf8Length(c))) {
             AppendUtf8(c, *m_text);
         }
         m_length += Utf8Length(c);
@@ -138,7 +140,16 @@ public:
     }
 
 private:
+    // True when the next `count` bytes go into the string.
+    bool Takes(std::size_t count) {
+        if (m_text != nullptr && m_length + count > m_limit) {
+            m_text = nullptr;
+        }
+        return m_text != nullptr;
+    }
+
     std::string* m_text;
+    std::size_t m_limit;
     std::size_t m_length = 0;
 };
 
@@ -189,8 +200,10 @@ std::size_t PlainAsciiRun(std::wstring_view text, Escaping escaping) {
 bool AddText(std::wstring_view view, Escaping escaping, Output& out) {
     std::size_t at = 0;
     while (at < view.size()) {
-        const std::size_t run = PlainAsciiRun(view.substr(at), escaping);
-        out.AddAscii(view.substr(at, run));
+        // Views made in place: substr's range check is needless here.
+        const std::size_t run =
+            PlainAsciiRun(std::wstring_view(view.data() + at, view.size() - at), escaping);
+        out.AddAscii(std::wstring_view(view.data() + at, run));
         at += run;
         if (at == view.size()) {
             break;
@@ -374,6 +387,21 @@ bool AppendXmlUtf8(const wxXmlDocument& doc, int indentStep, std::string& out) {
     Output text(&out);
     Writer writer(doc, indentStep, text);
     return writer.WriteDocument(doc);
+}
+
+bool AppendXmlUtf8Within(const wxXmlDocument& doc,
+                         int indentStep,
+                         std::size_t limit,
+                         std::string& out,
+                         std::size_t& length) {
+    if (doc.GetRoot() == nullptr) {
+        return false;
+    }
+    Output text(&out, limit);
+    Writer writer(doc, indentStep, text);
+    const bool ok = writer.WriteDocument(doc);
+    length = text.Length();
+    return ok;
 }
 
 } // namespace pdfxmp
