@@ -393,6 +393,26 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_FALSE(Has(dump, "foo:bar"));
          }},
+        // A namespace the extension schema reader refuses (no "/" or "#" at its end) cannot be
+        // declared either: a declaration written for it would fail the next validation.
+        {"a namespace the schema reader refuses, on the description: its property goes",
+         Description("<foo:bar>x</foo:bar>", " rdf:about=\"\" xmlns:foo=\"o:\""),
+         Mode::kFixing,
+         {F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"foo"}),
+          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"foo:bar"})},
+         [](const std::string& dump, const CSchemaRegistry& r) {
+             EXPECT_FALSE(Has(dump, "foo:bar"));
+             EXPECT_EQ(r.m_customNamespaces.count("foo"), 0u);
+         }},
+        {"a namespace the schema reader refuses, on the property: it goes",
+         Description("<foo:bar xmlns:foo=\"o:\"/>"),
+         Mode::kFixing,
+         {F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"foo"}),
+          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"foo:bar"})},
+         [](const std::string& dump, const CSchemaRegistry& r) {
+             EXPECT_FALSE(Has(dump, "foo:bar"));
+             EXPECT_EQ(r.m_customNamespaces.count("foo"), 0u);
+         }},
         {"xmpMM:InstanceID needs an embedded schema for PDF/A-1",
          Description("<xmpMM:InstanceID>uuid:0a1b</xmpMM:InstanceID>"),
          Mode::kFixing,
