@@ -273,36 +273,55 @@ void WritePacket(CPdfStreamObj* stream, std::string bytes) {
 
 namespace pdfxmp::detail {
 
+namespace {
+
+// Up to this size the packet is written in one pass into a string that grows: the count that
+// sizes the string exactly would cost most of a second writing, to save memory that does not
+// matter at this size. A larger packet is counted first (the first pass goes on counting past
+// the limit) and then written into a string of its exact size: a growing string would hold its
+// old and new buffer at once, three times the packet, beside the tree.
+constexpr std::size_t kOnePassLimit = 256 * 1024;
+
+void AppendPaddingAndTrailer(std::string& bytes) {
+    for (int line = 0; line < kPaddingLines; ++line) {
+        bytes.append(kPaddingWidth, ' ');
+        bytes += "\r\n";
+    }
+    bytes += kPacketTrailerUtf8;
+}
+
+} // namespace
+
 bool BuildPacketBytes(wxXmlDocument* doc, std::string& bytes, CPdfStreamObj* replaced) {
     if (doc == nullptr || doc->GetRoot() == nullptr) {
         return false;
     }
     ScrubTree(doc->GetDocumentNode());
     const RootEndTag endTag(doc->GetRoot());
-    // Sized once: a growing string would hold its old and new buffer at once, three times the
-    // packet, beside the tree.
+    const std::string_view header(kPacketHeaderUtf8);
+    const std::size_t frame = header.size() + kPaddingLines * (kPaddingWidth + 2) +
+                              std::string_view(kPacketTrailerUtf8).size();
+    bytes.clear();
+    bytes += header;
     std::size_t xmlLength = 0;
-    if (!pdfxmp::XmlUtf8Length(*doc, kIndentStep, xmlLength)) {
+    if (!pdfxmp::AppendXmlUtf8Within(*doc, kIndentStep, kOnePassLimit, bytes, xmlLength)) {
+        bytes.clear();
         return false;
     }
-    // The writing below runs the writer that just counted over the same tree, so it cannot
-    // fail where the count succeeded: the old content is no longer needed.
+    // The text is known to be writable now: the old content is no longer needed.
     if (replaced != nullptr) {
         replaced->ResetStream();
     }
-    const std::string_view header(kPacketHeaderUtf8);
-    const std::string_view trailer(kPacketTrailerUtf8);
-    bytes.clear();
-    bytes.reserve(header.size() + xmlLength + kPaddingLines * (kPaddingWidth + 2) + trailer.size());
-    bytes += header;
-    if (!pdfxmp::AppendXmlUtf8(*doc, kIndentStep, bytes)) {
-        return false;
+    if (bytes.size() != header.size() + xmlLength) {
+        std::string().swap(bytes);
+        bytes.reserve(frame + xmlLength);
+        bytes += header;
+        // The same writer over the same tree: it cannot fail where the first pass succeeded.
+        if (!pdfxmp::AppendXmlUtf8(*doc, kIndentStep, bytes)) {
+            return false;
+        }
     }
-    for (int line = 0; line < kPaddingLines; ++line) {
-        bytes.append(kPaddingWidth, ' ');
-        bytes += "\r\n";
-    }
-    bytes += trailer;
+    AppendPaddingAndTrailer(bytes);
     return true;
 }
 

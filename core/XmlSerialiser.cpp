@@ -10,6 +10,9 @@
 
 #include "host/Utf8.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -27,7 +30,7 @@ std::wstring_view View(const wxString& text) {
     return std::wstring_view(text.wx_str(), text.length());
 }
 
-bool IsSurrogate(std::uint32_t c) {
+constexpr bool IsSurrogate(std::uint32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
@@ -46,13 +49,13 @@ std::uint32_t NextCharacter(std::wstring_view text, std::size_t& at) {
 }
 
 // XML 1.0 can carry only these characters.
-bool IsXmlChar(std::uint32_t c) {
+constexpr bool IsXmlChar(std::uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // The entity Save writes for `c` in a text of the given kind, or null for the character itself.
-const char* EntityFor(std::uint32_t c, Escaping escaping) {
+constexpr const char* EntityFor(std::uint32_t c, Escaping escaping) {
     if (escaping != Escaping::kText && escaping != Escaping::kAttribute) {
         return nullptr;
     }
@@ -88,14 +91,16 @@ std::size_t Utf8Length(std::uint32_t c) {
 }
 
 // Where the text goes: into a string, or nowhere with only its length counted, so that the
-// string can be given its exact size before it is written.
+// string can be given its exact size before it is written. A string given a limit takes the
+// text until the next piece would pass it; from there on the length alone is counted.
 class Output {
 public:
-    explicit Output(std::string* text) : m_text(text) {
+    explicit Output(std::string* text, std::size_t limit = std::string::npos)
+        : m_text(text), m_limit(limit) {
     }
 
     void Add(std::string_view piece) {
-        if (m_text != nullptr) {
+        if (Takes(piece.size())) {
             m_text->append(piece);
         }
         m_length += piece.size();
@@ -106,14 +111,25 @@ public:
     }
 
     void Add(std::size_t count, char c) {
-        if (m_text != nullptr) {
+        if (Takes(count)) {
             m_text->append(count, c);
         }
         m_length += count;
     }
 
+    // Characters below U+0080, one byte each.
+    void AddAscii(std::wstring_view ascii) {
+        if (Takes(ascii.size())) {
+            const std::size_t start = m_text->size();
+            m_text->resize(start + ascii.size());
+            std::copy(
+                ascii.begin(), ascii.end(), m_text->begin() + static_cast<std::ptrdiff_t>(start));
+        }
+        m_length += ascii.size();
+    }
+
     void AddCharacter(std::uint32_t c) {
-        if (m_text != nullptr) {
+        if (Takes(Utf8Length(c))) {
             AppendUtf8(c, *m_text);
         }
         m_length += Utf8Length(c);
@@ -124,17 +140,74 @@ public:
     }
 
 private:
+    // True when the next `count` bytes go into the string.
+    bool Takes(std::size_t count) {
+        if (m_text != nullptr && m_length + count > m_limit) {
+            m_text = nullptr;
+        }
+        return m_text != nullptr;
+    }
+
     std::string* m_text;
+    std::size_t m_limit;
     std::size_t m_length = 0;
 };
+
+// Which ASCII characters each kind of text writes as they are: all but NUL, the characters
+// EntityFor replaces, and in a name the controls XML does not allow. A bit per Escaping value.
+constexpr std::uint8_t PlainBits(std::uint32_t c) {
+    std::uint8_t bits = 0;
+    for (Escaping e : {Escaping::kNone, Escaping::kText, Escaping::kAttribute, Escaping::kName}) {
+        const bool plain =
+            c != 0 && EntityFor(c, e) == nullptr && (e != Escaping::kName || IsXmlChar(c));
+        bits = static_cast<std::uint8_t>(bits | (plain ? 1u << static_cast<unsigned>(e) : 0u));
+    }
+    return bits;
+}
+
+constexpr std::array<std::uint8_t, 0x80> PlainAsciiTable() {
+    std::array<std::uint8_t, 0x80> table{};
+    for (std::uint32_t c = 0; c < table.size(); ++c) {
+        table[c] = PlainBits(c);
+    }
+    return table;
+}
+
+constexpr std::array<std::uint8_t, 0x80> kPlainAscii = PlainAsciiTable();
+
+// The length of the run of characters at the start of `text` that are written as they are,
+// one byte each. Most of a packet is such runs: they are found by a table rather than by the
+// character-by-character tests below.
+std::size_t PlainAsciiRun(std::wstring_view text, Escaping escaping) {
+    const auto bit = static_cast<unsigned>(1u << static_cast<unsigned>(escaping));
+    const wchar_t* const begin = text.data();
+    const wchar_t* const end = begin + text.size();
+    const wchar_t* at = begin;
+    // One test per character: zero for a character below U+0080 whose table entry has the bit.
+    while (at != end) {
+        const auto c = static_cast<std::uint32_t>(*at);
+        if (((c >> 7) | ((kPlainAscii[c & 0x7F] & bit) ^ bit)) != 0) {
+            break;
+        }
+        ++at;
+    }
+    return static_cast<std::size_t>(at - begin);
+}
 
 // Adds `text` escaped as given. False at a character that cannot be written: one no UTF-8
 // carries; a NUL, at which Save's stream would silently end the text; in a name, any character
 // XML does not allow.
-bool AddText(const wxString& text, Escaping escaping, Output& out) {
-    const std::wstring_view view = View(text);
+bool AddText(std::wstring_view view, Escaping escaping, Output& out) {
     std::size_t at = 0;
     while (at < view.size()) {
+        // Views made in place: substr's range check is needless here.
+        const std::size_t run =
+            PlainAsciiRun(std::wstring_view(view.data() + at, view.size() - at), escaping);
+        out.AddAscii(std::wstring_view(view.data() + at, run));
+        at += run;
+        if (at == view.size()) {
+            break;
+        }
         const std::uint32_t c = NextCharacter(view, at);
         if (c == kNotACharacter || c == 0 || (escaping == Escaping::kName && !IsXmlChar(c))) {
             return false;
@@ -146,6 +219,10 @@ bool AddText(const wxString& text, Escaping escaping, Output& out) {
         }
     }
     return true;
+}
+
+bool AddText(const wxString& text, Escaping escaping, Output& out) {
+    return AddText(View(text), escaping, out);
 }
 
 class Writer {
@@ -241,14 +318,14 @@ private:
     // A text followed by another node (mixed content, which holds no value) gets a line break
     // and indentation after it; the white space it ends with goes, as the reader drops it there,
     // so that a packet read back is written the same again.
-    wxString TextBeforeIndent(const wxXmlNode* node) const {
-        wxString text = node->GetContent();
+    std::wstring_view TextBeforeIndent(const wxXmlNode* node) const {
+        std::wstring_view text = View(node->GetContent());
         if (m_indentStep < 0 || node->GetNext() == nullptr) {
             return text;
         }
-        while (!text.empty() && (text.Last() == ' ' || text.Last() == '\t' || text.Last() == '\n' ||
-                                 text.Last() == '\r')) {
-            text.RemoveLast();
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
+                                 text.back() == '\r')) {
+            text.remove_suffix(1);
         }
         return text;
     }
@@ -310,6 +387,21 @@ bool AppendXmlUtf8(const wxXmlDocument& doc, int indentStep, std::string& out) {
     Output text(&out);
     Writer writer(doc, indentStep, text);
     return writer.WriteDocument(doc);
+}
+
+bool AppendXmlUtf8Within(const wxXmlDocument& doc,
+                         int indentStep,
+                         std::size_t limit,
+                         std::string& out,
+                         std::size_t& length) {
+    if (doc.GetRoot() == nullptr) {
+        return false;
+    }
+    Output text(&out, limit);
+    Writer writer(doc, indentStep, text);
+    const bool ok = writer.WriteDocument(doc);
+    length = text.Length();
+    return ok;
 }
 
 } // namespace pdfxmp

@@ -27,4 +27,14 @@ bool AppendXmlUtf8(const wxXmlDocument& doc, int indentStep, std::string& out);
 // buffer can be given its size once. False where AppendXmlUtf8 fails.
 bool XmlUtf8Length(const wxXmlDocument& doc, int indentStep, std::size_t& length);
 
+// Appends the XML of `doc` to `out` as AppendXmlUtf8 does while it fits in `limit` bytes, and
+// sets `length` to the length of the whole: when that is more than `limit`, `out` holds only
+// the part that fitted (a piece short of the limit at most). One pass where the text is small,
+// and the exact size for a second one where it is not. False where AppendXmlUtf8 fails.
+bool AppendXmlUtf8Within(const wxXmlDocument& doc,
+                         int indentStep,
+                         std::size_t limit,
+                         std::string& out,
+                         std::size_t& length);
+
 } // namespace pdfxmp

@@ -153,8 +153,10 @@ bool DocInfoMatcher::Repairing() const {
     return m_helper.m_doFixing && m_proceed;
 }
 
+// The claim of the packet written: a packet that was not understood is replaced by the
+// template, and what it claimed is gone with it (the next sync would read no such claim).
 bool DocInfoMatcher::ClaimsModDateOnlyInfo() const {
-    return m_source.m_hasPdfaId && InfoKeepsModDateOnlyForPart(m_source.m_pdfaPart);
+    return m_target->m_hasPdfaId && InfoKeepsModDateOnlyForPart(m_target->m_pdfaPart);
 }
 
 // Named, not moved: taking the values out of /Info is fix's repair, which also knows whether
@@ -164,7 +166,7 @@ void DocInfoMatcher::ReportKeysBesideModDate() {
     if (info == nullptr || !ClaimsModDateOnlyInfo()) {
         return;
     }
-    const PdfaModeRow& row = *PdfaPartRow(m_source.m_pdfaPart);
+    const PdfaModeRow& row = *PdfaPartRow(m_target->m_pdfaPart);
     const FindingCheck rule(check::kDocInfoSync, row.infoModDateOnlyClause, row.standard);
     for (std::size_t i = 0; i < info->GetCount(); ++i) {
         const std::string& key = info->GetKeyAt(i);

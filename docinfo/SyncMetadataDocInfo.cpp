@@ -7,9 +7,12 @@ extern "C" int SyncMetadataDocInfo(IPdfObjectDataBase* db) {
     if (db == nullptr) {
         return 0;
     }
-    // Fixing on; every finding goes to the base callbacks, which accept it.
+    // Fixing on; every finding goes to the base callbacks, which accept it. The template is
+    // read only when the matching or the write-back needs it: a packet that parses is kept
+    // and written from itself.
     struct SyncHelper : CMetadataHelperBase {
-        explicit SyncHelper(IPdfObjectDataBase* database) : CMetadataHelperBase(database, nullptr) {
+        explicit SyncHelper(IPdfObjectDataBase* database)
+            : CMetadataHelperBase(database, nullptr, DeferTemplate{}) {
             m_doFixing = true;
         }
         int Run() {

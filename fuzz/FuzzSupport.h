@@ -22,6 +22,12 @@ public:
     Helper(IPdfObjectDataBase* db, bool fixing) : RecordingHelper(db, nullptr) {
         m_doFixing = fixing;
     }
+    // A reader of what was written: the template is read only if an operation needs it, as a
+    // check that only loads and compares never does.
+    struct Reader {};
+    Helper(IPdfObjectDataBase* db, Reader)
+        : RecordingHelper(db, nullptr, CMetadataHelperBase::DeferTemplate{}) {
+    }
     bool Reported(const wchar_t* checkId) const {
         for (const Finding& f : findings) {
             if (f.checkId == checkId) {
@@ -54,8 +60,7 @@ inline CPdfItem* MetadataItem(TestDocument& doc) {
 
 // A packet the library wrote must load again and parse as XML.
 inline void RequireWrittenPacketLoads(TestDocument& doc) {
-    Helper reader(&doc.db(), false);
-    reader.findings.clear();
+    Helper reader(&doc.db(), Helper::Reader{});
     Require(reader.LoadMetaData(MetadataItem(doc)), "the written packet loads");
     Require(!reader.Reported(pdfxmp::check::kXMLCorrect), "the written packet is well-formed");
 }

@@ -88,8 +88,7 @@ Entries InfoEntries(const std::uint8_t* data, std::size_t size) {
 // side can read is reported as such and stays as it is (no date is made up for it), so its key
 // is not counted.
 bool SidesDisagree(TestDocument& doc) {
-    fuzz::Helper checker(&doc.db(), false);
-    checker.findings.clear();
+    fuzz::Helper checker(&doc.db(), fuzz::Helper::Reader{});
     const bool parsed = checker.LoadMetaData(fuzz::MetadataItem(doc)) &&
                         CMetadataHelperBase::ParseMetadata(checker.GetLoadedMetadataXmlDocument(),
                                                            checker.GetMetadataFields(),

@@ -25,7 +25,12 @@ python3 fuzz/make-corpus.py "$work/seeds"
 # Two frames of allocation stack per block: recording the full stack of every allocation was a
 # sixth of each execution. A finding replayed by hand (the binary and the saved input, without
 # these options) shows the full stacks.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:malloc_context_size=2"
+# A quarantine of 32 MB instead of 256: a freed block is still held back for many executions'
+# worth of allocations (one execution frees well under a megabyte on these inputs, a few on the
+# largest), so a use after free within an execution, or in the next one through the caches the
+# targets keep, is still caught; with the default, every allocation touched memory not used for
+# a long time, and the page faults and cache misses were a tenth of each execution.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:malloc_context_size=2:quarantine_size_mb=32"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export PDFXMP_RESOURCES="$PWD/resources"
 for target in "${targets[@]}"; do
@@ -36,7 +41,14 @@ for target in "${targets[@]}"; do
     if [ "$target" != decode ]; then
         dict=(-dict=fuzz/xmp.dict)
     fi
-    if ! build/fuzz/fuzz/pdfxmp_fuzz_"$target" "${dict[@]}" -max_total_time="$seconds" -max_len=65536 \
+    # The info target reads at most 2 + 8 * 256 bytes (two bytes of choices, then a length byte
+    # and up to 255 bytes for each of the eight keys) and ignores the rest: longer inputs only
+    # spend mutations on bytes no code reads. The others take any packet up to 64 KB.
+    max_len=65536
+    if [ "$target" = info ]; then
+        max_len=2050
+    fi
+    if ! build/fuzz/fuzz/pdfxmp_fuzz_"$target" "${dict[@]}" -max_total_time="$seconds" -max_len="$max_len" \
         -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$target-" \
         "$work/corpus/$target" "$work/seeds/$target" >"$log" 2>&1; then
         tail -n 60 "$log"

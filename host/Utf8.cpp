@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace pdfxmp {
 
@@ -57,17 +58,36 @@ std::uint32_t DecodeOne(const std::string& bytes, std::size_t& pos, bool& ok) {
     return ok ? value : static_cast<std::uint32_t>(kReplacementChar);
 }
 
+// The length of the run of ASCII bytes from `pos`, taken eight bytes at a time: a packet is
+// mostly markup, and its bytes one by one were a fair part of every load.
+std::size_t AsciiRun(const std::string& bytes, std::size_t pos) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const std::size_t start = pos;
+    std::uint64_t word = 0;
+    while (bytes.size() - pos >= sizeof word) {
+        std::memcpy(&word, bytes.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        pos += sizeof word;
+    }
+    while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80) {
+        ++pos;
+    }
+    return pos - start;
+}
+
 } // namespace
 
 bool IsValidUtf8(const std::string& bytes) {
     std::size_t pos = 0;
     bool ok = true;
-    while (pos < bytes.size() && ok) {
-        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-            ++pos;
-        } else {
-            DecodeOne(bytes, pos, ok);
+    while (ok) {
+        pos += AsciiRun(bytes, pos);
+        if (pos == bytes.size()) {
+            break;
         }
+        DecodeOne(bytes, pos, ok);
     }
     return ok;
 }

@@ -141,7 +141,8 @@ bool AdoptEmbeddedNamespace(CPdfaValidationContext& context, const wxString& pre
         return false;
     }
     auto declared = registry->m_namespaceByPrefix.find(prefix);
-    if (declared == registry->m_namespaceByPrefix.end() || !HasUriScheme(declared->second)) {
+    if (declared == registry->m_namespaceByPrefix.end() ||
+        !IsAcceptedSchemaNamespace(declared->second)) {
         return false;
     }
     registry->m_customNamespaces[prefix] = declared->second;

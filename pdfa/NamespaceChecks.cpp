@@ -122,6 +122,13 @@ bool CheckNamespaceURI(wxString& uri, bool* noSeparator, bool* extensionCut) {
     return true;
 }
 
+bool IsAcceptedSchemaNamespace(const wxString& uri) {
+    wxString checked = uri;
+    bool noSeparator = false;
+    bool extensionCut = false;
+    return CheckNamespaceURI(checked, &noSeparator, &extensionCut) && !noSeparator && !extensionCut;
+}
+
 bool FindPrefixForNamespace(CPdfaValidationContext& context, wxString* prefix, wxString uri) {
     const bool inDocument = FindIn(context.m_documentRegistry, uri, prefix);
     const bool inTemplate = FindIn(&context.m_templateRegistry, uri, prefix);

@@ -11,6 +11,7 @@
 #include "pdfa/StructureArrays.h"
 #include "pdfa/StructureWalk.h"
 #include "pdfa/ValidatorReport.h"
+#include "pdfa/ValueTypes.h"
 
 #include <pdfxmp/IssueIds.h>
 
@@ -390,12 +391,42 @@ bool DropStrayText(ElementCheck& check, wxXmlNode* child) {
     return true;
 }
 
+bool HasArrayChild(const wxXmlNode* node) {
+    for (const wxXmlNode* c = node->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE && ArrayKindOf(c->GetName()) != kNoArray) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An empty element beside the array of a property ("<dc:creator><dc:x/><rdf:Seq>...") is no
+// value of it either: taken for an empty simple value, its repair would wrap it in a second
+// array beside the first. Reported and removed like stray text; true when `child` is such an
+// element.
+bool DropStrayEmptyElement(ElementCheck& check, wxXmlNode* child) {
+    if (child->GetType() != wxXML_ELEMENT_NODE || child->GetChildren() != nullptr ||
+        ArrayKindOf(child->GetName()) != kNoArray || !HasArrayChild(check.element)) {
+        return false;
+    }
+    CPdfaValidationContext& context = check.context();
+    if (ShouldRepair(context,
+                     Report(context,
+                            kSeverityError,
+                            check::kXMPStructure,
+                            message::kUnexpectedNode,
+                            child->GetName().wc_str()))) {
+        RemoveNode(context, child);
+    }
+    return true;
+}
+
 void CheckChildren(ElementCheck& check) {
     for (wxXmlNode* child = check.element->GetChildren(); child != nullptr && !check.stop;) {
         wxXmlNode* next = child->GetNext();
         // Comments and processing instructions are no content (the writer drops the latter).
         if (child->GetType() == wxXML_COMMENT_NODE || child->GetType() == wxXML_PI_NODE ||
-            DropStrayText(check, child)) {
+            DropStrayText(check, child) || DropStrayEmptyElement(check, child)) {
             child = next;
             continue;
         }

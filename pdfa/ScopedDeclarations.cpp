@@ -145,12 +145,13 @@ void CheckScopedDeclaration(DescriptionWalk& walk,
     }
 }
 
-// A namespace that an embedded declaration can make valid: a prefix, a URI, and a prefix that
-// no predefined schema uses (declaring one would clash with the schema PDF/A knows by it).
+// A namespace that an embedded declaration can make valid: a prefix, a URI the extension schema
+// reader accepts, and a prefix that no predefined schema uses (declaring one would clash with
+// the schema PDF/A knows by it).
 bool CanBeDeclared(const CPdfaValidationContext& context,
                    const wxString& prefix,
                    const wxString& uri) {
-    return !prefix.empty() && HasUriScheme(uri) &&
+    return !prefix.empty() && IsAcceptedSchemaNamespace(uri) &&
            context.m_templateRegistry.m_namespaceByPrefix.count(prefix) == 0;
 }
 

@@ -49,6 +49,11 @@ bool HasUriScheme(const wxString& text);
 // `*extensionCut` («.../schema.xsd» becomes «.../schema»).
 bool CheckNamespaceURI(wxString& uri, bool* noSeparator, bool* extensionCut);
 
+// True when the extension schema reader takes `uri` as a schema's namespace as it is: a scheme,
+// and a "/" or "#" at its end with no file extension before it. A declaration written for the
+// document with another would itself be an error at the next validation.
+bool IsAcceptedSchemaNamespace(const wxString& uri);
+
 // The prefix registered for `uri` in the document registry or, overriding it, the template.
 bool FindPrefixForNamespace(CPdfaValidationContext& context, wxString* prefix, wxString uri);
 

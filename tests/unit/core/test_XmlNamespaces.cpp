@@ -1,5 +1,5 @@
 // Namespace lookup over wxWidgets' tree: a scope gathered once resolves each name as the lookup
-// one by one does.
+// one by one does, and the in-place name test agrees with both.
 #include "core/XmlNamespaces.h"
 #include "core/XmlParsing.h"
 
@@ -34,6 +34,8 @@ TEST(ANamespaceScope, ResolvesNamesAsTheLookupOneByOne) {
     wxXmlNode* description = Description(*doc);
     // The parser refuses an empty binding; a tree built in memory may still hold one.
     description->AddAttribute("xmlns:e", "");
+    // Declared empty, a well-known prefix keeps its usual namespace.
+    description->AddAttribute("xmlns:xmp", "");
     const NamespaceScope scope(description);
     struct Row {
         const char* attribute;
@@ -67,6 +69,10 @@ TEST(ANamespaceScope, ResolvesNamesAsTheLookupOneByOne) {
         EXPECT_EQ(element->GetName(), wxString(row.attribute));
         EXPECT_EQ(scope.ElementNamespace(element), wxString(row.uri));
         EXPECT_EQ(scope.ElementNamespace(element), pdfxmp::ElementNamespace(element));
+        const wxString uri(row.uri);
+        EXPECT_TRUE(pdfxmp::IsElementNamed(element, uri.wc_str(), L"el"));
+        EXPECT_FALSE(pdfxmp::IsElementNamed(element, L"urn:other", L"el"));
+        EXPECT_FALSE(pdfxmp::IsElementNamed(element, uri.wc_str(), L"e"));
         element = element->GetNext();
     }
 }

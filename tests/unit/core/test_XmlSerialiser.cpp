@@ -68,6 +68,16 @@ void ExpectSamePacket(wxXmlDocument& doc) {
     ASSERT_TRUE(pdfxmp::XmlUtf8Length(doc, 2, counted));
     ASSERT_TRUE(pdfxmp::AppendXmlUtf8(doc, 2, xml));
     EXPECT_EQ(counted, xml.size());
+    // Written within a limit: the whole when it fits, else a part of it, and the whole length.
+    for (std::size_t limit : {std::size_t{0}, xml.size() / 2, xml.size(), xml.size() + 1}) {
+        std::string part;
+        std::size_t length = 0;
+        ASSERT_TRUE(pdfxmp::AppendXmlUtf8Within(doc, 2, limit, part, length));
+        EXPECT_EQ(length, xml.size());
+        EXPECT_LE(part.size(), limit);
+        EXPECT_EQ(part, xml.substr(0, part.size()));
+        EXPECT_EQ(part.size() == xml.size(), limit >= xml.size());
+    }
 }
 
 void ExpectSamePacket(const std::string& xml) {
@@ -183,6 +193,9 @@ TEST(AXmlSerialiser, WritesWhatSaveAndPackMetadataWrote) {
         SCOPED_TRACE(row.name);
         ExpectSamePacket(row.xml);
     }
+    // Past the size written in one pass, the packet is counted first and written again.
+    SCOPED_TRACE("a packet larger than one pass writes");
+    ExpectSamePacket("<a><b>" + std::string(300 * 1024, 'x') + "</b><c>\xE2\x82\xAC</c></a>");
 }
 
 TEST(AXmlSerialiser, WritesTreesBuiltByHandAsSaveDid) {

@@ -726,6 +726,7 @@ TEST(AMatching, AddsNoKeyToTheInfoOfAPdf20File) {
         const char* catalogVersion; // null: none
         bool keysAdded;
         const char* part = nullptr; // the packet's PDF/A claim; null: none
+        bool parsed = true;         // false: the packet was not understood
     };
     const Row rows[] = {
         {"1.7", nullptr, true},
@@ -737,6 +738,8 @@ TEST(AMatching, AddsNoKeyToTheInfoOfAPdf20File) {
         // its /Info Producer is named (and reconciled as any key /Info has).
         {"1.7", nullptr, false, "4"},
         {"1.7", nullptr, true, "2"},
+        // A packet not understood is replaced by the template: its claim goes with it.
+        {"1.7", nullptr, true, "4", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.header) + " / " +
@@ -755,13 +758,19 @@ TEST(AMatching, AddsNoKeyToTheInfoOfAPdf20File) {
         MatchingHelper helper(&loaded->doc.db(), false);
         helper.m_doFixing = true;
 
-        helper.MatchDocInfoToMetadata(true, false);
+        helper.MatchDocInfoToMetadata(row.parsed, false);
 
         const bool named = std::any_of(helper.findings.begin(), helper.findings.end(), [](auto& f) {
             return f.messageId == std::wstring(pdfxmp::msg::kDocInfoKeyNotAllowed) &&
                    f.args == std::vector<std::wstring>{L"Producer"};
         });
-        EXPECT_EQ(named, row.part != nullptr && std::string(row.part) == "4");
+        EXPECT_EQ(named, row.parsed && row.part != nullptr && std::string(row.part) == "4");
+        if (!row.parsed) {
+            // Stamped as any file whose packet claims nothing: the next sync then finds
+            // nothing to add.
+            EXPECT_TRUE(InfoBytes(loaded->doc, "ModDate").has_value());
+            continue;
+        }
 
         // A key /Info has is reconciled in any version.
         EXPECT_EQ(InfoBytes(loaded->doc, "Producer"), std::string("Q"));

@@ -106,6 +106,15 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_TRUE(Has(dump, kTitle)) << dump;
          }},
+        {"an empty element before a property's array is dropped, not wrapped in a second array",
+         Description("<dc:creator><dc:x/><rdf:Seq><rdf:li>A</rdf:li></rdf:Seq></dc:creator>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kUnexpectedNode, {L"dc:x"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(
+                 Has(dump, "<dc:creator><rdf:Seq><rdf:li>A</rdf:li></rdf:Seq></dc:creator>"))
+                 << dump;
+         }},
         {"an instruction before a property's array is no value of it",
          Description("<dc:title><?pi x?>" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
                      "</dc:title>"),
@@ -417,6 +426,26 @@ std::vector<Row> Rows() {
           F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"foo:bar"})},
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_FALSE(Has(dump, "foo:bar"));
+         }},
+        // A namespace the extension schema reader refuses (no "/" or "#" at its end) cannot be
+        // declared either: a declaration written for it would fail the next validation.
+        {"a namespace the schema reader refuses, on the description: its property goes",
+         Description("<foo:bar>x</foo:bar>", " rdf:about=\"\" xmlns:foo=\"o:\""),
+         Mode::kFixing,
+         {F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"foo"}),
+          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"foo:bar"})},
+         [](const std::string& dump, const CSchemaRegistry& r) {
+             EXPECT_FALSE(Has(dump, "foo:bar"));
+             EXPECT_EQ(r.m_customNamespaces.count("foo"), 0u);
+         }},
+        {"a namespace the schema reader refuses, on the property: it goes",
+         Description("<foo:bar xmlns:foo=\"o:\"/>"),
+         Mode::kFixing,
+         {F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"foo"}),
+          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"foo:bar"})},
+         [](const std::string& dump, const CSchemaRegistry& r) {
+             EXPECT_FALSE(Has(dump, "foo:bar"));
+             EXPECT_EQ(r.m_customNamespaces.count("foo"), 0u);
          }},
         {"xmpMM:InstanceID needs an embedded schema for PDF/A-1",
          Description("<xmpMM:InstanceID>uuid:0a1b</xmpMM:InstanceID>"),
