@@ -1,6 +1,7 @@
 // Declaration checks of properties and structure fields.
 #include "pdfa/DeclarationChecks.h"
 
+#include "core/XmlNamespaces.h"
 #include "pdfa/CustomSchemas.h"
 #include "pdfa/ValidatorReport.h"
 #include "pdfa/ValueTypes.h"
@@ -300,6 +301,14 @@ void ReportUnembeddedDeclaration(CPdfaValidationContext& context,
     }
 }
 
+// True when `prefix` names, at `node`, a URI that no extension schema can name (no "/" or "#"
+// at its end, a file extension before it): no repair makes its properties valid, and their
+// values are the file's own, so they stay and their finding is left standing.
+bool HasUndeclarableNamespace(const wxXmlNode* node, const wxString& prefix) {
+    const wxString uri = NamespaceOfPrefix(node, prefix);
+    return HasUriScheme(uri) && !IsAcceptedSchemaNamespace(uri);
+}
+
 // A property neither the template nor the document declares: kept when its namespace is a
 // custom one (or one whose schema the document embeds), reported otherwise.
 bool CheckUndeclaredProperty(CPdfaValidationContext& context,
@@ -310,11 +319,12 @@ bool CheckUndeclaredProperty(CPdfaValidationContext& context,
     if (IsCustomNamespace(context, prefix) || AdoptEmbeddedNamespace(context, prefix)) {
         return KeepCustomProperty(context, prefix, local, valueContext, node);
     }
-    return !Report(context,
-                   kSeverityError,
-                   check::kSchemaEmbedding,
-                   message::kPropertyShallUseEmbeddedSchema,
-                   prefix + L":" + local);
+    const bool accepted = Report(context,
+                                 kSeverityError,
+                                 check::kSchemaEmbedding,
+                                 message::kPropertyShallUseEmbeddedSchema,
+                                 prefix + L":" + local);
+    return !accepted || HasUndeclarableNamespace(node, prefix);
 }
 
 } // namespace

@@ -145,14 +145,21 @@ void CheckScopedDeclaration(DescriptionWalk& walk,
     }
 }
 
-// A namespace that an embedded declaration can make valid: a prefix, a URI the extension schema
-// reader accepts, and a prefix that no predefined schema uses (declaring one would clash with
-// the schema PDF/A knows by it).
+// A namespace the packet may use for its own properties: a prefix, a URI, and a prefix that no
+// predefined schema uses (declaring one would clash with the schema PDF/A knows by it).
+bool IsUsableNamespace(const CPdfaValidationContext& context,
+                       const wxString& prefix,
+                       const wxString& uri) {
+    return !prefix.empty() && HasUriScheme(uri) &&
+           context.m_templateRegistry.m_namespaceByPrefix.count(prefix) == 0;
+}
+
+// A usable namespace that an embedded declaration can make valid: one whose URI the extension
+// schema reader accepts.
 bool CanBeDeclared(const CPdfaValidationContext& context,
                    const wxString& prefix,
                    const wxString& uri) {
-    return !prefix.empty() && IsAcceptedSchemaNamespace(uri) &&
-           context.m_templateRegistry.m_namespaceByPrefix.count(prefix) == 0;
+    return IsUsableNamespace(context, prefix, uri) && IsAcceptedSchemaNamespace(uri);
 }
 
 } // namespace
@@ -195,19 +202,21 @@ bool AdoptUnknownNamespace(DescriptionWalk& walk, const wxString& prefix, const 
     CPdfaValidationContext& context = walk.context;
     // Where no extension schema is asked for, any namespace is allowed but the template's own
     // prefixes bound elsewhere (pdfaid to another URI still claims nothing).
-    if (!ExtensionSchemasRequired(context) && CanBeDeclared(context, prefix, uri)) {
+    if (!ExtensionSchemasRequired(context) && IsUsableNamespace(context, prefix, uri)) {
         walk.namespaces[prefix] = prefix;
         return false;
     }
     const bool accepted = Report(
         context, kSeverityError, check::kSchemaEmbedding, message::kNoSchemaDefinition, prefix);
-    if (!CanBeDeclared(context, prefix, uri)) {
+    if (!IsUsableNamespace(context, prefix, uri)) {
         return ShouldRepair(context, accepted);
     }
     // The values are the file's own: the namespace stays, its properties are checked as
-    // undeclared ones, and a repair declares them rather than deleting them.
+    // undeclared ones, and a repair declares them rather than deleting them. A URI no extension
+    // schema can name is left undeclared: the finding stays, and so do the values.
     walk.namespaces[prefix] = prefix;
-    if (ShouldRepair(context, accepted) && context.m_documentRegistry != nullptr) {
+    if (CanBeDeclared(context, prefix, uri) && ShouldRepair(context, accepted) &&
+        context.m_documentRegistry != nullptr) {
         context.m_documentRegistry->m_customNamespaces[prefix] = uri;
     }
     return false;

@@ -428,23 +428,25 @@ std::vector<Row> Rows() {
              EXPECT_FALSE(Has(dump, "foo:bar"));
          }},
         // A namespace the extension schema reader refuses (no "/" or "#" at its end) cannot be
-        // declared either: a declaration written for it would fail the next validation.
-        {"a namespace the schema reader refuses, on the description: its property goes",
-         Description("<foo:bar>x</foo:bar>", " rdf:about=\"\" xmlns:foo=\"o:\""),
+        // declared: a declaration written for it would fail the next validation. The values are
+        // the file's own, so they stay undeclared and the findings stand.
+        {"a namespace the schema reader refuses, on the description: its property stays",
+         Description("<foo:bar>x</foo:bar>", " rdf:about=\"\" xmlns:foo=\"http://example.com/ns\""),
          Mode::kFixing,
          {F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"foo"}),
-          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"foo:bar"})},
+          F(2, check::kSchemaEmbedding, msg::kPropertyShallUseEmbeddedSchema, {L"foo:bar"})},
          [](const std::string& dump, const CSchemaRegistry& r) {
-             EXPECT_FALSE(Has(dump, "foo:bar"));
+             EXPECT_TRUE(Has(dump, "<foo:bar>x</foo:bar>"));
              EXPECT_EQ(r.m_customNamespaces.count("foo"), 0u);
          }},
-        {"a namespace the schema reader refuses, on the property: it goes",
-         Description("<foo:bar xmlns:foo=\"o:\"/>"),
+        {"a namespace the schema reader refuses, on the property: it stays",
+         Description("<foo:bar xmlns:foo=\"o:\">x</foo:bar>"),
          Mode::kFixing,
          {F(2, check::kSchemaEmbedding, msg::kNoSchemaDefinition, {L"foo"}),
-          F(2, check::kXMPStructure, msg::kIncorrectDescriptionProperty, {L"foo:bar"})},
+          F(2, check::kSchemaEmbedding, msg::kPropertyShallUseEmbeddedSchema, {L"foo:bar"})},
          [](const std::string& dump, const CSchemaRegistry& r) {
-             EXPECT_FALSE(Has(dump, "foo:bar"));
+             EXPECT_TRUE(Has(dump, "foo:bar"));
+             EXPECT_TRUE(Has(dump, "o:"));
              EXPECT_EQ(r.m_customNamespaces.count("foo"), 0u);
          }},
         {"xmpMM:InstanceID needs an embedded schema for PDF/A-1",
