@@ -326,6 +326,23 @@ void Stamp(PropertyHelper& helper,
     }
 }
 
+// What the packet built from the template holds of itself; a property the run set is left to
+// the list of properties set, which gives its value as stored.
+void AppendTemplateValues(Document& document,
+                          const std::vector<PropertyEdit>& edits,
+                          std::vector<Change>& changes) {
+    std::vector<Change> added;
+    AppendTemplateChanges(document.Database(), added);
+    for (Change& change : added) {
+        const bool edited = std::any_of(edits.begin(), edits.end(), [&](const PropertyEdit& e) {
+            return e.name == change.name;
+        });
+        if (!edited) {
+            changes.push_back(std::move(change));
+        }
+    }
+}
+
 } // namespace
 
 bool RunSet(Document& document, const JobOptions& options, FileReport& report) {
@@ -364,6 +381,9 @@ bool RunSet(Document& document, const JobOptions& options, FileReport& report) {
     report.changes = helper.Changes();
     if (changed && !rebuilt) {
         AppendReadingChanges(loadFindings, *report.changes);
+    }
+    if (rebuilt) {
+        AppendTemplateValues(document, edits, *report.changes);
     }
     return true;
 }

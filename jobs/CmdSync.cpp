@@ -67,6 +67,9 @@ bool RunSync(Document& document, const JobOptions& options, FileReport& report) 
     } else {
         written = helper.RegenMetadata(false, options.preferInfo);
         changes = DiffSnapshots(before, ReadSnapshot(&document.Database()));
+        if (written) {
+            AppendTemplateChanges(document.Database(), changes);
+        }
     }
     if (written) {
         if (state == PacketState::kParsed) {

@@ -1,11 +1,14 @@
 // What a rewrite changed in the packet beyond the values an operation set.
 #include "HeaderChange.h"
 
+#include "FieldSnapshot.h"
+#include "PacketChanges.h"
 #include "Text.h"
 
 #include "host/PdfItemAccess.h"
 
 #include <pdfxmp/IssueIds.h>
+#include <pdfxmp/MetadataHelperBase.h>
 #include <pdfxmp/PdfDatabase.h>
 
 #include <optional>
@@ -46,7 +49,40 @@ CPdfItem* InfoObject(IPdfObjectDataBase& db) {
     return info != nullptr ? db.ResolveObject(info) : nullptr;
 }
 
+// The property a value's path belongs to: the path up to its first item index or field.
+std::string PropertyOfPath(const std::wstring& path) {
+    return ToUtf8(path.substr(0, path.find_first_of(L"[/")));
+}
+
+// True for a value the snapshots already compare (a field of the table, the PDF/A
+// identification) and for the packet's declarations and subjects, which are no values.
+bool ShownElsewhere(const std::string& property) {
+    if (property.rfind("xmlns:", 0) == 0 || property == "rdf:about" ||
+        property.rfind("pdfaid:", 0) == 0) {
+        return true;
+    }
+    for (const FieldDefinition& field : WellKnownFields()) {
+        if (property == field.xmpName) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+void AppendTemplateChanges(IPdfObjectDataBase& db, std::vector<Change>& changes) {
+    CMetadataHelperBase reader(&db, false);
+    // From nothing: each new property is listed once, not its items or fields apart.
+    const PacketValues built = ReadPacketValues(reader.GetLoadedMetadataXmlDocument());
+    for (const PacketChange& added : DiffPacketValues(PacketValues(), built)) {
+        const std::string property = PropertyOfPath(added.name);
+        if (!ShownElsewhere(property)) {
+            changes.push_back(
+                Change{nullptr, false, std::nullopt, added.after, "property", ToUtf8(added.name)});
+        }
+    }
+}
 
 std::optional<std::wstring> NonDictionaryInfo(IPdfObjectDataBase& db) {
     CPdfItem* info = InfoObject(db);

@@ -33,6 +33,12 @@ void AppendInfoReplacement(IPdfObjectDataBase& db,
                            const std::optional<std::wstring>& replaced,
                            std::vector<Change>& changes);
 
+// The values a packet built from the template holds of itself rather than from /Info (its
+// dc:format "application/pdf"), which no field of the table shows: each a change of kind
+// "property" from absent, so that the change list names every value the write added. `db`'s
+// packet is the one built; the fields and the PDF/A identification are left to the snapshots.
+void AppendTemplateChanges(IPdfObjectDataBase& db, std::vector<Change>& changes);
+
 // AppendHeaderChange and AppendReadingChanges: what every rewrite of a loaded packet changes
 // besides its values.
 void AppendRewriteChanges(const Findings& findings, std::vector<Change>& changes);

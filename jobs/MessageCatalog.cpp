@@ -140,9 +140,9 @@ const std::vector<MessageText> kMessages = {
     // {1}: the kind of object; {2}: the property.
     {kPropertyUsedForWrongObject, 2, "The property {2} is not meant for an object of kind {1}.", 2},
     // Required properties. {1}: the property; {2}: the schema prefix.
-    {kMissedRequiredPropertyOfTheSchema, 2, "The required property {1} of the schema {2} is missing."},
+    {kMissedRequiredPropertyOfTheSchema, 2, "The required property {1} of the schema {2} is missing.", 1, 2},
     // {1}: the property; {2}: the schema prefix.
-    {kMissedRecommendedPropertyOfTheSchema, 2, "The recommended property {1} of the schema {2} is missing."},
+    {kMissedRecommendedPropertyOfTheSchema, 2, "The recommended property {1} of the schema {2} is missing.", 1, 2},
     // {1}: the missing fields; {2}, {3}: the property and its value type.
     {kMissedRequiredFieldInPropValueType, 3, "A structured value lacks required fields: {1} ({2}, {3})."},
     // /Info against XMP, the values themselves. {1}: the /Info key; {2}: the XMP property.
@@ -235,6 +235,25 @@ bool NamesProperty(const std::string& name) {
     return true;
 }
 
+// Argument `index` (1 .. 3), UTF-8, none when it is missing; with argument `prefixIndex` and a
+// colon before it when that is given and not empty.
+std::optional<std::string>
+NamedArgument(const std::vector<std::optional<std::wstring>>& args, int index, int prefixIndex) {
+    const auto text = [&](int i) -> std::optional<std::string> {
+        const std::size_t at = static_cast<std::size_t>(i - 1);
+        return at < args.size() && args[at] ? std::optional(ToUtf8(*args[at])) : std::nullopt;
+    };
+    std::optional<std::string> name = text(index);
+    if (prefixIndex == 0 || !name) {
+        return name;
+    }
+    const std::optional<std::string> prefix = text(prefixIndex);
+    if (!prefix || prefix->empty()) {
+        return name;
+    }
+    return *prefix + ":" + *name;
+}
+
 } // namespace
 
 std::optional<std::string> FindingProperty(const std::wstring& messageId,
@@ -242,9 +261,7 @@ std::optional<std::string> FindingProperty(const std::wstring& messageId,
     const MessageText* entry = FindMessageText(messageId);
     const int chosen = entry != nullptr ? entry->propertyArgument : 0;
     if (chosen > 0) {
-        const std::size_t at = static_cast<std::size_t>(chosen - 1);
-        return at < args.size() && args[at] ? std::optional<std::string>(ToUtf8(*args[at]))
-                                            : std::nullopt;
+        return NamedArgument(args, chosen, entry->prefixArgument);
     }
     for (std::size_t i = 0; chosen == 0 && i < args.size(); ++i) {
         if (args[i] && NamesProperty(ToUtf8(*args[i]))) {

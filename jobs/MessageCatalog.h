@@ -19,6 +19,9 @@ struct MessageText {
     // The argument (1 .. 3) that names the property the finding concerns; -1: none does; 0: the
     // first that is a prefixed property name outside rdf:, xml: and xmlns: (FindingProperty).
     int propertyArgument = 0;
+    // The argument (1 .. 3) holding the prefix of the property that propertyArgument gives by
+    // its local name alone ("part" and "pdfaid" name pdfaid:part); 0: that argument is whole.
+    int prefixArgument = 0;
 };
 
 // Every entry of the catalog, in the order of the library's identifier table.

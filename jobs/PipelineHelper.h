@@ -7,6 +7,7 @@
 #pragma once
 
 #include "FieldSnapshot.h"
+#include "HeaderChange.h"
 #include "ReportModel.h"
 
 #include <pdfxmp/MetadataHelperBase.h>
@@ -49,6 +50,9 @@ public:
         const bool readBack = !parsed || labelRemoved;
         changes = DiffSnapshots(
             before, readBack ? ReadSnapshot(this->m_database) : TakeSnapshotAfterWrite(*this));
+        if (!parsed) {
+            AppendTemplateChanges(*this->m_database, changes);
+        }
         return true;
     }
 

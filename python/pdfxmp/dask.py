@@ -161,9 +161,17 @@ def _client_for(client: Any, keep: bool) -> Iterator[Any]:
         pass
     if keep:
         raise ValueError("a dask DataFrame stays on its cluster: pass client= (or start a Client)")
-    with distributed.LocalCluster(threads_per_worker=1, processes=True) as cluster:
-        with distributed.Client(cluster) as local:
-            yield local
+    # A worker process that a file ends is restarted by its nanny; by default the cluster closes
+    # the nanny for good when the new process is not back within 15 s, which a loaded machine
+    # can take, and the tasks left then wait for ever. The cluster built here waits an hour
+    # instead. The setting is read when a worker is lost, so it stays in force for the whole
+    # call; it is undone when the call returns, and a caller's own client is left to its own.
+    import dask
+
+    with dask.config.set({"distributed.deploy.lost-worker-timeout": "1h"}):
+        with distributed.LocalCluster(threads_per_worker=1, processes=True) as cluster:
+            with distributed.Client(cluster) as local:
+                yield local
 
 
 def _run_batches(client: Any, function: RowFunction, columns: Dict[str, str],

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -334,5 +335,66 @@ TEST(ARewrite, NamesAnInfoThatWasNoDictionaryAndWasReplaced) {
         RunResult json = RunCli({command, input, "--json", "-o", dir.File("out2.pdf")});
         EXPECT_TRUE(Contains(json.out, "\"field\": \"dictionary\"")) << json.out;
         EXPECT_TRUE(Contains(json.out, "\"before\": \"array\"")) << json.out;
+    }
+}
+
+// A packet built from /Info takes dc:format from the template: the change list names it as it
+// names the fields /Info filled. Before, the value was written and never named. A property the
+// run sets itself is listed among the properties set instead, and a packet that was read and
+// written back adds no dc:format.
+TEST(ANewPacket, NamesTheFormatItTakesFromTheTemplate) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> command;  // the input and the output go after the first word
+        std::optional<std::string> packet; // none: the file has no packet
+        std::optional<std::string> format; // the change's new value, or no change
+    };
+    const std::string unreadable = XmpPacket("<rdf:Description rdf:about=''><dc:title>");
+    XmpFields fields;
+    fields.title = "T";
+    const std::string readable = XmpPacket(XmpDescriptions(fields));
+    const Row rows[] = {
+        {"sync, no packet", {"sync"}, std::nullopt, "application/pdf"},
+        {"regen, no packet", {"regen"}, std::nullopt, "application/pdf"},
+        {"set, no packet", {"set", "dc:rights=R"}, std::nullopt, "application/pdf"},
+        {"sync, unreadable packet replaced",
+         {"sync", "--replace-unreadable"},
+         unreadable,
+         "application/pdf"},
+        {"regen, unreadable packet replaced",
+         {"regen", "--replace-unreadable"},
+         unreadable,
+         "application/pdf"},
+        {"set of dc:format itself, no packet",
+         {"set", "dc:format=text/x"},
+         std::nullopt,
+         std::nullopt},
+        {"sync, packet read", {"sync"}, readable, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        DocumentContent content;
+        content.info = {{"Title", "(T)"}};
+        content.packet = row.packet;
+        WriteFile(dir.File("in.pdf"), MakeDocument(content));
+        std::vector<std::string> args = {row.command.front(), dir.File("in.pdf")};
+        args.insert(args.end(), row.command.begin() + 1, row.command.end());
+        args.insert(args.end(), {"-o", dir.File("out.pdf"), "--json"});
+        const RunResult run = RunCli(args);
+        ASSERT_LE(run.exitCode, 1) << run.out << run.err;
+        std::optional<std::string> format;
+        const JSON file = Item(Member(JSON::parse(run.out), "files"), 0);
+        Member(file, "changes").forEachArrayItem([&](JSON change) {
+            if (Text(Member(change, "name")) == "dc:format") {
+                EXPECT_EQ(Text(Member(change, "in")), "xmp");
+                EXPECT_TRUE(Member(change, "before").isNull());
+                format = Text(Member(change, "after"));
+            }
+        });
+        EXPECT_EQ(format, row.format) << run.out;
+        if (row.format) {
+            EXPECT_TRUE(Contains(ReadFile(dir.File("out.pdf")), *row.format));
+        }
     }
 }

@@ -194,11 +194,12 @@ TEST(TheValidateCommand, NamesTheRuleAndPropertyOfEachFindingInJson) {
          "6.7.11",
          "pdfaid:part"},
         {"missing.pdf",
-         TitleDescription("T"),
+         Description(kPdfaid, "<pdfaid:conformance>B</pdfaid:conformance>") + TitleDescription("T"),
          "PDFA_LOG_MSG_Metadata_MissedRequiredPropertyOfTheSchema",
          "6.7.11",
-         // The arguments hold the local name and the prefix apart ("part", "pdfaid").
-         std::nullopt},
+         // The arguments hold the local name and the prefix apart ("part", "pdfaid"); the
+         // property was null before they were joined.
+         "pdfaid:part"},
         {"about.pdf",
          Pdfaid("1") + otherAbout,
          "PDFA_LOG_MSG_Metadata_RDFaboutDiffers",
