@@ -324,7 +324,12 @@ bool CheckUndeclaredProperty(CPdfaValidationContext& context,
                                  check::kSchemaEmbedding,
                                  message::kPropertyShallUseEmbeddedSchema,
                                  prefix + L":" + local);
-    return !accepted || HasUndeclarableNamespace(node, prefix);
+    if (!ShouldRepair(context, accepted)) {
+        return !accepted;
+    }
+    // Looked up only when a repair would remove the property: the lookup walks the attributes
+    // of the element and its ancestors.
+    return HasUndeclarableNamespace(node, prefix);
 }
 
 } // namespace
