@@ -205,6 +205,23 @@ bool IsKnownLanguage(CPdfaValidationContext& context, const wxString& code) {
     return known;
 }
 
+// The first element child of `node` when it is an array without items (<rdf:Alt/>), or null.
+wxXmlNode* EmptyArrayChild(wxXmlNode* node) {
+    wxXmlNode* child = node->GetChildren();
+    while (child != nullptr && child->GetType() != wxXML_ELEMENT_NODE) {
+        child = child->GetNext();
+    }
+    if (child == nullptr || ArrayKindOf(child->GetName()) == 0) {
+        return nullptr;
+    }
+    for (const wxXmlNode* c = child->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == wxXML_ELEMENT_NODE) {
+            return nullptr;
+        }
+    }
+    return child;
+}
+
 bool ReportMissingLanguage(CPdfaValidationContext& context) {
     return Report(context,
                   kSeverityError,
@@ -241,6 +258,9 @@ bool CheckLanguages(CPdfaValidationContext& context,
         valueContext.m_xDefaultItem = node;
         return true;
     }
+    // An empty array (<rdf:Alt/>) holds no value: it gives way to the array built for the
+    // x-default item, so that the property keeps one array.
+    RemoveNode(context, EmptyArrayChild(node));
     WrapValueInArray(context, node, nullptr, ArrayKindName(declaredKind), value, true);
     wxXmlNode* array = node->GetChildren();
     while (array->GetNext() != nullptr) {

@@ -123,6 +123,14 @@ std::vector<Row> Rows() {
          [](const std::string& dump, const CSchemaRegistry&) {
              EXPECT_FALSE(Has(dump, "</rdf:Alt><rdf:Alt>")) << dump;
          }},
+        {"an empty language alternative takes its x-default item, and stays one array",
+         Description("<dc:title><rdf:Alt/></dc:title>"),
+         Mode::kFixing,
+         {F(2, check::kXMPStructure, msg::kNoLanguageQuialifier, {L"dc:title"})},
+         [](const std::string& dump, const CSchemaRegistry&) {
+             EXPECT_TRUE(Has(dump, "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\"")) << dump;
+             EXPECT_FALSE(Has(dump, "<rdf:Alt/>")) << dump;
+         }},
         {"text before a property's array stays without fixing",
          Description("<dc:title>J" + Alt("<rdf:li xml:lang=\"x-default\">T</rdf:li>") +
                      "</dc:title>"),
