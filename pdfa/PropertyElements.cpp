@@ -372,6 +372,18 @@ bool HasElementChild(const wxXmlNode* node) {
     return false;
 }
 
+// Reports `child`, named `name` in the finding, as no value of the property, and removes it
+// when fixing.
+void DropUnexpectedNode(ElementCheck& check, wxXmlNode* child, const wchar_t* name) {
+    CPdfaValidationContext& context = check.context();
+    if (ShouldRepair(
+            context,
+            Report(
+                context, kSeverityError, check::kXMPStructure, message::kUnexpectedNode, name))) {
+        RemoveNode(context, child);
+    }
+}
+
 // Text beside the array or structure of a property ("B<rdf:Alt>...") is no value of it: RDF has
 // no mixed content. Taken for a simple value, its repair would wrap it in a second array
 // beside the first. Reported, and removed when fixing; true when `child` is such text.
@@ -379,15 +391,7 @@ bool DropStrayText(ElementCheck& check, wxXmlNode* child) {
     if (child->GetType() != wxXML_TEXT_NODE || !HasElementChild(check.element)) {
         return false;
     }
-    CPdfaValidationContext& context = check.context();
-    if (ShouldRepair(context,
-                     Report(context,
-                            kSeverityError,
-                            check::kXMPStructure,
-                            message::kUnexpectedNode,
-                            L"text"))) {
-        RemoveNode(context, child);
-    }
+    DropUnexpectedNode(check, child, L"text");
     return true;
 }
 
@@ -409,15 +413,7 @@ bool DropStrayEmptyElement(ElementCheck& check, wxXmlNode* child) {
         ArrayKindOf(child->GetName()) != kNoArray || !HasArrayChild(check.element)) {
         return false;
     }
-    CPdfaValidationContext& context = check.context();
-    if (ShouldRepair(context,
-                     Report(context,
-                            kSeverityError,
-                            check::kXMPStructure,
-                            message::kUnexpectedNode,
-                            child->GetName().wc_str()))) {
-        RemoveNode(context, child);
-    }
+    DropUnexpectedNode(check, child, child->GetName().wc_str());
     return true;
 }
 
