@@ -12,6 +12,7 @@
 // reader leaves to qpdf counts as a possible metadata stream.
 #include "host/PacketCandidates.h"
 
+#include "host/PdfByteClasses.h"
 #include "host/WalkObjects.h"
 
 #include <cstring>
@@ -51,30 +52,8 @@ struct Classes {
 
 constexpr Classes kClasses;
 
-// White space, delimiter or regular byte.
-struct Kinds {
-    unsigned char of[256] = {};
-    constexpr Kinds() {
-        for (unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'}) {
-            of[c] = 1;
-        }
-        for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
-            of[c] = 2;
-        }
-        of[static_cast<unsigned char>('#')] = 3; // regular, but it starts an escape in a name
-    }
-};
-
-constexpr Kinds kKinds;
-
-bool IsWhite(char c) {
-    return kKinds.of[static_cast<unsigned char>(c)] == 1;
-}
-
-bool IsRegular(char c) {
-    const unsigned char kind = kKinds.of[static_cast<unsigned char>(c)];
-    return kind == 0 || kind == 3;
-}
+using pdf_bytes::IsRegular;
+using pdf_bytes::IsWhite;
 
 bool IsPacketDictionary(const WalkObjects& objects, const WalkObject& object) {
     const WalkItem& top = objects[object.top];
@@ -223,7 +202,7 @@ private:
         const char* start = m_at + 1;
         const char* end = start;
         for (;;) {
-            while (end < m_end && kKinds.of[static_cast<unsigned char>(*end)] == 0) {
+            while (end < m_end && pdf_bytes::ClassOf(*end) == pdf_bytes::kRegular) {
                 ++end;
             }
             if (end == m_end || *end != '#') {

@@ -8,6 +8,7 @@
 #include "host/WalkObjects.h"
 
 #include "host/HexDigits.h"
+#include "host/PdfByteClasses.h"
 #include "host/PdfItemAccess.h"
 
 #include <cstring>
@@ -17,33 +18,8 @@ namespace pdfxmp {
 
 namespace {
 
-// The class of every byte: white space, delimiter or regular.
-// '#' is regular, but opens an escape inside a name.
-enum ByteClass : unsigned char { kRegular, kWhite, kDelimiter, kHash };
-
-struct ByteClasses {
-    ByteClass of[256] = {};
-    constexpr ByteClasses() {
-        for (unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'}) {
-            of[c] = kWhite;
-        }
-        for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
-            of[c] = kDelimiter;
-        }
-        of[static_cast<unsigned char>('#')] = kHash;
-    }
-};
-
-constexpr ByteClasses kClasses;
-
-bool IsWhite(char c) {
-    return kClasses.of[static_cast<unsigned char>(c)] == kWhite;
-}
-
-bool IsRegular(char c) {
-    const ByteClass of = kClasses.of[static_cast<unsigned char>(c)];
-    return of == kRegular || of == kHash;
-}
+using pdf_bytes::IsRegular;
+using pdf_bytes::IsWhite;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -224,7 +200,7 @@ private:
         const char* end = start;
         bool escaped = false;
         for (;;) {
-            while (end < m_end && kClasses.of[static_cast<unsigned char>(*end)] == kRegular) {
+            while (end < m_end && pdf_bytes::ClassOf(*end) == pdf_bytes::kRegular) {
                 ++end;
             }
             if (end == m_end || *end != '#') {
